@@ -1,0 +1,56 @@
+// The console: the screen with its column, and a source of typed lines and keys. The raw
+// terminal (with WUX's line editor) and redirected standard input are its two implementations;
+// a test drives a whole run through a StreamConsole with scripted lines.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "console/screen.h"
+
+namespace wux {
+
+class Console {
+ public:
+  explicit Console(Screen screen) : screen_(std::move(screen)) {}
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+
+  // The next typed line, after the prompt has been shown. Afterwards the cursor stands at the
+  // start of the next screen line. The end of the input stops the run ("Input past end of
+  // file"); Ctrl-C at a terminal stops it with Break.
+  virtual std::string read_line() = 0;
+
+  // True when both standard input and standard output are terminals: only then does the error
+  // report wait for a key.
+  virtual bool interactive() const = 0;
+  // The key wait after an error report: a short pause, typed-ahead keys discarded, one key read
+  // without echo.
+  virtual void await_key() = 0;
+
+ private:
+  Screen screen_;
+};
+
+// Lines come from a stream, one per line, LF-ended with one CR before the LF dropped, cut at 255
+// characters and not echoed; after each the line end is shown, as after Enter.
+class StreamConsole : public Console {
+ public:
+  StreamConsole(std::istream& in, Screen screen);
+  std::string read_line() override;
+  bool interactive() const override { return false; }
+  void await_key() override {}
+
+ private:
+  std::istream& in_;
+};
+
+// The console of this process: the raw terminal when standard input is one, otherwise
+// redirected standard input.
+std::unique_ptr<Console> make_process_console();
+
+}  // namespace wux

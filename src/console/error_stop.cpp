@@ -1,0 +1,53 @@
+#include "console/error_stop.h"
+
+namespace wux {
+
+std::string_view error_text(Error error) {
+  switch (error) {
+    case Error::overflow: return "Overflow";
+    case Error::out_of_memory: return "Out of memory";
+    case Error::subscript_out_of_range: return "Subscript out of range";
+    case Error::type_mismatch: return "Type mismatch";
+    case Error::file_not_found: return "File not found";
+    case Error::device_io_error: return "Device I/O error";
+    case Error::disk_full: return "Disk full";
+    case Error::input_past_end: return "Input past end of file";
+    case Error::bad_file_name: return "Bad file name";
+    case Error::too_many_files: return "Too many files";
+    case Error::permission_denied: return "Permission denied";
+    case Error::disk_not_ready: return "Disk not ready";
+    case Error::disk_media_error: return "Disk-media error";
+    case Error::path_file_access_error: return "Path/File access error";
+    case Error::path_not_found: return "Path not found";
+  }
+  return "Device I/O error";
+}
+
+namespace {
+// The segment names the source file (a hash of its name), the offset the line in it.
+std::uint16_t file_segment(const char* name) {
+  std::uint32_t h = 2166136261u;
+  for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return static_cast<std::uint16_t>(h ^ (h >> 16));
+}
+}  // namespace
+
+ErrorStop::ErrorStop(bool is_break, Error error, std::source_location where)
+    : is_break_(is_break),
+      error_(error),
+      segment_(file_segment(where.file_name())),
+      offset_(static_cast<std::uint16_t>(where.line())) {}
+
+ErrorStop::ErrorStop(Error error, std::source_location where) : ErrorStop(false, error, where) {}
+
+ErrorStop ErrorStop::break_key(std::source_location where) {
+  return ErrorStop(true, Error::device_io_error, where);
+}
+
+const char* ErrorStop::what() const noexcept {
+  return is_break_ ? "*Break*" : error_text(error_).data();
+}
+
+void stop_with_error(Error error, std::source_location where) { throw ErrorStop(error, where); }
+
+}  // namespace wux

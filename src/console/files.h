@@ -1,0 +1,64 @@
+// Files: open_file by name for reading, output or append (the name checked and completed, then
+// mapped onto the host file system), and close_all_files. At most one file is open at a time;
+// text written to a file reaches the disk whole when the file is closed, or the failure stops
+// the run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/print_target.h"
+
+namespace wux {
+
+enum class FileMode { reading, output, append };
+
+class TextFile : public PrintTarget {
+ public:
+  TextFile(int fd, FileMode mode, std::string host_path, std::string contents);
+  ~TextFile() override;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  FileMode mode() const { return mode_; }
+  const std::string& host_path() const { return host_path_; }
+
+  // Reading: the next character, or -1 at the end (the physical end or a Ctrl-Z).
+  int peek() const;
+  int get();
+
+  // Writing: a file has no width and never breaks a line; its column counts the characters
+  // of code 32 or above since the last carriage return.
+  int width() const override { return 0; }
+  void write_chars(std::string_view chars) override;
+  void write_line_end() override;
+
+  // Writes what is pending in one go and closes; a failure stops the run.
+  void close();
+
+ private:
+  int fd_;
+  FileMode mode_;
+  std::string host_path_;
+  std::string contents_;  // what is left to read
+  std::size_t read_pos_ = 0;
+  std::string pending_;   // text written and not yet on disk
+};
+
+class Files {
+ public:
+  Files() = default;
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  TextFile& open_file(std::string_view name, FileMode mode);
+  // Closes every open file, pending text written first. Closing when none is open does nothing.
+  void close_all_files();
+
+ private:
+  std::unique_ptr<TextFile> open_;
+};
+
+}  // namespace wux

@@ -1,0 +1,38 @@
+#include "console/screen.h"
+
+namespace wux {
+
+Screen::Screen(Sink sink, bool is_terminal) : sink_(std::move(sink)), is_terminal_(is_terminal) {}
+
+void Screen::write_chars(std::string_view chars) {
+  for (char c : chars) {
+    if (column_ >= width()) write_line_end();
+    pending_ += c;
+    ++column_;
+  }
+}
+
+void Screen::write_line_end() {
+  pending_ += raw_ ? "\r\n" : "\n";
+  column_ = 0;
+}
+
+void Screen::bell() {
+  if (is_terminal_) pending_ += '\a';
+}
+
+void Screen::clear() {
+  if (is_terminal_) pending_ += "\x1b[H\x1b[2J";
+  column_ = 0;
+}
+
+void Screen::write_control(std::string_view bytes) { pending_ += bytes; }
+
+void Screen::flush() {
+  if (pending_.empty()) return;
+  std::string out;
+  out.swap(pending_);
+  sink_(out);
+}
+
+}  // namespace wux

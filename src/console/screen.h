@@ -1,0 +1,49 @@
+// The screen: WUX's own 80-column model of the console display. It keeps the column, wraps a
+// character that would fall beyond column 79, and sends the bytes on to standard output (or to
+// a test's capture). The bell and the clearing sequence go out only to a real terminal.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/print_target.h"
+
+namespace wux {
+
+class Screen : public PrintTarget {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+
+  // sink receives every byte shown; is_terminal says whether standard output is a terminal.
+  Screen(Sink sink, bool is_terminal);
+
+  int width() const override { return 80; }
+  void write_chars(std::string_view chars) override;
+  void write_line_end() override;
+
+  bool is_terminal() const { return is_terminal_; }
+  // While the terminal is raw (no output post-processing) the line end goes out as CR LF.
+  void set_raw(bool raw) { raw_ = raw; }
+  bool raw() const { return raw_; }
+
+  // The bell: BEL, only on a terminal.
+  void bell();
+  // Blanks the screen and homes the cursor (only a terminal gets the sequence); column 0.
+  void clear();
+  // Control bytes that move the terminal's cursor without being text (the line editor's
+  // redrawing); the caller keeps the column right with set_column.
+  void write_control(std::string_view bytes);
+  void set_column(int column) { column_ = column; }
+
+  // Sends what is held back to the sink; done before every read and at the end of the run.
+  void flush();
+
+ private:
+  Sink sink_;
+  bool is_terminal_;
+  bool raw_ = false;
+  std::string pending_;
+};
+
+}  // namespace wux

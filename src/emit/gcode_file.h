@@ -1,0 +1,45 @@
+// The G-code output file: created once with its two header lines, then written only in blocks
+// of whole lines, each block reaching the disk whole. Every line written adds 1 to
+// lines_written.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace wux {
+
+// Creates (or empties) the output file named by output_name and writes its two header lines.
+void create_gcode_file(RunState& state);
+
+// One block: the output file opened for append, whole lines written, the file closed.
+//   GcodeBlock block(state);
+//   block.text("G01 Z ").picture("#.###", z).text(" F1").end_line();
+//   block.close();
+class GcodeBlock {
+ public:
+  explicit GcodeBlock(RunState& state);
+  ~GcodeBlock();
+  GcodeBlock(const GcodeBlock&) = delete;
+  GcodeBlock& operator=(const GcodeBlock&) = delete;
+
+  GcodeBlock& text(std::string_view text);
+  GcodeBlock& number(float value);                            // plain_number
+  GcodeBlock& picture(std::string_view picture, float value);  // picture_number
+  GcodeBlock& next_zone();                                    // blanks to the next print zone
+  GcodeBlock& end_line();                                     // the line end; counts the line
+  GcodeBlock& line(std::string_view text) { return this->text(text).end_line(); }
+
+  // Writes the block to the disk and closes the file.
+  void close();
+
+ private:
+  RunState& state_;
+  TextFile* file_;
+};
+
+// A block of literal lines.
+void write_block(RunState& state, std::initializer_list<std::string_view> lines);
+
+}  // namespace wux

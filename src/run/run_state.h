@@ -1,0 +1,83 @@
+// The one state of a run: the output file's name and line count, the feature number, the tool
+// parameters, the depths, and the working values of the features, which keep their values from
+// one feature to the next. Every menu, feature and block operation works on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+
+namespace wux {
+
+// The version shown in both banners.
+inline constexpr float kVersion = 2.4f;
+
+struct ToolParameters {
+  float tool_diameter = 0;
+  float vertical_feed = 0;
+  float vertical_increment = 0;
+  float horizontal_feed = 0;
+  float radial_increment = 0;
+  float home_x = 0;
+  float home_y = 0;
+  float end_position = 0;
+};
+
+// Depths are held as Z values: 0 at the surface, negative below it.
+struct DepthState {
+  float start_depth = 0;
+  float finish_depth = 0;
+  float current_depth = 0;
+};
+
+// One point of a path: how the tool reaches it, the point, and an arc's centre offset from the
+// previous point.
+struct PathRow {
+  float segment_type = 0;
+  float point_x = 0;
+  float point_y = 0;
+  float offset_i = 0;
+  float offset_j = 0;
+};
+
+struct RunState {
+  RunState(Console& console) : console(console) {}
+
+  Console& console;
+  Files files;
+
+  std::string output_name;
+  float lines_written = 0;
+  float feature_number = 0;
+  ToolParameters tool;
+  DepthState depth;
+
+  // Start and finish point of the current feature.
+  float start_x = 0, start_y = 0, finish_x = 0, finish_y = 0;
+
+  // Straight cuts.
+  std::string line_kind;
+
+  // Circular pocket.
+  float diameter_center_x = 0, diameter_center_y = 0;
+  float start_diameter = 0, end_diameter = 0;
+  float working_diameter = 0, last_diameter = 0;
+  std::string diameter_label;
+
+  // Arc.
+  float center_x = 0, center_y = 0;
+  float i_from_start = 0, j_from_start = 0, i_from_finish = 0, j_from_finish = 0;
+
+  // Path: row k of the table is path_table[k - 1].
+  std::vector<PathRow> path_table;
+  float point_count = 0;
+  std::string path_file_name;
+
+  // Rectangular pocket.
+  float lower_left_x = 0, lower_left_y = 0, upper_right_x = 0, upper_right_y = 0;
+  float row_y = 0;
+};
+
+}  // namespace wux

@@ -1,0 +1,53 @@
+#include "console/error_report.h"
+
+#include <cstdio>
+
+namespace wux {
+
+namespace {
+
+std::string hex4(unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
+  return buf;
+}
+
+// Closing the files after a stop must not raise a second stop: what could be written is
+// written, and the first error is the one reported.
+void close_quietly(Files& files) {
+  try {
+    files.close_all_files();
+  } catch (const ErrorStop&) {
+  }
+}
+
+}  // namespace
+
+int report_stop(Console& console, Files& files, const ErrorStop& stop) {
+  Screen& screen = console.screen();
+  if (stop.is_break()) {
+    // The line editor has put the cursor at the end of the typed text.
+    screen.write_chars("*Break*");
+    screen.flush();
+    close_quietly(files);
+    return 130;
+  }
+  screen.write_line_end();
+  screen.write_chars(error_text(stop.error()));
+  screen.write_chars(" in module WUXV2    at address ");
+  screen.write_chars(hex4(stop.segment()) + ":" + hex4(stop.offset()));
+  screen.write_line_end();
+  screen.flush();
+  close_quietly(files);
+  if (console.interactive()) {
+    screen.write_line_end();
+    screen.write_chars("Hit any key to return to system");
+    screen.flush();
+    console.await_key();
+    screen.write_line_end();
+    screen.flush();
+  }
+  return 1;
+}
+
+}  // namespace wux

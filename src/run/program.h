@@ -1,0 +1,15 @@
+// A whole run: the start (banner, output file and its header, tool parameters), the main menu
+// loop with its dispatch, and the end of the program on choice 0.
+#pragma once
+
+#include "run/run_state.h"
+
+namespace wux {
+
+// Runs the program from its start to choice 0; an error stop leaves it as an ErrorStop.
+void run_program(RunState& state);
+
+// The main menu screen, one choice read and dispatched; false once choice 0 has ended the run.
+bool main_menu(RunState& state);
+
+}  // namespace wux

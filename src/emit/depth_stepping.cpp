@@ -1,0 +1,113 @@
+#include "emit/depth_stepping.h"
+
+#include <cmath>
+
+#include "console/console_input.h"
+#include "console/number_text.h"
+#include "console/single.h"
+#include "emit/gcode_file.h"
+#include "emit/motion_blocks.h"
+
+namespace wux {
+
+namespace {
+
+enum class Step { finished, partial, full };
+
+// One check of the depth loop, as arithmetic only: finished when the pass just cut was at the
+// finish depth; otherwise the depth less the increment (held in long double, not rounded) below
+// the finish depth gives a partial step to the finish depth, and anything else a full step,
+// rounded to single precision and then cut down to four decimals.
+Step next_depth(float current, float finish, float increment, float& next) {
+  if (current == finish) return Step::finished;
+  ext lowered = static_cast<ext>(current) - static_cast<ext>(increment);
+  if (lowered < static_cast<ext>(finish)) {
+    next = finish;
+    return Step::partial;
+  }
+  float stepped = to_single(lowered);
+  next = to_single(std::floor(static_cast<ext>(stepped) * 10000.0L) / 10000.0L);
+  return Step::full;
+}
+
+void show(Screen& screen, std::string_view text, float value) {
+  print_text(screen, text, Separator::join);
+  print_number(screen, value, Separator::end_line);
+}
+
+}  // namespace
+
+void ask_depths(RunState& state) {
+  DepthState& depth = state.depth;
+  depth.start_depth = ask_numbers(state.console, "        ENTER START DEPTH ", 1, 0)[0];
+  depth.finish_depth = ask_numbers(state.console, "        ENTER FINISH DEPTH ", 1, 0)[0];
+  depth.start_depth = -depth.start_depth;
+  depth.finish_depth = -depth.finish_depth;
+}
+
+float first_depth(const RunState& state) {
+  float first = to_single(static_cast<ext>(state.depth.start_depth) -
+                          static_cast<ext>(state.tool.vertical_increment));
+  return first < state.depth.finish_depth ? state.depth.finish_depth : first;
+}
+
+void set_first_depth(RunState& state) { state.depth.current_depth = first_depth(state); }
+
+DepthStep check_depth(RunState& state) {
+  Screen& screen = state.console.screen();
+  DepthState& depth = state.depth;
+  print_text(screen, "         CHECKING DEPTH", Separator::end_line);
+  float next = 0;
+  switch (next_depth(depth.current_depth, depth.finish_depth, state.tool.vertical_increment,
+                     next)) {
+    case Step::finished: {
+      retract_block(state);
+      GcodeBlock block(state);
+      block.text("(END OF FEATURE #").number(state.feature_number).text(")").end_line();
+      block.close();
+      show(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
+      return DepthStep::finished;
+    }
+    case Step::partial: {
+      depth.current_depth = next;
+      GcodeBlock block(state);
+      block.line("(PARTIAL DEPTH INCREMENT)");
+      block.text("(NEW DEPTH =").number(depth.current_depth).text(" )").end_line();
+      block.close();
+      show(screen, "        NEW DEPTH", depth.current_depth);
+      return DepthStep::stepped;
+    }
+    case Step::full: {
+      depth.current_depth = next;
+      show(screen, "        INC DEPTH", depth.current_depth);
+      GcodeBlock block(state);
+      block.line("(FULL DEPTH INCREMENT)");
+      block.text("(NEW DEPTH IS").picture("#.###", depth.current_depth).text(" )").end_line();
+      block.close();
+      return DepthStep::stepped;
+    }
+  }
+  return DepthStep::stepped;
+}
+
+bool depth_passes_end(RunState& state) {
+  const float finish = state.depth.finish_depth;
+  const float increment = state.tool.vertical_increment;
+  float current = first_depth(state);
+  // The full step is monotonic in the depth: once a full step fails to lower the depth, every
+  // later one fails too, and the loop can end only if that step landed at or below the finish.
+  for (;;) {
+    float next = 0;
+    Step step = next_depth(current, finish, increment, next);
+    if (step != Step::full) return true;
+    if (next == current || (next > current && next > finish)) break;
+    current = next;
+  }
+  print_text(state.console.screen(),
+             increment <= 0 ? "         VERTICAL INCREMENT MUST BE ABOVE ZERO"
+                            : "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS",
+             Separator::end_line);
+  return false;
+}
+
+}  // namespace wux

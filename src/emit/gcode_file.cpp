@@ -1,0 +1,63 @@
+#include "emit/gcode_file.h"
+
+#include "console/date_text.h"
+#include "console/number_text.h"
+#include "console/single.h"
+
+namespace wux {
+
+namespace {
+void count_line(RunState& state) {
+  state.lines_written = to_single(static_cast<ext>(state.lines_written) + 1);
+}
+}  // namespace
+
+void create_gcode_file(RunState& state) {
+  TextFile& file = state.files.open_file(state.output_name, FileMode::output);
+  print_text(file, "(" + state.output_name + ")", Separator::end_line);
+  count_line(state);
+  print_text(file, "(" + date_text() + ")", Separator::end_line);
+  count_line(state);
+  state.files.close_all_files();
+}
+
+GcodeBlock::GcodeBlock(RunState& state)
+    : state_(state), file_(&state.files.open_file(state.output_name, FileMode::append)) {}
+
+GcodeBlock::~GcodeBlock() = default;
+
+GcodeBlock& GcodeBlock::text(std::string_view text) {
+  print_text(*file_, text, Separator::join);
+  return *this;
+}
+
+GcodeBlock& GcodeBlock::number(float value) {
+  print_number(*file_, value, Separator::join);
+  return *this;
+}
+
+GcodeBlock& GcodeBlock::picture(std::string_view picture, float value) {
+  print_picture(*file_, picture, value, Separator::join);
+  return *this;
+}
+
+GcodeBlock& GcodeBlock::next_zone() {
+  print_text(*file_, "", Separator::next_zone);
+  return *this;
+}
+
+GcodeBlock& GcodeBlock::end_line() {
+  print_text(*file_, "", Separator::end_line);
+  count_line(state_);
+  return *this;
+}
+
+void GcodeBlock::close() { state_.files.close_all_files(); }
+
+void write_block(RunState& state, std::initializer_list<std::string_view> lines) {
+  GcodeBlock block(state);
+  for (std::string_view line : lines) block.line(line);
+  block.close();
+}
+
+}  // namespace wux

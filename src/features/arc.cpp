@@ -1,0 +1,7 @@
+#include "features/arc.h"
+
+namespace wux {
+
+void add_arc(RunState&) {}
+
+}  // namespace wux

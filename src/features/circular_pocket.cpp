@@ -1,0 +1,7 @@
+#include "features/circular_pocket.h"
+
+namespace wux {
+
+void add_diameter(RunState&) {}
+
+}  // namespace wux

@@ -1,0 +1,7 @@
+#include "features/path.h"
+
+namespace wux {
+
+void add_path(RunState&) {}
+
+}  // namespace wux

@@ -1,0 +1,7 @@
+#include "features/rectangular_pocket.h"
+
+namespace wux {
+
+void rectangular_pocket(RunState&) {}
+
+}  // namespace wux

@@ -1,0 +1,13 @@
+// Straight cuts (main-menu choices 2, 3 and 4): a groove one tool wide between two points,
+// cut to and fro in depth passes.
+#pragma once
+
+#include "run/run_state.h"
+
+namespace wux {
+
+void add_horizontal_line(RunState& state);
+void add_vertical_line(RunState& state);
+void add_point_to_point_line(RunState& state);
+
+}  // namespace wux

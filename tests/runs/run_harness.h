@@ -34,10 +34,21 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The parameter file that the shipped example holds.
-inline const char* kExampleParameters =
-    " .25          10            .05           5             .125          0             0      "
-    "       0 \r\n";
+// A parameter file as the program writes it: the eight number texts (each with its sign
+// position and trailing blank, " .25 ") in print zones of 14 columns, then CR LF.
+inline std::string parameter_line(std::initializer_list<std::string> texts) {
+  std::string line;
+  std::size_t i = 0;
+  for (const auto& t : texts) {
+    line += t;
+    if (++i < texts.size()) line += std::string(14 - line.size() % 14, ' ');
+  }
+  return line + "\r\n";
+}
+
+// The parameter file that the shipped example holds: 0.25, 10, 0.05, 5, 0.125, 0, 0, 0.
+inline const std::string kExampleParameters =
+    parameter_line({" .25 ", " 10 ", " .05 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
 
 // An expected G-code file kept under tests/expected.
 inline std::string expected_file(const std::string& name) {

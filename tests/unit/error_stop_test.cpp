@@ -5,13 +5,14 @@
 namespace wux {
 
 TEST(ErrorStop, CarriesTheErrorAndAPlaceInTheCode) {
+  const unsigned line = __LINE__ + 2;
   try {
     stop_with_error(Error::file_not_found);
     FAIL();
   } catch (const ErrorStop& stop) {
     EXPECT_FALSE(stop.is_break());
     EXPECT_EQ(error_text(stop.error()), "File not found");
-    EXPECT_EQ(stop.offset(), __LINE__ - 6);
+    EXPECT_EQ(stop.offset(), line);
   }
 }
 

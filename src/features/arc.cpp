@@ -34,7 +34,9 @@ void arc_header_block(RunState& state) {
   block.close();
 }
 
-float difference(float a, float b) { return to_single(static_cast<ext>(a) - static_cast<ext>(b)); }
+float difference(float a, float b) {
+  return to_single(static_cast<ext>(a) - static_cast<ext>(b));
+}
 
 // One pass along the arc: G02 from the start point to the finish point, or G03 back; I and J
 // are the centre's offsets from the point where the pass begins.

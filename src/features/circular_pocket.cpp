@@ -96,8 +96,7 @@ void circle_block(RunState& state) {
   GcodeBlock block(state);
   block.text("G02 X").number(state.diameter_center_x);
   block.text(" Y ").picture("#.###", to_single(circle_start_y(state)));
-  block.text(" I 0 J ")
-      .picture("##.###", to_single(-static_cast<ext>(state.working_diameter) / 2));
+  block.text(" I 0 J ").picture("##.###", to_single(-static_cast<ext>(state.working_diameter) / 2));
   block.text(" F").number(state.tool.horizontal_feed).end_line();
   block.close();
 }
@@ -142,8 +141,8 @@ void add_diameter(RunState& state) {
 
   state.working_diameter = first_working_diameter(state);
   state.diameter_label = " INSIDE ";
-  state.last_diameter = to_single(static_cast<ext>(state.end_diameter) -
-                                  static_cast<ext>(state.tool.tool_diameter));
+  state.last_diameter =
+      to_single(static_cast<ext>(state.end_diameter) - static_cast<ext>(state.tool.tool_diameter));
   diameter_header_block(state);
   set_first_depth(state);
   entry_block(state);

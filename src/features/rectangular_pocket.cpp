@@ -44,8 +44,8 @@ bool rows_end(const RunState& state) {
   float row = bottom;
   for (;;) {
     if (row == top) return true;
-    float next = static_cast<float>(static_cast<ext>(row) +
-                                    static_cast<ext>(state.tool.radial_increment));
+    float next =
+        static_cast<float>(static_cast<ext>(row) + static_cast<ext>(state.tool.radial_increment));
     if (!std::isfinite(next) || next >= top) return true;  // reaches the top, or is clamped to it
     if (next <= row) return false;
     row = next;
@@ -108,8 +108,8 @@ enum class RowStep { next_row, new_layer, finished };
 RowStep pocket_step(RunState& state) {
   if (state.row_y == state.finish_y)
     return pocket_layer_end(state) ? RowStep::finished : RowStep::new_layer;
-  state.row_y = to_single(static_cast<ext>(state.row_y) +
-                          static_cast<ext>(state.tool.radial_increment));
+  state.row_y =
+      to_single(static_cast<ext>(state.row_y) + static_cast<ext>(state.tool.radial_increment));
   if (state.row_y > state.finish_y) state.row_y = state.finish_y;
   move_y_block(state, state.row_y);
   return RowStep::next_row;
@@ -129,9 +129,14 @@ void pocket_rows(RunState& state) {
       move_x_block(state, state.start_x);
     }
     switch (pocket_step(state)) {
-      case RowStep::finished: return;
-      case RowStep::new_layer: rightward = true; break;
-      case RowStep::next_row: rightward = !rightward; break;
+      case RowStep::finished:
+        return;
+      case RowStep::new_layer:
+        rightward = true;
+        break;
+      case RowStep::next_row:
+        rightward = !rightward;
+        break;
     }
   }
 }

@@ -17,12 +17,12 @@ TEST(Arc, CutsPassesBackAndForthAsWritten) {
       {"arc_three_levels.txt", kFeedFive, {"5", "1,1", "0,1", "1,2", "0", ".375"}},
       // Feed 12 overflows "#.#"; start point equal to the finish point; a six-character
       // centre x leaves ten blanks to the next zone.
-      {"arc_wide_feed.txt", tool_parameters(" .25 ", " .125 ", " 12 ", " .125 "),
+      {"arc_wide_feed.txt",
+       tool_parameters(" .25 ", " .125 ", " 12 ", " .125 "),
        {"5", "12.5,-3", "1,2", "1,2", "0", ".25"}},
       // Finish exactly one increment below the start: one pass; a fourteen-character centre x
       // leaves two blanks.
-      {"arc_one_pass.txt", kFeedFive,
-       {"5", "-.0001234567,.5", ".5,.5", "0,1", ".125", ".25"}},
+      {"arc_one_pass.txt", kFeedFive, {"5", "-.0001234567,.5", ".5,.5", "0,1", ".125", ".25"}},
   };
   for (const FeatureRun& c : cases) check_feature_run(c);
 }

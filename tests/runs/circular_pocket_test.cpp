@@ -14,7 +14,8 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
       // Centre (2, 1), full pocket of diameter 1: circles 0.375, 0.625 and 0.75 in two layers.
       {"circle_worked.txt", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}},
       // Radial 0.1: the sums 0.35 and 0.55 in single precision, then exactly 0.75.
-      {"circle_radial_tenth.txt", tool_parameters(" .25 ", " .125 ", " 5 ", " .1 "),
+      {"circle_radial_tenth.txt",
+       tool_parameters(" .25 ", " .125 ", " 5 ", " .1 "),
        {"1", "1,2", "0", "1", "0", ".125"}},
       // Start diameter 0.25: circles 0.25, 0.5, 0.75; each layer restarts at 0.25.
       {"circle_start_quarter.txt", kQuarterTool, {"1", "0,0", ".25", "1", "0", ".25"}},
@@ -26,15 +27,16 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
       // Equal depths: one layer.
       {"circle_one_layer.txt", kQuarterTool, {"1", "2,1", "0", "1", ".2", ".2"}},
       // Radial 0, yet the first circle already reaches the last diameter: cut.
-      {"circle_radial_zero_one_circle.txt", tool_parameters(" .25 ", " .125 ", " 5 ", " 0 "),
+      {"circle_radial_zero_one_circle.txt",
+       tool_parameters(" .25 ", " .125 ", " 5 ", " 0 "),
        {"1", "1,1", "0", ".25", "0", ".125"}},
   };
   for (const FeatureRun& c : cases) check_feature_run(c);
 }
 
 TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
-  std::string screen = check_feature_run(
-      {"circle_worked.txt", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}});
+  std::string screen =
+      check_feature_run({"circle_worked.txt", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}});
   EXPECT_TRUE(shows(screen,
                     "         CHOOSE 0-9? \n\n"
                     "         CENTER OF HOLE X,Y ? \n"
@@ -53,8 +55,7 @@ TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
 TEST(CircularPocket, StartDiameterBelowZeroOrNotBelowTheEndIsAskedAgain) {
   // -1, then 1 with end diameter 1, then 0: the pocket cut is the worked one.
   std::string screen = check_feature_run(
-      {"circle_worked.txt", kQuarterTool,
-       {"1", "2,1", "-1", "1", "1", "1", "0", "1", "0", ".25"}});
+      {"circle_worked.txt", kQuarterTool, {"1", "2,1", "-1", "1", "1", "1", "0", "1", "0", ".25"}});
   const std::string refused =
       "         INPUT END DIAMETER ? \n"
       "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER\n"

@@ -37,7 +37,7 @@ TEST(EndlessFeature, IsRefusedWithOneLineAndNothingWritten) {
     SCOPED_TRACE(c.parameters + c.typed[0]);
     RunDir dir;
     dir.write_parameters(c.parameters);
-    RunResult r = dir.run(typed_lines(c.typed));
+    RunResult r = run_limited(dir, c.typed);
     EXPECT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_EQ(undated(dir.read("PART1.TXT")),
               crlf({"(PART1.TXT)", "(DATE)", "M5", "G00 X0 Y0", "M30"}));
@@ -48,9 +48,9 @@ TEST(EndlessFeature, IsRefusedWithOneLineAndNothingWritten) {
 }
 
 TEST(EndlessFeature, RefusedPocketUsesUpItsNumberAndOneRowIsCutWithRadialZero) {
-  std::string screen = check_feature_run(
-      {"rect_one_tool_tall.txt", tool_parameters(" .25 ", " .125 ", " 5 ", " 0 "),
-       {"7", "0,0", "2,1", "7", "0,0", "2,.25", "0", ".25"}});
+  std::string screen = check_feature_run({"rect_one_tool_tall.txt",
+                                          tool_parameters(" .25 ", " .125 ", " 5 ", " 0 "),
+                                          {"7", "0,0", "2,1", "7", "0,0", "2,.25", "0", ".25"}});
   EXPECT_TRUE(shows(screen, "         RADIAL INCREMENT MUST BE ABOVE ZERO\n"));
   EXPECT_TRUE(shows(screen, "         FINISHED CREATING CODE FOR FEATURE 2 \n"));
 }

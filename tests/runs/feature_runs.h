@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ inline std::string tool_parameters(const std::string& tool, const std::string& v
 }
 
 struct FeatureRun {
-  std::string expected;             // file under tests/expected
-  std::string parameters;           // WUXPARAM.PAR
-  std::vector<std::string> typed;   // after the output name, up to and without the final 0
+  std::string expected;            // file under tests/expected
+  std::string parameters;          // WUXPARAM.PAR
+  std::vector<std::string> typed;  // after the output name, up to and without the final 0
 };
 
 inline std::string typed_lines(const std::vector<std::string>& typed) {
@@ -30,13 +31,26 @@ inline std::string typed_lines(const std::vector<std::string>& typed) {
   return s + "0\n";
 }
 
+// A run that would write without end is stopped: a few seconds of processor time, and an output
+// file far larger than any of these features writes.
+inline void limit_runaway() {
+  rlimit cpu{10, 10};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  rlimit size{1 << 20, 1 << 20};
+  ::setrlimit(RLIMIT_FSIZE, &size);
+}
+
+inline RunResult run_limited(const RunDir& dir, const std::vector<std::string>& typed) {
+  return dir.run(typed_lines(typed), limit_runaway);
+}
+
 // Runs the case, compares the whole output file and the summary's line count, and returns the
 // screen for further checks.
 inline std::string check_feature_run(const FeatureRun& c) {
   SCOPED_TRACE(c.expected);
   RunDir dir;
   dir.write_parameters(c.parameters);
-  RunResult r = dir.run(typed_lines(c.typed));
+  RunResult r = run_limited(dir, c.typed);
   EXPECT_EQ(r.exit_status, 0) << r.screen;
   std::string expected = expected_file(c.expected);
   EXPECT_EQ(undated(dir.read("PART1.TXT")), expected);

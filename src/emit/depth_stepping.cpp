@@ -50,11 +50,6 @@ std::optional<float> first_depth_if_in_range(const RunState& state) {
   return first;
 }
 
-void show(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
 }  // namespace
 
 void ask_depths(RunState& state) {
@@ -76,7 +71,7 @@ void set_first_depth(RunState& state) { state.depth.current_depth = first_depth(
 DepthStep check_depth(RunState& state) {
   Screen& screen = state.console.screen();
   DepthState& depth = state.depth;
-  print_text(screen, "         CHECKING DEPTH", Separator::end_line);
+  print_line(screen, "         CHECKING DEPTH");
   float next = 0;
   switch (next_depth(depth.current_depth, depth.finish_depth, state.tool.vertical_increment,
                      next)) {
@@ -85,7 +80,7 @@ DepthStep check_depth(RunState& state) {
       GcodeBlock block(state);
       block.text("(END OF FEATURE #").number(state.feature_number).text(")").end_line();
       block.close();
-      show(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
+      print_line(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
       return DepthStep::finished;
     }
     case Step::partial: {
@@ -94,12 +89,12 @@ DepthStep check_depth(RunState& state) {
       block.line("(PARTIAL DEPTH INCREMENT)");
       block.text("(NEW DEPTH =").number(depth.current_depth).text(" )").end_line();
       block.close();
-      show(screen, "        NEW DEPTH", depth.current_depth);
+      print_line(screen, "        NEW DEPTH", depth.current_depth);
       return DepthStep::stepped;
     }
     case Step::full: {
       depth.current_depth = next;
-      show(screen, "        INC DEPTH", depth.current_depth);
+      print_line(screen, "        INC DEPTH", depth.current_depth);
       GcodeBlock block(state);
       block.line("(FULL DEPTH INCREMENT)");
       block.text("(NEW DEPTH IS").picture("#.###", depth.current_depth).text(" )").end_line();
@@ -129,10 +124,9 @@ bool depth_passes_end(RunState& state) {
     if (next == current || (next > current && next > finish)) break;
     current = next;
   }
-  print_text(state.console.screen(),
+  print_line(state.console.screen(),
              increment <= 0 ? "         VERTICAL INCREMENT MUST BE ABOVE ZERO"
-                            : "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS",
-             Separator::end_line);
+                            : "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS");
   return false;
 }
 

@@ -10,10 +10,10 @@ namespace wux {
 
 void drill_point(RunState& state) {
   Screen& screen = state.console.screen();
-  print_text(screen, "", Separator::end_line);
-  print_text(screen, "         DRILL POINT", Separator::end_line);
-  print_text(screen, "         PUT A CENTER DRILL IN!!", Separator::end_line);
-  print_text(screen, "         SET DRILL TO SIT ON SURFACE", Separator::end_line);
+  print_line(screen, "");
+  print_line(screen, "         DRILL POINT");
+  print_line(screen, "         PUT A CENTER DRILL IN!!");
+  print_line(screen, "         SET DRILL TO SIT ON SURFACE");
   std::vector<float> point = ask_numbers(state.console, "         ENTER X,Y", 2, 1);
   state.start_x = point[0];
   state.start_y = point[1];

@@ -15,25 +15,16 @@ namespace {
 
 enum class LineKind { horizontal, vertical, point_to_point };
 
-void show_line(Screen& screen, std::string_view text) {
-  print_text(screen, text, Separator::end_line);
-}
-
-void show_value(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
 // The screen lines before the first prompt: point to point has no title and no increment line.
 void show_line_intro(RunState& state, LineKind kind) {
   Screen& screen = state.console.screen();
-  if (kind == LineKind::horizontal) show_line(screen, "         ADD A HORIZONTAL LINE (CUT)");
-  if (kind == LineKind::vertical) show_line(screen, "         ADD A VERTICAL LINE (CUT)");
-  show_value(screen, "         CURRENT TOOL DIAMTER IS ", state.tool.tool_diameter);
-  show_line(screen, kind == LineKind::horizontal ? "         CUT WIDTH = TOOL WIDTH"
+  if (kind == LineKind::horizontal) print_line(screen, "         ADD A HORIZONTAL LINE (CUT)");
+  if (kind == LineKind::vertical) print_line(screen, "         ADD A VERTICAL LINE (CUT)");
+  print_line(screen, "         CURRENT TOOL DIAMTER IS ", state.tool.tool_diameter);
+  print_line(screen, kind == LineKind::horizontal ? "         CUT WIDTH = TOOL WIDTH"
                                                  : "         LINE WIDTH = TOOL WIDTH");
   if (kind != LineKind::point_to_point) {
-    show_value(screen, "         CURRENT DEPTH INCREMENT IS ", state.tool.vertical_increment);
+    print_line(screen, "         CURRENT DEPTH INCREMENT IS ", state.tool.vertical_increment);
   }
 }
 

@@ -22,7 +22,7 @@ void show_line_intro(RunState& state, LineKind kind) {
   if (kind == LineKind::vertical) print_line(screen, "         ADD A VERTICAL LINE (CUT)");
   print_line(screen, "         CURRENT TOOL DIAMTER IS ", state.tool.tool_diameter);
   print_line(screen, kind == LineKind::horizontal ? "         CUT WIDTH = TOOL WIDTH"
-                                                 : "         LINE WIDTH = TOOL WIDTH");
+                                                  : "         LINE WIDTH = TOOL WIDTH");
   if (kind != LineKind::point_to_point) {
     print_line(screen, "         CURRENT DEPTH INCREMENT IS ", state.tool.vertical_increment);
   }

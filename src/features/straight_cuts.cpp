@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/console_input.h"
-#include "console/number_text.h"
+#include "console/print_target.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"

@@ -1,13 +1,13 @@
 // Whole runs that cut one or more features into PART1.TXT and quit: the parameters, the typed
-// answers and the expected file under tests/expected (its date line given as "(DATE)").
+// answers and the expected file under tests/expected (its date line as the placeholder).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
+#include "runs/expected_gcode.h"
 #include "runs/run_harness.h"
 
 namespace wux_test {
@@ -31,17 +31,8 @@ inline std::string typed_lines(const std::vector<std::string>& typed) {
   return s + "0\n";
 }
 
-// A run that would write without end is stopped: a few seconds of processor time, and an output
-// file far larger than any of these features writes.
-inline void limit_runaway() {
-  rlimit cpu{10, 10};
-  ::setrlimit(RLIMIT_CPU, &cpu);
-  rlimit size{1 << 20, 1 << 20};
-  ::setrlimit(RLIMIT_FSIZE, &size);
-}
-
 inline RunResult run_limited(const RunDir& dir, const std::vector<std::string>& typed) {
-  return dir.run(typed_lines(typed), limit_runaway);
+  return dir.run(typed_lines(typed), limit_endless_run);
 }
 
 // Runs the case, compares the whole output file and the summary's line count, and returns the
@@ -53,12 +44,9 @@ inline std::string check_feature_run(const FeatureRun& c) {
   RunResult r = run_limited(dir, c.typed);
   EXPECT_EQ(r.exit_status, 0) << r.screen;
   std::string expected = expected_file(c.expected);
-  EXPECT_EQ(undated(dir.read("PART1.TXT")), expected);
-  std::size_t lines = 0;
-  for (std::size_t at = expected.find("\r\n"); at != std::string::npos;
-       at = expected.find("\r\n", at + 2))
-    ++lines;
-  std::string summary = "\n         " + std::to_string(lines) + "  LINES WRITTEN TO PART1.TXT\n";
+  EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected);
+  std::string summary =
+      "\n         " + std::to_string(line_count(expected)) + "  LINES WRITTEN TO PART1.TXT\n";
   EXPECT_NE(r.screen.find(summary), std::string::npos) << r.screen;
   return r.screen;
 }

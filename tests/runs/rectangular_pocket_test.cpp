@@ -12,21 +12,21 @@ const std::string kHalfStep = tool_parameters(" .25 ", " .125 ", " 5 ", " .5 ");
 TEST(RectangularPocket, CutsRowsAndSidesAsWritten) {
   const FeatureRun cases[] = {
       // The second step of each layer is clamped from 1.125 to the top row at 0.875.
-      {"rect_worked.txt", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}},
+      {"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}},
       // Radial 0.375 reaches the top row exactly; a single layer.
-      {"rect_rows_exact.txt",
+      {"rect_rows_exact.TXT",
        tool_parameters(" .25 ", " .125 ", " 5 ", " .375 "),
        {"7", "0,0", "2,1", "0", ".125"}},
       // Lower than the tool: a step down to the top row, a leftward row, the layer end; the
       // next layer starts rightward again.
-      {"rect_lower_than_tool.txt", kHalfStep, {"7", "0,0", "2,.125", "0", ".25"}},
+      {"rect_lower_than_tool.TXT", kHalfStep, {"7", "0,0", "2,.125", "0", ".25"}},
   };
   for (const FeatureRun& c : cases) check_feature_run(c);
 }
 
 TEST(RectangularPocket, DialogueOnTheScreen) {
   std::string screen =
-      check_feature_run({"rect_worked.txt", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}});
+      check_feature_run({"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}});
   EXPECT_TRUE(shows(screen,
                     "         CHOOSE 0-9? \n\n"
                     "         RECTANGULAR POCKET\n"

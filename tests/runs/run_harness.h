@@ -57,24 +57,6 @@ inline std::string expected_file(const std::string& name) {
   return read_file(fs::path(WUX_EXPECTED_DIR) / name);
 }
 
-// An output file with its second line, the date, replaced by "(DATE)", so that a whole file
-// can be compared with one kept under tests/expected. Only a date line of the form
-// "(MM-DD-YYYY)" is replaced; any other file comes back as it is.
-inline std::string undated(const std::string& file) {
-  std::size_t first = file.find("\r\n");
-  if (first == std::string::npos) return file;
-  std::size_t second = file.find("\r\n", first + 2);
-  if (second == std::string::npos) return file;
-  std::string date = file.substr(first + 2, second - first - 2);
-  const std::string form = "(##-##-####)";
-  if (date.size() != form.size()) return file;
-  for (std::size_t i = 0; i < form.size(); ++i) {
-    bool fits = form[i] == '#' ? date[i] >= '0' && date[i] <= '9' : date[i] == form[i];
-    if (!fits) return file;
-  }
-  return file.substr(0, first + 2) + "(DATE)" + file.substr(second);
-}
-
 struct RunResult {
   int exit_status = -1;  // the exit code, or 128 + the signal that ended the run
   std::string screen;    // everything written to standard output

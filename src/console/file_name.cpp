@@ -151,7 +151,7 @@ FileName check_file_name(std::string_view name) {
   return result;
 }
 
-HostPath map_file_name(const FileName& name) {
+std::string map_file_name(const FileName& name) {
   std::vector<std::string> start;
   if (!name.from_root) start = current_directory();
 
@@ -164,22 +164,16 @@ HostPath map_file_name(const FileName& name) {
   if (2 + join_path(lexical).size() > kMaxCompletePath) stop_with_error(Error::bad_file_name);
 
   std::vector<std::string> host = std::move(start);
-  HostPath result;
   for (std::size_t i = 0; i < name.parts.size(); ++i) {
     const std::string& part = name.parts[i];
     bool last = i + 1 == name.parts.size();
     if (part.empty() || is_dot_part(part)) {
       step(host, part.empty() ? "." : part, part);
-      if (last) result.exists = true;
       continue;
     }
     Entry entry = find_entry(join_path(host), part);
     host.push_back(entry.name);
-    if (last) {
-      struct stat st;
-      result.exists = entry.listed ? entry.found : ::stat(join_path(host).c_str(), &st) == 0;
-      break;
-    }
+    if (last) break;
     if (entry.listed && !entry.found) stop_with_error(Error::path_not_found);
     struct stat st;
     if (::stat(join_path(host).c_str(), &st) == 0) {
@@ -189,8 +183,7 @@ HostPath map_file_name(const FileName& name) {
     }
     // Any other failure (a directory that may not be searched) is left to the open to report.
   }
-  result.path = join_path(host);
-  return result;
+  return join_path(host);
 }
 
 }  // namespace wux

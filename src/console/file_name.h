@@ -25,18 +25,12 @@ inline constexpr std::size_t kMaxCompletePath = 129;
 // The length limit needs the host and is checked by map_file_name.
 FileName check_file_name(std::string_view name);
 
-// Where a checked name lies on the host: the absolute path, and whether its last part names an
-// entry that exists (otherwise the path ends in the checked name, which a new file is given).
-struct HostPath {
-  std::string path;
-  bool exists = false;
-};
-
-// Maps a checked name onto the host: a name from the root starts at "/", any other at the
-// current directory; "." and ".." are resolved; each part takes the entry of the same name if
-// there is one, else the first entry in sorted order that matches without regard to case.
+// Maps a checked name onto the host and gives its absolute path: a name from the root starts at
+// "/", any other at the current directory; "." and ".." are resolved; each part takes the entry
+// of the same name if there is one, else the first entry in sorted order that matches without
+// regard to case, else (the last part only) the checked name, which a new file is given.
 // Stops with "Bad file name" when the complete path would exceed kMaxCompletePath characters,
 // and with "Path not found" when a directory of the path is missing or is not a directory.
-HostPath map_file_name(const FileName& name);
+std::string map_file_name(const FileName& name);
 
 }  // namespace wux

@@ -176,8 +176,7 @@ Files::~Files() = default;
 
 TextFile& Files::open_file(std::string_view name, FileMode mode) {
   close_all_files();
-  HostPath host = map_file_name(check_file_name(name));
-  const std::string& path = host.path;
+  std::string path = map_file_name(check_file_name(name));
 
   int flags = mode == FileMode::reading  ? O_RDONLY
               : mode == FileMode::output ? O_WRONLY | O_CREAT | O_TRUNC

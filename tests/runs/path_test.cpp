@@ -2,10 +2,10 @@
 // read from a path data file, the layers, and the counts and files that refuse or stop a path.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "runs/expected_gcode.h"
 #include "runs/run_harness.h"
 
 namespace wux_test {
@@ -23,22 +23,7 @@ int occurrences(const std::string& haystack, const std::string& needle) {
   return n;
 }
 
-// The output file with its date line, checked for its form, replaced by the placeholder that
-// the expected files hold.
-std::string undated(const std::string& file) {
-  std::size_t first = file.find("\r\n");
-  if (first == std::string::npos) return file;
-  std::size_t start = first + 2;
-  std::size_t end = file.find("\r\n", start);
-  if (end == std::string::npos || end - start != 12) return file;
-  std::string date = file.substr(start, 12);
-  for (std::size_t i : {1, 2, 4, 5, 7, 8, 9, 10})
-    if (!std::isdigit(static_cast<unsigned char>(date[i]))) return file;
-  if (date[0] != '(' || date[3] != '-' || date[6] != '-' || date[11] != ')') return file;
-  return file.substr(0, start) + "(MM-DD-YYYY)" + file.substr(end);
-}
-
-const std::string kHeader = crlf({"(JOB.TXT)", "(MM-DD-YYYY)"});
+const std::string kHeader = crlf({"(JOB.TXT)", kDatePlaceholder});
 const std::string kClosing = crlf({"M5", "G00 X0 Y0", "M30"});
 
 const std::string kSubmenu =
@@ -84,7 +69,7 @@ TEST(PathFromFile, WorkedExampleInAnyLayoutAndLetterCase) {
     dir.write(c.on_disk, c.contents);
     RunResult r = dir.run(answers({"JOB", "6", "2", c.typed, "0"}));
     EXPECT_EQ(r.exit_status, 0) << r.screen;
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_worked_example.txt"));
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_worked_example.TXT"));
     EXPECT_TRUE(contains(r.screen, kSubmenu + "         INPUT DATA FILE NAME ? \n" +
                                        kExampleHeadLine + "         CHECKING DEPTH\n" +
                                        "        INC DEPTH-.25 \n" + "         CHECKING DEPTH\n" +
@@ -106,7 +91,7 @@ TEST(PathFromFile, IncrementStaysUntilTheParameterFileIsLoadedAgain) {
   EXPECT_EQ(increments_shown(r.screen),
             (std::vector<std::string>{" .05 ", " .125 ", " .125 ", " .05 "}));
   EXPECT_TRUE(contains(r.screen, "         3 CURRENT VERTICAL INCREMENT IS  .05 \n"));
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_increment_kept.txt"));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_increment_kept.TXT"));
   // The file's increment never reaches the parameter file.
   EXPECT_EQ(dir.read("WUXPARAM.PAR"), kExampleParameters);
 }
@@ -119,7 +104,7 @@ TEST(PathFromFile, PositiveDepthsAreTakenAsZValues) {
   EXPECT_EQ(r.exit_status, 0) << r.screen;
   EXPECT_TRUE(contains(r.screen, "\n 2             .25           0             .125 \n"))
       << r.screen;
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_positive_depths.txt"));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_positive_depths.TXT"));
 }
 
 TEST(PathFromFile, LayersRunOnFromTheLastPoint) {
@@ -130,12 +115,12 @@ TEST(PathFromFile, LayersRunOnFromTheLastPoint) {
   const Case cases[] = {
       // Open: the second layer starts at (2, 1) and cuts to row 2 without going back to (0, 0).
       {"OPEN", crlf({"3, 0, -.25, .125", "1, 0, 0, 0, 0", "1, 1, 0, 0, 0", "2, 2, 1, 0, 1"}),
-       "path_open_two_layers.txt", 0},
+       "path_open_two_layers.TXT", 0},
       // Row 3 of type 5 writes nothing and is reported once a layer.
       {"SKIP",
        crlf({"4, 0, -.25, .125", "1, 0, 0, 0, 0", "1, 1, 0, 0, 0", "5, 1, 1, 0, 0",
              "1, 0, 0, 0, 0"}),
-       "path_skipped_row.txt", 2},
+       "path_skipped_row.TXT", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +129,7 @@ TEST(PathFromFile, LayersRunOnFromTheLastPoint) {
     dir.write(c.name + ".TXT", c.contents);
     RunResult r = dir.run(answers({"JOB", "6", "2", c.name, "0"}));
     EXPECT_EQ(r.exit_status, 0) << r.screen;
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file(c.expected));
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file(c.expected));
     EXPECT_EQ(occurrences(r.screen, "\nERROR IN INPUT FILE\n         CHECKING DEPTH\n"),
               c.errors_shown);
     EXPECT_EQ(occurrences(r.screen, "ERROR IN INPUT FILE"), c.errors_shown);
@@ -172,7 +157,7 @@ TEST(PathFromFile, FilesThatStopTheRunLeaveNothingOfThePath) {
     RunResult r = dir.run(answers({"JOB", "6", "2", c.name, "0"}));
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(contains(r.screen, "\n" + c.error + " in module WUXV2    at address ")) << r.screen;
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), kHeader);
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), kHeader);
   }
 }
 
@@ -195,13 +180,13 @@ TEST(PathFromFile, RefusedPathWritesNothingAndShowsTheMainMenu) {
     RunDir dir;
     dir.write_parameters();
     dir.write("BAD.TXT", c.contents);
-    RunResult r = dir.run(answers({"JOB", "6", "2", "BAD", "0"}));
+    RunResult r = dir.run(answers({"JOB", "6", "2", "BAD", "0"}), limit_endless_run);
     EXPECT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_TRUE(contains(r.screen, "         INPUT DATA FILE NAME ? \n" + c.head_line + c.refusal +
                                        "\n\n\n          WUX VERSION"))
         << r.screen;
     EXPECT_EQ(increments_shown(r.screen), (std::vector<std::string>{" .05 ", c.increment_after}));
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), kHeader + kClosing);
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), kHeader + kClosing);
   }
 }
 
@@ -216,7 +201,7 @@ TEST(PathSubmenu, ReturnUsesUpANumberAndOtherChoicesAskAgain) {
   // Leaving at once goes straight back to the main menu.
   EXPECT_TRUE(contains(r.screen, kSubmenu + "\n\n\n          WUX VERSION"));
   EXPECT_TRUE(contains(r.screen, kSubmenu + kSubmenu + kSubmenu + kSubmenu + "\n\n\n"));
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_submenu_return.txt"));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_submenu_return.TXT"));
 }
 
 TEST(PathAtConsole, DialogueAndFileOfAnArcTypedAfterRefusedCounts) {
@@ -251,7 +236,7 @@ TEST(PathAtConsole, DialogueAndFileOfAnArcTypedAfterRefusedCounts) {
                                "         FINISHED CREATING CODE FOR FEATURE 1 \n"
                                "\n\n\n          WUX VERSION";
   EXPECT_TRUE(contains(r.screen, dialogue)) << r.screen;
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_console_arc.txt"));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_console_arc.TXT"));
 }
 
 TEST(PathAtConsole, OnePointCutsOnlyDepthSteps) {
@@ -264,7 +249,7 @@ TEST(PathAtConsole, OnePointCutsOnlyDepthSteps) {
     EXPECT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_TRUE(contains(r.screen, "         POINT 1 X,Y ? \n        ENTER START DEPTH ? \n"))
         << r.screen;
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_one_point.txt"));
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_one_point.TXT"));
   }
 }
 
@@ -280,7 +265,7 @@ TEST(PathAtConsole, SevenPointsAtMaxFiveAndATypedThree) {
   EXPECT_EQ(occurrences(r.screen, "         IS SEGMENT TO POINT "), 6);
   EXPECT_TRUE(contains(r.screen, "         IS SEGMENT TO POINT  7 \n"));
   EXPECT_EQ(occurrences(r.screen, "ENTER I,J"), 1);
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), expected_file("path_seven_points.txt"));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_seven_points.TXT"));
 }
 
 TEST(PathAtConsole, ApproachIsWrittenBeforeTheDepthsAreAsked) {
@@ -293,7 +278,7 @@ TEST(PathAtConsole, ApproachIsWrittenBeforeTheDepthsAreAsked) {
                        "         ENTER ENDPOINT X,Y? \n        ENTER START DEPTH ? \n"
                        "Input past end of file in module WUXV2    at address "))
       << r.screen;
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), kHeader + crlf({"G01 X1.500 Y 2.250 F10"}));
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), kHeader + crlf({"G01 X1.500 Y 2.250 F10"}));
 }
 
 TEST(PathAtConsole, EndlessDepthLoopIsRefusedAfterTheDepths) {
@@ -301,7 +286,8 @@ TEST(PathAtConsole, EndlessDepthLoopIsRefusedAfterTheDepths) {
   dir.write_parameters(
       " .25          10            0             5             .125          0             0      "
       "       0 \r\n");
-  RunResult r = dir.run(answers({"JOB", "6", "1", "2", "1.5,2.25", "1", "3,4", "0", ".25", "0"}));
+  RunResult r = dir.run(answers({"JOB", "6", "1", "2", "1.5,2.25", "1", "3,4", "0", ".25", "0"}),
+                        limit_endless_run);
   EXPECT_EQ(r.exit_status, 0) << r.screen;
   EXPECT_TRUE(contains(r.screen,
                        "        ENTER FINISH DEPTH ? \n"
@@ -309,7 +295,8 @@ TEST(PathAtConsole, EndlessDepthLoopIsRefusedAfterTheDepths) {
                        "\n\n\n          WUX VERSION"))
       << r.screen;
   // The approach went out before the depths were known; nothing follows it.
-  EXPECT_EQ(undated(dir.read("JOB.TXT")), kHeader + crlf({"G01 X1.500 Y 2.250 F10"}) + kClosing);
+  EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")),
+            kHeader + crlf({"G01 X1.500 Y 2.250 F10"}) + kClosing);
 }
 
 TEST(PathAtConsole, CountsOutOfRangeStopTheRun) {
@@ -327,7 +314,7 @@ TEST(PathAtConsole, CountsOutOfRangeStopTheRun) {
     EXPECT_TRUE(contains(r.screen, "         HOW MANY POINTS (MAX 5)? \n\n" + c.error +
                                        " in module WUXV2    at address "))
         << r.screen;
-    EXPECT_EQ(undated(dir.read("JOB.TXT")), kHeader);
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), kHeader);
   }
 }
 

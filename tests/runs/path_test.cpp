@@ -11,18 +11,6 @@
 namespace wux_test {
 namespace {
 
-bool contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-int occurrences(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + needle.size()))
-    ++n;
-  return n;
-}
-
 const std::string kHeader = crlf({"(JOB.TXT)", kDatePlaceholder});
 const std::string kClosing = crlf({"M5", "G00 X0 Y0", "M30"});
 
@@ -110,7 +98,7 @@ TEST(PathFromFile, PositiveDepthsAreTakenAsZValues) {
 TEST(PathFromFile, LayersRunOnFromTheLastPoint) {
   struct Case {
     std::string name, contents, expected;
-    int errors_shown;
+    std::size_t errors_shown;
   };
   const Case cases[] = {
       // Open: the second layer starts at (2, 1) and cuts to row 2 without going back to (0, 0).

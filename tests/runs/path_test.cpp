@@ -162,6 +162,9 @@ TEST(PathFromFile, RefusedPathWritesNothingAndShowsTheMainMenu) {
       // The increment is refused before any record is read: the file holds none.
       {crlf({"3, 0, -.25, 0"}), " 3             0            -.25           0 \n",
        "         VERTICAL INCREMENT MUST BE ABOVE ZERO\n", " 0 "},
+      // ... and before the table is made: a count too large for it does not stop the run.
+      {crlf({"2730, 0, -.25, 0"}), " 2730          0            -.25           0 \n",
+       "         VERTICAL INCREMENT MUST BE ABOVE ZERO\n", " 0 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head_line);

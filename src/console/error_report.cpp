@@ -21,6 +21,21 @@ void close_quietly(Files& files) {
   }
 }
 
+// The end of every stopped run: every file closed, then the key wait when the console is a
+// real terminal.
+void close_and_wait(Console& console, Files& files) {
+  Screen& screen = console.screen();
+  close_quietly(files);
+  if (console.interactive()) {
+    screen.write_line_end();
+    screen.write_chars("Hit any key to return to system");
+    screen.flush();
+    console.await_key();
+    screen.write_line_end();
+  }
+  screen.flush();
+}
+
 }  // namespace
 
 int report_stop(Console& console, Files& files, const ErrorStop& stop) {
@@ -29,7 +44,7 @@ int report_stop(Console& console, Files& files, const ErrorStop& stop) {
     // The line editor has put the cursor at the end of the typed text.
     screen.write_chars("*Break*");
     screen.flush();
-    close_quietly(files);
+    close_and_wait(console, files);
     return 130;
   }
   screen.write_line_end();
@@ -38,15 +53,7 @@ int report_stop(Console& console, Files& files, const ErrorStop& stop) {
   screen.write_chars(hex4(stop.segment()) + ":" + hex4(stop.offset()));
   screen.write_line_end();
   screen.flush();
-  close_quietly(files);
-  if (console.interactive()) {
-    screen.write_line_end();
-    screen.write_chars("Hit any key to return to system");
-    screen.flush();
-    console.await_key();
-    screen.write_line_end();
-    screen.flush();
-  }
+  close_and_wait(console, files);
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // Files: open_file by name for reading, output or append (the name checked and completed, then
 // mapped onto the host file system), and close_all_files. At most one file is open at a time;
 // text written to a file reaches the disk whole when the file is closed, or the failure stops
-// the run.
+// the run and the file is cut back to what it held before.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,10 @@ enum class FileMode { reading, output, append };
 
 class TextFile : public PrintTarget {
  public:
-  TextFile(int fd, FileMode mode, std::string host_path, std::string contents);
+  // fd is the open file (or -1 when there is nothing to write to); contents is what there is to
+  // read; written text goes to the disk from byte write_start on, replacing what lay there.
+  TextFile(int fd, FileMode mode, std::string host_path, std::string contents,
+           long long write_start = 0);
   ~TextFile() override;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -34,7 +37,8 @@ class TextFile : public PrintTarget {
   void write_chars(std::string_view chars) override;
   void write_line_end() override;
 
-  // Writes what is pending in one go and closes; a failure stops the run.
+  // Writes what is pending with one write and closes. A failure stops the run; a write that
+  // fails part-way is cut back first, so the file keeps only what it held before.
   void close();
 
  private:
@@ -44,18 +48,25 @@ class TextFile : public PrintTarget {
   std::string contents_;  // what is left to read
   std::size_t read_pos_ = 0;
   std::string pending_;   // text written and not yet on disk
+  long long write_start_;
 };
 
 class Files {
  public:
-  Files() = default;
+  // Also makes a file-size limit come back from write as an error (SIGXFSZ ignored) instead of
+  // ending the process, so that it is reported as "Disk full".
+  Files();
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
+  // Opens a file by name: for reading (the whole file is read now), for output (created or
+  // emptied), or for append (created if missing; writing goes on at the end, or at the first
+  // Ctrl-Z among the last 128 bytes). A file still open is closed first. Failures stop the run.
   TextFile& open_file(std::string_view name, FileMode mode);
   // Closes every open file, pending text written first. Closing when none is open does nothing.
   void close_all_files();
+  bool any_open() const { return open_ != nullptr; }
 
  private:
   std::unique_ptr<TextFile> open_;

@@ -30,11 +30,6 @@ Step next_depth(float current, float finish, float increment, float& next) {
   return Step::full;
 }
 
-void show(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
 }  // namespace
 
 void ask_depths(RunState& state) {
@@ -65,7 +60,7 @@ DepthStep check_depth(RunState& state) {
       GcodeBlock block(state);
       block.text("(END OF FEATURE #").number(state.feature_number).text(")").end_line();
       block.close();
-      show(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
+      print_line(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
       return DepthStep::finished;
     }
     case Step::partial: {
@@ -74,12 +69,12 @@ DepthStep check_depth(RunState& state) {
       block.line("(PARTIAL DEPTH INCREMENT)");
       block.text("(NEW DEPTH =").number(depth.current_depth).text(" )").end_line();
       block.close();
-      show(screen, "        NEW DEPTH", depth.current_depth);
+      print_line(screen, "        NEW DEPTH", depth.current_depth);
       return DepthStep::stepped;
     }
     case Step::full: {
       depth.current_depth = next;
-      show(screen, "        INC DEPTH", depth.current_depth);
+      print_line(screen, "        INC DEPTH", depth.current_depth);
       GcodeBlock block(state);
       block.line("(FULL DEPTH INCREMENT)");
       block.text("(NEW DEPTH IS").picture("#.###", depth.current_depth).text(" )").end_line();

@@ -16,18 +16,11 @@ namespace wux {
 
 namespace {
 
-void show_line(Screen& screen, std::string_view text) { print_text(screen, text, Separator::end_line); }
-
-void show_value(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
 void start_program(RunState& state) {
   Screen& screen = state.console.screen();
   screen.clear();
-  show_line(screen, "");
-  show_value(screen, "         WUX V", kVersion);
+  print_line(screen, "");
+  print_line(screen, "         WUX V", kVersion);
   // ".TXT" is appended whatever the typed name ends with; the file-name rules judge the result.
   state.output_name = ask_text(state.console, "         INPUT OUTPUT FILENAME", 0) + ".TXT";
   state.lines_written = 0;
@@ -39,31 +32,31 @@ void start_program(RunState& state) {
 void show_main_menu(RunState& state) {
   Screen& screen = state.console.screen();
   const ToolParameters& tool = state.tool;
-  show_line(screen, "");
-  show_line(screen, "");
-  show_line(screen, "");
-  show_value(screen, "          WUX VERSION ", kVersion);
-  show_line(screen, "");
-  show_value(screen, "         CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
-  show_value(screen, "         CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
-  show_value(screen, "         CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
-  show_value(screen, "         CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
-  show_value(screen, "         CURRENT HORIZONTAL (RADIAL) INCREMENT", tool.radial_increment);
-  show_line(screen, "         ");
-  show_line(screen, "");
-  show_line(screen, "         AVAILABLE FEATURES");
-  show_line(screen, "");
-  show_line(screen, "         0  QUIT");
-  show_line(screen, "         1  ADD DIAMETER");
-  show_line(screen, "         2  ADD HORIZONTAL LINE");
-  show_line(screen, "         3  ADD VERTICAL LINE");
-  show_line(screen, "         4  ADD POINT TO POINT LINE");
-  show_line(screen, "         5  ADD ARC");
-  show_line(screen, "         6  ADD PATH");
-  show_line(screen, "         7  RECTANGULAR POCKET");
-  show_line(screen, "         8  DRILL POINT");
-  show_line(screen, "         9  CHANGE TOOL PARAMETERS");
-  show_line(screen, "");
+  print_line(screen, "");
+  print_line(screen, "");
+  print_line(screen, "");
+  print_line(screen, "          WUX VERSION ", kVersion);
+  print_line(screen, "");
+  print_line(screen, "         CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
+  print_line(screen, "         CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
+  print_line(screen, "         CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
+  print_line(screen, "         CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
+  print_line(screen, "         CURRENT HORIZONTAL (RADIAL) INCREMENT", tool.radial_increment);
+  print_line(screen, "         ");
+  print_line(screen, "");
+  print_line(screen, "         AVAILABLE FEATURES");
+  print_line(screen, "");
+  print_line(screen, "         0  QUIT");
+  print_line(screen, "         1  ADD DIAMETER");
+  print_line(screen, "         2  ADD HORIZONTAL LINE");
+  print_line(screen, "         3  ADD VERTICAL LINE");
+  print_line(screen, "         4  ADD POINT TO POINT LINE");
+  print_line(screen, "         5  ADD ARC");
+  print_line(screen, "         6  ADD PATH");
+  print_line(screen, "         7  RECTANGULAR POCKET");
+  print_line(screen, "         8  DRILL POINT");
+  print_line(screen, "         9  CHANGE TOOL PARAMETERS");
+  print_line(screen, "");
 }
 
 void end_of_program(RunState& state) {
@@ -91,7 +84,7 @@ using Feature = void (*)(RunState&);
 bool main_menu(RunState& state) {
   show_main_menu(state);
   float choice = ask_numbers(state.console, "         CHOOSE 0-9", 1, 0)[0];
-  show_line(state.console.screen(), "");
+  print_line(state.console.screen(), "");
 
   static constexpr Feature kFeatures[] = {add_diameter,       add_horizontal_line,
                                           add_vertical_line,  add_point_to_point_line,

@@ -16,13 +16,6 @@ std::array<float*, 8> fields(ToolParameters& tool) {
           &tool.home_y,          &tool.end_position};
 }
 
-void show_line(Screen& screen, std::string_view text) { print_text(screen, text, Separator::end_line); }
-
-void show_setting(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
 float ask_one(RunState& state, std::string_view prompt, int flag) {
   return ask_numbers(state.console, prompt, 1, flag)[0];
 }
@@ -50,18 +43,18 @@ void parameter_menu(RunState& state) {
   load_tool_parameters(state);
   Screen& screen = state.console.screen();
   ToolParameters& tool = state.tool;
-  show_line(screen, "");
-  show_line(screen, "         CHANGE DEFAULT TOOL PARAMETERS");
-  show_line(screen, "");
-  show_line(screen, "         0 RETURN TO MAIN MENU");
-  show_setting(screen, "         1 CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
-  show_setting(screen, "         2 CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
-  show_setting(screen, "         3 CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
-  show_setting(screen, "         4 CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
-  show_setting(screen, "         5 CURRENT HORIZONTAL (RADIAL) INCREMENT IS ", tool.radial_increment);
-  show_line(screen, "         6 HOME POSITION X AND Y");
-  show_line(screen, "         7 SET POSITION TO GO AT END OF PROGRAM");
-  show_line(screen, "");
+  print_line(screen, "");
+  print_line(screen, "         CHANGE DEFAULT TOOL PARAMETERS");
+  print_line(screen, "");
+  print_line(screen, "         0 RETURN TO MAIN MENU");
+  print_line(screen, "         1 CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
+  print_line(screen, "         2 CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
+  print_line(screen, "         3 CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
+  print_line(screen, "         4 CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
+  print_line(screen, "         5 CURRENT HORIZONTAL (RADIAL) INCREMENT IS ", tool.radial_increment);
+  print_line(screen, "         6 HOME POSITION X AND Y");
+  print_line(screen, "         7 SET POSITION TO GO AT END OF PROGRAM");
+  print_line(screen, "");
 
   float choice = ask_one(state, "         ENTER 0-7", 0);
   if (choice == 0) {
@@ -81,7 +74,7 @@ void parameter_menu(RunState& state) {
     tool.home_x = home[0];
     tool.home_y = home[1];
   } else if (choice == 7) {
-    show_line(screen, "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM");
+    print_line(screen, "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM");
     print_text(screen, "ENTER 1 TO GO TO HOME POSITION X=", Separator::join);
     print_number(screen, tool.home_x, Separator::join);
     print_text(screen, " Y=", Separator::join);

@@ -62,9 +62,9 @@ TEST(ParameterMenu, EachChoiceSetsItsOwnSetting) {
        parameter_line({" .5 ", " 10 ", " .05 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "})},
       {"2", "12", "         NEW VERTICAL FEED RATE \n",
        parameter_line({" .25 ", " 12 ", " .05 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "})},
-      {"4", "7.5", "         NEW HORIZONTAL FEED RATE? \n",
+      {"4", "7.5", "         NEW HORIZONTAL FEED RATE ? \n",
        parameter_line({" .25 ", " 10 ", " .05 ", " 7.5 ", " .125 ", " 0 ", " 0 ", " 0 "})},
-      {"5", "-1E-8", "         NEW HORIZONTAL INCREMENT? \n",
+      {"5", "-1E-8", "         NEW HORIZONTAL INCREMENT ? \n",
        parameter_line({" .25 ", " 10 ", " .05 ", " 5 ", "-1E-08 ", " 0 ", " 0 ", " 0 "})},
       {"7", "12345678", "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM\n"
                         "ENTER 1 TO GO TO HOME POSITION X= 0  Y= 0 \n? \n",
@@ -86,7 +86,7 @@ TEST(ParameterMenu, HomePositionIsOfferedAndUsedAtTheEnd) {
   dir.write_parameters();
   RunResult r = dir.run(answers({"PART1", "9", "6", "1.5,2", "9", "7", "1", "0"}));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(contains(r.screen, "         ENTER 0-7? \nHOME POSITION X,Y? \n"));
+  EXPECT_TRUE(contains(r.screen, "         ENTER 0-7? \nHOME POSITION X,Y ? \n"));
   EXPECT_TRUE(contains(r.screen, "ENTER 1 TO GO TO HOME POSITION X= 1.5  Y= 2 \n? \n"));
   EXPECT_EQ(dir.read("WUXPARAM.PAR"),
             parameter_line({" .25 ", " 10 ", " .05 ", " 5 ", " .125 ", " 1.5 ", " 2 ", " 1 "}));

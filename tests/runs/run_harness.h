@@ -6,9 +6,11 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +123,129 @@ class RunDir {
 
  private:
   fs::path path_;
+};
+
+// A run fed through a pipe that the test keeps open: answers are typed while the run waits, the
+// screen is read as it comes (through a pipe too, so a file-size limit set in before_exec does not
+// reach it), and the run can be signalled at a point of the dialogue.
+class PipedRun {
+ public:
+  explicit PipedRun(const RunDir& dir, const std::function<void()>& before_exec = nullptr) {
+    // A run that has ended must not take the test down when an answer is typed to it.
+    ::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(125);
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      if (before_exec) before_exec();
+      ::execl(WUX_BINARY, "wux", static_cast<char*>(nullptr));
+      ::_exit(126);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_run_ = in[1];
+    from_run_ = out[0];
+  }
+  ~PipedRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      reap();
+    }
+    close_fd(to_run_);
+    close_fd(from_run_);
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  // Types bytes on the run's standard input; false once the run no longer reads it.
+  bool type(const std::string& bytes) {
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      ssize_t n = ::write(to_run_, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // Reads the screen until text appears after what earlier waits have found; false when the
+  // screen ends or the time runs out first.
+  bool wait_for(const std::string& text,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      std::size_t at = screen_.find(text, found_);
+      if (at != std::string::npos) {
+        found_ = at + text.size();
+        return true;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
+    }
+  }
+
+  void send_signal(int sig) { ::kill(pid_, sig); }
+
+  // Ends the input, reads the rest of the screen and waits for the run to end.
+  RunResult finish() {
+    close_fd(to_run_);
+    while (read_some(-1)) {
+    }
+    RunResult result;
+    result.exit_status = reap();
+    result.screen = screen_;
+    return result;
+  }
+
+  const std::string& screen() const { return screen_; }
+
+ private:
+  static void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  // One read of the screen, waiting up to timeout_ms (-1: no limit); false at its end or timeout.
+  bool read_some(int timeout_ms) {
+    if (from_run_ < 0) return false;
+    pollfd p{from_run_, POLLIN, 0};
+    int ready = ::poll(&p, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) return true;
+    if (ready <= 0) return false;
+    char buf[4096];
+    ssize_t n = ::read(from_run_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) {
+      close_fd(from_run_);
+      return false;
+    }
+    screen_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int reap() {
+    int status = 0;
+    pid_t pid = pid_;
+    pid_ = -1;
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  pid_t pid_ = -1;
+  int to_run_ = -1;
+  int from_run_ = -1;
+  std::string screen_;
+  std::size_t found_ = 0;
 };
 
 // Lines as a script types them: each ended by LF.

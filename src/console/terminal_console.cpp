@@ -66,12 +66,13 @@ extern "C" void on_crash_signal(int sig, siginfo_t* info, void*) {
 extern "C" void on_stop_signal(int) { g_stop_asked = 1; }
 extern "C" void on_continue_signal(int) { g_continued = 1; }
 
-void set_handler(int sig, void (*handler)(int), int flags) {
+// Installs handler for sig; the action it replaces is kept in g_before when keep_before is set.
+void set_handler(int sig, void (*handler)(int), int flags, bool keep_before = true) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, &g_before[sig]);
+  sigaction(sig, &action, keep_before ? &g_before[sig] : nullptr);
 }
 
 // Standard input in raw mode, with the handlers that put its mode back, for as long as one line
@@ -128,7 +129,6 @@ class RawTerminal {
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
 
-  bool active() const { return active_; }
   // The mask to wait under: the stop signal let through.
   const sigset_t& wait_mask() const { return mask_before_; }
 
@@ -143,12 +143,13 @@ class RawTerminal {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
-    set_handler(SIGTSTP, on_stop_signal, 0);
+    set_handler(SIGTSTP, on_stop_signal, 0, false);
     enter_raw();
   }
 
-  // After a stop that the process did not see coming (SIGSTOP), whoever ran meanwhile may have
-  // changed the mode.
+  // No canonical input, no echo, no signal keys, no output processing: Enter arrives as CR,
+  // and Ctrl-C, Ctrl-S and Ctrl-Z reach the editor as keys. Done again after every stop, since
+  // whoever had the terminal meanwhile may have changed its mode.
   void enter_raw() {
     struct termios raw = g_saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);

@@ -117,6 +117,8 @@ TEST(LineEditor, EditingKeys) {
       {"AB  CD,E9{WordLeft}{WordLeft}", "AB  CD,E9", 4, false, 0},
       {"AB  CD,E9{WordLeft}{WordLeft}{WordLeft}{WordLeft}", "AB  CD,E9", 0, false, 0},
       {"ABC DEF{Left}{WordLeft}", "ABC DEF", 4, false, 0},
+      {"x-1.5\"z{WordLeft}{WordLeft}", "x-1.5\"z", 4, false, 0},
+      {"ab=(cd{Home}{WordRight}", "ab=(cd", 4, false, 0},
       {"  AB{Home}{Right}{WordLeft}", "  AB", 1, false, 0},
       {"AB  CD,E9{Home}{WordRight}", "AB  CD,E9", 4, false, 0},
       {"AB  CD,E9{Home}{WordRight}{WordRight}{WordRight}", "AB  CD,E9", 7, false, 0},

@@ -1,6 +1,7 @@
 #include "emit/depth_stepping.h"
 
 #include <cmath>
+#include <optional>
 
 #include "console/console_input.h"
 #include "console/number_text.h"
@@ -12,7 +13,15 @@ namespace wux {
 
 namespace {
 
-enum class Step { finished, partial, full };
+enum class Step { finished, partial, full, beyond_range };
+
+// A value rounded to single precision, or nothing when it lies beyond the single-precision
+// range. The passes stop the run there with "Overflow"; the look-ahead leaves that to them.
+std::optional<float> rounded(ext value) {
+  float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) return std::nullopt;
+  return stored;
+}
 
 // One check of the depth loop, as arithmetic only: finished when the pass just cut was at the
 // finish depth; otherwise the depth less the increment (held in long double, not rounded) below
@@ -25,9 +34,20 @@ Step next_depth(float current, float finish, float increment, float& next) {
     next = finish;
     return Step::partial;
   }
-  float stepped = to_single(lowered);
-  next = to_single(std::floor(static_cast<ext>(stepped) * 10000.0L) / 10000.0L);
+  std::optional<float> stepped = rounded(lowered);
+  if (!stepped) return Step::beyond_range;
+  std::optional<float> cut = rounded(std::floor(static_cast<ext>(*stepped) * 10000.0L) / 10000.0L);
+  if (!cut) return Step::beyond_range;
+  next = *cut;
   return Step::full;
+}
+
+// The first depth, as first_depth works it out, or nothing when it lies beyond the range.
+std::optional<float> first_depth_if_in_range(const RunState& state) {
+  std::optional<float> first = rounded(static_cast<ext>(state.depth.start_depth) -
+                                       static_cast<ext>(state.tool.vertical_increment));
+  if (first && *first < state.depth.finish_depth) return state.depth.finish_depth;
+  return first;
 }
 
 }  // namespace
@@ -51,7 +71,7 @@ void set_first_depth(RunState& state) { state.depth.current_depth = first_depth(
 DepthStep check_depth(RunState& state) {
   Screen& screen = state.console.screen();
   DepthState& depth = state.depth;
-  print_text(screen, "         CHECKING DEPTH", Separator::end_line);
+  print_line(screen, "         CHECKING DEPTH");
   float next = 0;
   switch (next_depth(depth.current_depth, depth.finish_depth, state.tool.vertical_increment,
                      next)) {
@@ -81,6 +101,8 @@ DepthStep check_depth(RunState& state) {
       block.close();
       return DepthStep::stepped;
     }
+    case Step::beyond_range:
+      stop_with_error(Error::overflow);
   }
   return DepthStep::stepped;
 }
@@ -88,7 +110,11 @@ DepthStep check_depth(RunState& state) {
 bool depth_passes_end(RunState& state) {
   const float finish = state.depth.finish_depth;
   const float increment = state.tool.vertical_increment;
-  float current = first_depth(state);
+  // A value beyond the range stops the run with "Overflow" at the same place in the feature
+  // itself, so the look-ahead lets the feature go on to it.
+  std::optional<float> first = first_depth_if_in_range(state);
+  if (!first) return true;
+  float current = *first;
   // The full step is monotonic in the depth: once a full step fails to lower the depth, every
   // later one fails too, and the loop can end only if that step landed at or below the finish.
   for (;;) {
@@ -98,10 +124,9 @@ bool depth_passes_end(RunState& state) {
     if (next == current || (next > current && next > finish)) break;
     current = next;
   }
-  print_text(state.console.screen(),
+  print_line(state.console.screen(),
              increment <= 0 ? "         VERTICAL INCREMENT MUST BE ABOVE ZERO"
-                            : "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS",
-             Separator::end_line);
+                            : "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS");
   return false;
 }
 

@@ -1,7 +1,160 @@
 #include "features/circular_pocket.h"
 
+#include <cmath>
+#include <vector>
+
+#include "console/console_input.h"
+#include "console/number_text.h"
+#include "console/single.h"
+#include "emit/depth_stepping.h"
+#include "emit/gcode_file.h"
+#include "emit/motion_blocks.h"
+
 namespace wux {
 
-void add_diameter(RunState&) {}
+namespace {
+
+void show_line(RunState& state, std::string_view text) {
+  print_text(state.console.screen(), text, Separator::end_line);
+}
+
+// A start diameter of 0 cuts the full pocket; any other must lie above 0 and below the end
+// diameter.
+bool start_diameter_fits(const RunState& state) {
+  return state.start_diameter == 0 ||
+         (state.start_diameter > 0 && state.start_diameter < state.end_diameter);
+}
+
+void ask_diameters(RunState& state) {
+  for (;;) {
+    state.start_diameter = ask_numbers(state.console, "         INPUT START DIAMETER ", 1, 0)[0];
+    state.end_diameter = ask_numbers(state.console, "         INPUT END DIAMETER ", 1, 0)[0];
+    if (start_diameter_fits(state)) return;
+    show_line(state, "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER");
+  }
+}
+
+// The diameter of the first circle of every layer.
+float first_working_diameter(const RunState& state) {
+  if (state.start_diameter == 0)
+    return to_single(static_cast<ext>(state.tool.tool_diameter) +
+                     static_cast<ext>(state.tool.radial_increment));
+  return state.start_diameter;
+}
+
+// The circle loop of one layer, as arithmetic only: true when the working diameter, growing by
+// twice the radial increment after each circle, reaches the last diameter. A value beyond the
+// single-precision range counts as an end: the cutting stops there with "Overflow" itself.
+bool circles_end(const RunState& state) {
+  const ext tool = state.tool.tool_diameter;
+  const ext radial = state.tool.radial_increment;
+  const float working_first =
+      state.start_diameter == 0 ? static_cast<float>(tool + radial) : state.start_diameter;
+  const float last = static_cast<float>(static_cast<ext>(state.end_diameter) - tool);
+  if (!std::isfinite(working_first) || !std::isfinite(last)) return true;
+  float working = working_first;
+  for (;;) {
+    float next = static_cast<float>(static_cast<ext>(working) + 2 * radial);
+    if (!std::isfinite(next) || next >= last) return true;
+    if (next <= working) return false;
+    working = next;
+  }
+}
+
+// Start point of the circle at the working diameter: its Y.
+ext circle_start_y(const RunState& state) {
+  return static_cast<ext>(state.working_diameter) / 2 + static_cast<ext>(state.diameter_center_y);
+}
+
+void diameter_header_block(RunState& state) {
+  const ToolParameters& tool = state.tool;
+  GcodeBlock block(state);
+  block.text("(THIS FEATURE IS A ").text(state.diameter_label).text(" DIAMETER ").line(")");
+  block.text("(CENTER OF DIAMETER X,Y ").number(state.diameter_center_x).text("  ");
+  block.number(state.diameter_center_y).line(")");
+  block.text("(START DIAMETER ").number(state.start_diameter).line(")");
+  block.text("(END DIAMETER ").number(state.end_diameter).line(")");
+  block.text("(START DEPTH ").number(state.depth.start_depth).line(")");
+  block.text("(END DEPTH ").number(state.depth.finish_depth).line(")");
+  block.text("(RADIAL INCREMENT ").number(tool.radial_increment).line(")");
+  block.text("(DEPTH INCREMENT").number(tool.vertical_increment).line(")");
+  block.text("(MILL DIAMETER ").number(tool.tool_diameter).line(")");
+  block.close();
+}
+
+// At the clearance height to the start point of the first circle.
+void entry_block(RunState& state) {
+  GcodeBlock block(state);
+  block.line("G01 Z .1 F10");
+  block.text("G01 X").number(state.diameter_center_x).text(" Y ");
+  block.number(to_single(circle_start_y(state))).line(" F10");
+  block.close();
+}
+
+// One full clockwise circle about the centre, from and back to its start point.
+void circle_block(RunState& state) {
+  GcodeBlock block(state);
+  block.text("G02 X").number(state.diameter_center_x);
+  block.text(" Y ").picture("#.###", to_single(circle_start_y(state)));
+  block.text(" I 0 J ").picture("##.###", to_single(-static_cast<ext>(state.working_diameter) / 2));
+  block.text(" F").number(state.tool.horizontal_feed).end_line();
+  block.close();
+}
+
+// Along Y to the start point of the circle at the working diameter.
+void step_out_block(RunState& state) {
+  GcodeBlock block(state);
+  block.text("G01 Y ").picture("#.###", to_single(circle_start_y(state))).end_line();
+  block.close();
+}
+
+// After each circle: below the last diameter the layer goes on. Otherwise the last circle is
+// cut; then the feature either finishes, or the tool goes back to the first circle, still at
+// the old depth, and down to the new one. True when the feature is finished.
+bool end_of_layer(RunState& state) {
+  if (state.working_diameter < state.last_diameter) return false;
+  state.working_diameter = state.last_diameter;
+  step_out_block(state);
+  circle_block(state);
+  if (check_depth(state) == DepthStep::finished) return true;
+  state.working_diameter = first_working_diameter(state);
+  step_out_block(state);  // the return line: the same move, made before the Z move
+  depth_block(state);
+  return false;
+}
+
+}  // namespace
+
+void add_diameter(RunState& state) {
+  std::vector<float> center = ask_numbers(state.console, "         CENTER OF HOLE X,Y ", 2, 0);
+  state.diameter_center_x = center[0];
+  state.diameter_center_y = center[1];
+  ask_diameters(state);
+  if (!circles_end(state)) {
+    show_line(state, state.tool.radial_increment <= 0
+                         ? "         RADIAL INCREMENT MUST BE ABOVE ZERO"
+                         : "         RADIAL INCREMENT TOO SMALL FOR THIS POCKET");
+    return;
+  }
+  ask_depths(state);
+  if (!depth_passes_end(state)) return;
+
+  state.working_diameter = first_working_diameter(state);
+  state.diameter_label = " INSIDE ";
+  state.last_diameter =
+      to_single(static_cast<ext>(state.end_diameter) - static_cast<ext>(state.tool.tool_diameter));
+  diameter_header_block(state);
+  set_first_depth(state);
+  entry_block(state);
+  plunge_block(state);
+
+  for (;;) {
+    circle_block(state);
+    state.working_diameter = to_single(static_cast<ext>(state.working_diameter) +
+                                       2 * static_cast<ext>(state.tool.radial_increment));
+    if (end_of_layer(state)) return;
+    step_out_block(state);
+  }
+}
 
 }  // namespace wux

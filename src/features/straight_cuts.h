@@ -1,5 +1,6 @@
 // Straight cuts (main-menu choices 2, 3 and 4): a groove one tool wide between two points,
-// cut to and fro in depth passes.
+// cut to and fro in depth passes. The three kinds differ only in their dialogue and kind word;
+// they share the header block and the pass loop.
 #pragma once
 
 #include "run/run_state.h"
@@ -9,5 +10,10 @@ namespace wux {
 void add_horizontal_line(RunState& state);
 void add_vertical_line(RunState& state);
 void add_point_to_point_line(RunState& state);
+
+// The seven comment lines of the feature, one block.
+void line_header_block(RunState& state);
+// First depth, approach, plunge, then passes to and fro until check_depth ends the feature.
+void cut_line_passes(RunState& state);
 
 }  // namespace wux

@@ -1,0 +1,144 @@
+// Whole runs of the depth passes of a straight cut: the full steps cut down to four decimals,
+// the partial step to the finish depth, the single pass, the numbers beyond the picture, and
+// the refusal of a cut whose passes could never end.
+#include <gtest/gtest.h>
+
+#include "runs/expected_gcode.h"
+#include "runs/run_harness.h"
+
+namespace wux_test {
+namespace {
+
+const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
+const std::string kChecking = "         CHECKING DEPTH\n";
+
+std::string plain_count(std::size_t n) {
+  return " " + std::to_string(n) + " ";
+}
+
+struct PassCase {
+  std::string name;
+  std::string parameters;
+  std::string input;
+  std::string expected;
+  std::string screen_steps;  // the depth-step lines on the screen after the depth prompts
+};
+
+TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
+  const std::string example = kExampleParameters;  // increment 0.05, feed 5
+  const std::string eighth =
+      parameter_line({" .25 ", " 10 ", " .125 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
+  const std::string quarter =
+      parameter_line({" .25 ", " 10 ", " .25 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
+  const std::string zero =
+      parameter_line({" .25 ", " 10 ", " 0 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
+  const PassCase cases[] = {
+      {"0 to 0.1 by 0.05: a full step to -0.1001, then a partial one back up to -0.1", example,
+       answers({"PART1", "4", "0.5,0.25", "1.5,0.75", "0", ".1", "0"}), "depth_three_passes.TXT",
+       kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        NEW DEPTH-.1 \n" +
+           kChecking + "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
+      {"0 to 1 by 0.25: full steps only; -1 and 12.5 overflow the picture", quarter,
+       answers({"PART1", "2", "12.5,1", "0", "0", "1", "0"}), "depth_quarter_steps.TXT",
+       kChecking + "        INC DEPTH-.5 \n" + kChecking + "        INC DEPTH-.75 \n" + kChecking +
+           "        INC DEPTH-1 \n" + kChecking +
+           "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
+      {"0 to 1 by 0.05: the cut to four decimals adds up over twenty passes", example,
+       answers({"PART1", "3", "1,0", "2", "0", "1", "0"}), "depth_twenty_passes.TXT",
+       kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1502 \n"},
+      {"equal depths, then a finish depth shallower than the start: one pass each", eighth,
+       answers({"PART1", "3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1", "0"}),
+       "depth_single_pass.TXT",
+       "        ENTER FINISH DEPTH ? \n" + kChecking +
+           "         FINISHED CREATING CODE FOR FEATURE 1 \n" + kMenuAgain},
+      {"increment 0 from 0.1 to 0.1002: the cut to four decimals alone steps the depth", zero,
+       answers({"PART1", "2", "0,0", "2", ".1", ".1002", "0"}), "zero_increment_three_passes.TXT",
+       kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1002 \n" +
+           kChecking + "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
+  };
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDir dir;
+    dir.write_parameters(c.parameters);
+    RunResult r = dir.run(c.input, limit_endless_run);
+    EXPECT_EQ(r.exit_status, 0);
+    std::string expected = expected_file(c.expected);
+    EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected);
+    EXPECT_NE(r.screen.find(c.screen_steps), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("\n        " + plain_count(line_count(expected)) +
+                            " LINES WRITTEN TO PART1.TXT\n"),
+              std::string::npos)
+        << r.screen;
+  }
+}
+
+TEST(DepthPasses, TwentyPassesShowEachStepOnTheScreen) {
+  RunDir dir;
+  dir.write_parameters();
+  RunResult r = dir.run(answers({"PART1", "3", "1,0", "2", "0", "1", "0"}), limit_endless_run);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string steps;
+  for (const char* depth :
+       {"-.1001", "-.1502", "-.2002", "-.2503", "-.3004", "-.3505", "-.4005", "-.4506", "-.5006",
+        "-.5506", "-.6007", "-.6508", "-.7009", "-.751", "-.801", "-.8511", "-.9012", "-.9513"})
+    steps += kChecking + "        INC DEPTH" + depth + " \n";
+  steps += kChecking + "        NEW DEPTH-1 \n" + kChecking +
+           "         FINISHED CREATING CODE FOR FEATURE 1 \n" + kMenuAgain;
+  EXPECT_NE(r.screen.find("        ENTER FINISH DEPTH ? \n" + steps), std::string::npos)
+      << r.screen;
+}
+
+struct RefusalCase {
+  std::string increment;     // typed at parameter menu choice 3
+  std::string shown;         // the increment as the main menu shows it
+  std::string choice;        // the kind of straight cut
+  std::string finish_point;  // its answer to the finish prompt
+  std::string message;
+};
+
+// The refused cut writes nothing and uses up its number: the next cut is feature 2.
+TEST(DepthPasses, CutWhosePassesCouldNeverEndIsRefused) {
+  const RefusalCase cases[] = {
+      {"0", " 0 ", "2", "1", "         VERTICAL INCREMENT MUST BE ABOVE ZERO"},
+      {"-0.1", "-.1 ", "3", "1", "         VERTICAL INCREMENT MUST BE ABOVE ZERO"},
+      {"1E-10", " 1E-10 ", "4", "1,1", "         VERTICAL INCREMENT TOO SMALL FOR THESE DEPTHS"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE("increment " + c.increment);
+    RunDir dir;
+    dir.write_parameters();
+    RunResult r = dir.run(answers({"PART1",                                      //
+                                   "9", "3", c.increment,                        //
+                                   c.choice, "0,0", c.finish_point, "0", ".25",  // refused
+                                   "9", "3", ".25",                              //
+                                   "2", "0,0", "1", "0", ".25",                  // cut
+                                   "0"}),
+                          limit_endless_run);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected_file("refused_then_cut.TXT"));
+    EXPECT_NE(r.screen.find("         CURRENT VERTICAL INCREMENT IS " + c.shown + "\n"),
+              std::string::npos);
+    EXPECT_NE(r.screen.find("        ENTER FINISH DEPTH ? \n" + c.message + "\n" + kMenuAgain),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(occurrences(r.screen, kChecking), 1u);
+    EXPECT_EQ(occurrences(r.screen, c.message), 1u);
+  }
+}
+
+// A step beyond the single-precision range stops the run where the passes meet it, after the
+// lines written before it; the cut is not refused in advance for it.
+TEST(DepthPasses, StepBeyondTheRangeStopsTheRunInThePasses) {
+  RunDir dir;
+  dir.write_parameters(
+      parameter_line({" .25 ", " 10 ", "-3E+38 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
+  RunResult r = dir.run(answers({"PART1", "2", "0,0", "1", "0", "0", "0"}), limit_endless_run);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected_file("depth_step_overflow.TXT"));
+  EXPECT_NE(r.screen.find("        ENTER FINISH DEPTH ? \n" + kChecking +
+                          "\nOverflow in module WUXV2    at address "),
+            std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
+}  // namespace wux_test

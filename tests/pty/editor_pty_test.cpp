@@ -153,8 +153,13 @@ class PtyRun {
 
   // The key wait after a report drops what is typed during its pause: a key is typed once the
   // program waits in ppoll for it.
+  // Where /proc does not show the system call, the pause is waited out.
   void press_when_waiting(std::string_view key) {
-    ASSERT_TRUE(wait_for_call({SYS_ppoll})) << "no key wait";
+    if (calls_shown()) {
+      ASSERT_TRUE(wait_for_call({SYS_ppoll})) << "no key wait";
+    } else {
+      std::this_thread::sleep_for(milliseconds(1500));
+    }
     type(key);
   }
 
@@ -191,6 +196,11 @@ class PtyRun {
     long number = -1;
     calls >> number;
     return calls ? number : -1;
+  }
+  bool calls_shown() const {
+    std::ifstream calls("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string word;
+    return static_cast<bool>(calls >> word);
   }
   bool pausing() const {
     long call = call_now();
@@ -486,12 +496,13 @@ TEST(EditorPty, ErrorReportAwaitsOneKeyTypedAfterThePause) {
 }
 
 TEST(EditorPty, TypedAndRedirectedAnswersGiveTheSameFiles) {
-  // The home position set through the parameter menu, with a line that is asked again, and the
-  // end move to it.
+  // The home position set through the parameter menu, with a line that is asked again, a
+  // horizontal line cut in two passes, and the end move to the home position.
   RunDir redirected;
   redirected.write_parameters();
   RunResult piped =
-      redirected.run(answers({"PART1", "9", "6", "3 4", "1.5,-2.25", "9", "7", "1", "0"}));
+      redirected.run(answers({"PART1", "9", "6", "3 4", "1.5,-2.25", "9", "7", "1", "2", "1,1",
+                              "3", ".1", ".2", "0"}));
   ASSERT_EQ(piped.exit_status, 0) << piped.screen;
 
   RunDir typed;
@@ -506,13 +517,27 @@ TEST(EditorPty, TypedAndRedirectedAnswersGiveTheSameFiles) {
   run.answer(kChoicePrompt, "9\r");
   run.answer("         ENTER 0-7? ", "\t\x15" "7\r");
   run.answer("\r\n? ", "x\x08" "1\r");
+  run.answer(kChoicePrompt, "2\r");
+  run.answer("         ENTER X,Y AT START ? ", "11\x1b[D\x12,\r");
+  run.answer("         ENTER X AT FINISH ? ", "\t3\x0b\x1b[1;5F" "3\r");
+  run.answer("        ENTER START DEPTH ? ", ".2\x1b[D\x1b[3~" "1\r");
+  run.answer("        ENTER FINISH DEPTH ? ", "2\x1b[H\x1b[2~.\r");
   run.answer(kChoicePrompt, "0\r");
   EXPECT_EQ(run.finish(), 0);
   expect_mode_restored(run);
 
-  const std::string from_pipe = redirected.read("PART1.TXT");
-  const std::string from_keys = typed.read("PART1.TXT");
+  // The files are the same but for the date line, which a run across midnight would change.
+  auto without_date = [](std::string file) {
+    std::size_t first = file.find("\r\n") + 2;
+    return file.erase(first, file.find("\r\n", first) + 2 - first);
+  };
+  const std::string from_pipe = without_date(redirected.read("PART1.TXT"));
+  const std::string from_keys = without_date(typed.read("PART1.TXT"));
   EXPECT_EQ(from_keys, from_pipe);
+  EXPECT_EQ(from_keys.rfind("(PART1.TXT)\r\n(THIS IS FEATURE #  1 )\r\n", 0), 0u) << from_keys;
+  EXPECT_NE(from_keys.find("(FINISHING AT X,Y = 3.000,1.000)\r\n"), std::string::npos)
+      << from_keys;
+  EXPECT_NE(from_keys.find("(NEW DEPTH =-.2  )\r\n"), std::string::npos) << from_keys;
   EXPECT_NE(from_keys.find("M5\r\nG00 X 1.5  Y -2.25 \r\nM30\r\n"), std::string::npos)
       << from_keys;
   EXPECT_EQ(typed.read("WUXPARAM.PAR"), redirected.read("WUXPARAM.PAR"));

@@ -8,6 +8,7 @@ void Screen::write_chars(std::string_view chars) {
   for (char c : chars) {
     if (column_ >= width()) write_line_end();
     pending_ += c;
+    row_ += c;
     ++column_;
   }
 }
@@ -15,6 +16,7 @@ void Screen::write_chars(std::string_view chars) {
 void Screen::write_line_end() {
   pending_ += raw_ ? "\r\n" : "\n";
   column_ = 0;
+  row_.clear();
 }
 
 void Screen::bell() {
@@ -24,9 +26,15 @@ void Screen::bell() {
 void Screen::clear() {
   if (is_terminal_) pending_ += "\x1b[H\x1b[2J";
   column_ = 0;
+  row_.clear();
 }
 
 void Screen::write_control(std::string_view bytes) { pending_ += bytes; }
+
+void Screen::set_column(int column) {
+  column_ = column;
+  row_.resize(static_cast<std::size_t>(column < 0 ? 0 : column), ' ');
+}
 
 void Screen::flush() {
   if (pending_.empty()) return;

@@ -34,7 +34,13 @@ class Screen : public PrintTarget {
   // Control bytes that move the terminal's cursor without being text (the line editor's
   // redrawing); the caller keeps the column right with set_column.
   void write_control(std::string_view bytes);
-  void set_column(int column) { column_ = column; }
+  // The row's text is cut or padded with blanks to the new column: what the editor drew there is
+  // not kept.
+  void set_column(int column);
+
+  // The characters written on the current screen row so far (the prompt in front of a typed
+  // line, shown again when the line is redrawn).
+  const std::string& row_text() const { return row_; }
 
   // Sends what is held back to the sink; done before every read and at the end of the run.
   void flush();
@@ -44,6 +50,7 @@ class Screen : public PrintTarget {
   bool is_terminal_;
   bool raw_ = false;
   std::string pending_;
+  std::string row_;
 };
 
 }  // namespace wux

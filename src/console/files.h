@@ -67,6 +67,9 @@ class Files {
   // Closes every open file, pending text written first. Closing when none is open does nothing.
   void close_all_files();
   bool any_open() const { return open_ != nullptr; }
+  // Drops the open file without writing what is pending: a block that an error stop left
+  // unfinished never reaches the disk, so the file keeps whole blocks only.
+  void abandon_open_file() noexcept { open_.reset(); }
 
  private:
   std::unique_ptr<TextFile> open_;

@@ -24,7 +24,9 @@ void create_gcode_file(RunState& state) {
 GcodeBlock::GcodeBlock(RunState& state)
     : state_(state), file_(&state.files.open_file(state.output_name, FileMode::append)) {}
 
-GcodeBlock::~GcodeBlock() = default;
+GcodeBlock::~GcodeBlock() {
+  if (!closed_) state_.files.abandon_open_file();
+}
 
 GcodeBlock& GcodeBlock::text(std::string_view text) {
   print_text(*file_, text, Separator::join);
@@ -52,7 +54,10 @@ GcodeBlock& GcodeBlock::end_line() {
   return *this;
 }
 
-void GcodeBlock::close() { state_.files.close_all_files(); }
+void GcodeBlock::close() {
+  closed_ = true;
+  state_.files.close_all_files();
+}
 
 void write_block(RunState& state, std::initializer_list<std::string_view> lines) {
   GcodeBlock block(state);

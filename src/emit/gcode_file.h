@@ -31,12 +31,14 @@ class GcodeBlock {
   GcodeBlock& end_line();                                     // the line end; counts the line
   GcodeBlock& line(std::string_view text) { return this->text(text).end_line(); }
 
-  // Writes the block to the disk and closes the file.
+  // Writes the block to the disk and closes the file. A block left without close (an error stop
+  // while it was being built) is dropped whole.
   void close();
 
  private:
   RunState& state_;
   TextFile* file_;
+  bool closed_ = false;
 };
 
 // A block of literal lines.

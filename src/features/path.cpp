@@ -154,8 +154,9 @@ void read_path_file(RunState& state) {
   print_number(screen, state.depth.finish_depth, Separator::next_zone);
   print_number(screen, state.tool.vertical_increment, Separator::end_line);
 
-  // Everything needed to refuse the path is known now, before any record is read.
-  if (!make_path_table(state) || !depth_passes_end(state)) {
+  // Everything needed to refuse the path is known now, before any record is read and before
+  // the table is made, whose size could stop the run.
+  if (!depth_passes_end(state) || !make_path_table(state)) {
     state.files.close_all_files();
     return;
   }

@@ -12,14 +12,6 @@ namespace {
 const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
 const std::string kChecking = "         CHECKING DEPTH\n";
 
-std::size_t occurrences(const std::string& haystack, const std::string& needle) {
-  std::size_t count = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++count;
-  return count;
-}
-
 std::string plain_count(std::size_t n) {
   return " " + std::to_string(n) + " ";
 }

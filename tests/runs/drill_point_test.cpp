@@ -17,14 +17,6 @@ const std::string kDrillDialogue =
     "         ENTER X,Y\n"
     "\n\n\n          WUX VERSION  2.4 \n";
 
-std::size_t occurrences(const std::string& haystack, const std::string& needle) {
-  std::size_t count = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++count;
-  return count;
-}
-
 // The cuts around the drill point carry numbers 1 and 3; the later cut asks its own depths.
 TEST(DrillPoint, BetweenTwoCutsWritesEightLinesAndUsesUpANumber) {
   RunDir dir;

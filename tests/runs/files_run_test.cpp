@@ -13,15 +13,6 @@
 namespace wux_test {
 namespace {
 
-std::string header(const std::string& output_name) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char date[16];
-  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
-  return crlf({"(" + output_name + ")", std::string("(") + date + ")"});
-}
-
 const std::string kClosingLines = crlf({"M5", "G00 X0 Y0", "M30"});
 
 // The screen ends with the report of this error, and nothing follows it.

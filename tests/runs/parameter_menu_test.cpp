@@ -22,10 +22,6 @@ const std::string kMenu =
     "         7 SET POSITION TO GO AT END OF PROGRAM\n\n"
     "         ENTER 0-7? \n";
 
-bool contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 TEST(ParameterMenu, ChoiceZeroLeavesTheFileUntouched) {
   RunDir dir;
   dir.write_parameters();

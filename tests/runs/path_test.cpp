@@ -11,18 +11,6 @@
 namespace wux_test {
 namespace {
 
-bool contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-int occurrences(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + needle.size()))
-    ++n;
-  return n;
-}
-
 const std::string kHeader = crlf({"(JOB.TXT)", kDatePlaceholder});
 const std::string kClosing = crlf({"M5", "G00 X0 Y0", "M30"});
 
@@ -110,7 +98,7 @@ TEST(PathFromFile, PositiveDepthsAreTakenAsZValues) {
 TEST(PathFromFile, LayersRunOnFromTheLastPoint) {
   struct Case {
     std::string name, contents, expected;
-    int errors_shown;
+    std::size_t errors_shown;
   };
   const Case cases[] = {
       // Open: the second layer starts at (2, 1) and cuts to row 2 without going back to (0, 0).
@@ -173,6 +161,9 @@ TEST(PathFromFile, RefusedPathWritesNothingAndShowsTheMainMenu) {
        "         A PATH NEEDS AT LEAST ONE POINT\n", " .125 "},
       // The increment is refused before any record is read: the file holds none.
       {crlf({"3, 0, -.25, 0"}), " 3             0            -.25           0 \n",
+       "         VERTICAL INCREMENT MUST BE ABOVE ZERO\n", " 0 "},
+      // ... and before the table is made: a count too large for it does not stop the run.
+      {crlf({"2730, 0, -.25, 0"}), " 2730          0            -.25           0 \n",
        "         VERTICAL INCREMENT MUST BE ABOVE ZERO\n", " 0 "},
   };
   for (const Case& c : cases) {

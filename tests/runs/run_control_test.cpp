@@ -10,16 +10,6 @@
 namespace wux_test {
 namespace {
 
-// The two header lines of an output file written today.
-std::string header(const std::string& output_name) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char date[16];
-  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
-  return crlf({"(" + output_name + ")", std::string("(") + date + ")"});
-}
-
 std::string main_menu_screen(const std::string& diameter, const std::string& horizontal_feed,
                              const std::string& vertical_feed, const std::string& increment,
                              const std::string& radial) {
@@ -112,11 +102,7 @@ TEST(RunControl, OtherChoicesStartNothingAndTheEmptyLineQuits) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(dir.read("PART1.TXT"), header("PART1.TXT") + crlf({"M5", "G00 X0 Y0", "M30"}));
   std::string menu_and_gap = kExampleMenu + "\n";
-  std::size_t shown = 0;
-  for (std::size_t at = r.screen.find(menu_and_gap); at != std::string::npos;
-       at = r.screen.find(menu_and_gap, at + 1))
-    ++shown;
-  EXPECT_EQ(shown, 5u);
+  EXPECT_EQ(occurrences(r.screen, menu_and_gap), 5u);
 }
 
 }  // namespace

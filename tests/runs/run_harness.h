@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -255,11 +256,34 @@ inline std::string answers(std::initializer_list<std::string> lines) {
   return s;
 }
 
+inline bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// How often needle stands in haystack (overlaps counted).
+inline std::size_t occurrences(const std::string& haystack, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
 // File lines joined with CR LF, each ended by it.
 inline std::string crlf(std::initializer_list<std::string> lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
+}
+
+// The two header lines of an output file written today.
+inline std::string header(const std::string& output_name) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[16];
+  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
+  return crlf({"(" + output_name + ")", std::string("(") + date + ")"});
 }
 
 }  // namespace wux_test

@@ -11,10 +11,6 @@ namespace {
 const std::string kChosen = "         CHOOSE 0-9? \n\n";
 const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
 
-bool contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
 TEST(StraightCuts, WorkedExampleCutsThereAndBackAndRetractsAtTheStart) {
   RunDir dir;
   dir.write_parameters(

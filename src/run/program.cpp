@@ -73,7 +73,8 @@ void end_of_program(RunState& state) {
   Screen& screen = state.console.screen();
   print_text(screen, "        ", Separator::join);
   print_number(screen, state.lines_written, Separator::join);
-  print_text(screen, " LINES WRITTEN TO " + state.output_name, Separator::end_line);
+  print_text(screen, " LINES WRITTEN TO ", Separator::join);
+  print_text(screen, state.output_name, Separator::end_line);
   state.files.close_all_files();
 }
 

@@ -81,6 +81,20 @@ TEST(RunControl, TypedNameIsKeptInTheHeaderAndTheFileIsUpperCase) {
   EXPECT_NE(r.screen.find("LINES WRITTEN TO part1.TXT\n"), std::string::npos);
 }
 
+TEST(RunControl, SummaryNameThatDoesNotFitStartsTheNextScreenLine) {
+  // The count, the words and the name are items of their own: a name too long for the rest of
+  // the line moves on alone, the words stay behind the count.
+  RunDir dir;
+  dir.write_parameters();
+  fs::create_directories(dir / "SPRING-ORDER-FOR-THE-NORTH-WORKSHOP" / "BRACKETS");
+  const std::string name = "SPRING-ORDER-FOR-THE-NORTH-WORKSHOP/BRACKETS/PART1";
+  RunResult r = dir.run(answers({name, "0"}));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.screen.find("? \n\n         5  LINES WRITTEN TO \n" + name + ".TXT\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 TEST(RunControl, OtherChoicesStartNothingAndTheEmptyLineQuits) {
   RunDir dir;
   dir.write_parameters();

@@ -1,9 +1,14 @@
 // Starts a run of WUX on this process's console and turns the way it ended into the exit
 // status: 0 after the normal end, 1 after an error report, 130 after Break.
+#include <csignal>
+
 #include "console/error_report.h"
 #include "run/program.h"
 
 int main() {
+  // A screen that has gone away (standard output a pipe whose reader ended) does not end the
+  // run: the G-code file is what matters, and it is finished from the answers still to come.
+  std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<wux::Console> console = wux::make_process_console();
   wux::RunState state(*console);
   int status = 0;

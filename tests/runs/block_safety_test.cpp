@@ -23,5 +23,20 @@ TEST(BlockSafety, OverflowInsideABlockDropsTheWholeBlock) {
   EXPECT_TRUE(file.ends_with("(MILL DIAMETER  .25 )\r\n")) << file;
 }
 
+TEST(BlockSafety, ARunWhoseScreenHasGoneStillFinishesItsFile) {
+  RunDir dir;
+  dir.write_parameters();
+  // Standard output is a pipe that nobody reads any more.
+  RunResult r = dir.run(answers({"PART1", "8", "1.5,2", "0"}), [] {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(125);
+    ::dup2(ends[1], 1);
+    ::close(ends[0]);
+    ::close(ends[1]);
+  });
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(line_count(dir.read("PART1.TXT")), 2u + 8u + 3u);
+}
+
 }  // namespace
 }  // namespace wux_test

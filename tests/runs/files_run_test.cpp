@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
-#include <regex>
 #include <set>
 
 #include "runs/run_harness.h"
@@ -19,10 +19,16 @@ const std::string kClosingLines = crlf({"M5", "G00 X0 Y0", "M30"});
 void expect_report(const std::string& screen, const std::string& error) {
   std::size_t at = screen.rfind("\n" + error + " in ");
   ASSERT_NE(at, std::string::npos) << screen;
-  EXPECT_TRUE(std::regex_match(screen.substr(at),
-                               std::regex("\n" + error +
-                                          " in module WUXV2    at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
-      << screen.substr(at);
+  // The location: four upper-case hex digits, a colon, four more.
+  const std::string form = "\n" + error + " in module WUXV2    at address ####:####\n";
+  std::string report = screen.substr(at);
+  bool fits = report.size() == form.size();
+  for (std::size_t i = 0; fits && i < form.size(); ++i) {
+    fits = form[i] == '#' ? std::isxdigit(static_cast<unsigned char>(report[i])) &&
+                                !std::islower(static_cast<unsigned char>(report[i]))
+                          : report[i] == form[i];
+  }
+  EXPECT_TRUE(fits) << report;
 }
 
 std::set<std::string> entries(const RunDir& dir) {

@@ -93,6 +93,12 @@ Key KeyDecoder::escape() {
 Key KeyDecoder::control_sequence(bool ss3) {
   std::string params;
   int b = next_byte(kEscapeWaitMs);
+  if (!ss3 && b == '[') {
+    // The Linux console's F1 to F5: "ESC [ [" and one letter.
+    b = next_byte(kEscapeWaitMs);
+    if ((b < 0x40 || b > 0x7E) && b != ByteSource::kTimeout) held_ = b;
+    return Key::of(KeyKind::refused);
+  }
   while (b >= 0x30 && b <= 0x3F) {
     params += static_cast<char>(b);
     b = next_byte(kEscapeWaitMs);

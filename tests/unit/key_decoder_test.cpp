@@ -72,6 +72,7 @@ TEST(KeyDecoder, BytesAndSequences) {
       {{"\x1b[15~x"}, {k(KeyKind::refused), ch('x')}},
       {{"\x1b[1;2A\x1bOPy"}, {k(KeyKind::refused), k(KeyKind::refused), ch('y')}},
       {{"\x1b[?1;2c"}, {k(KeyKind::refused)}},
+      {{"\x1b[[A\x1b[[Ez"}, {k(KeyKind::refused), k(KeyKind::refused), ch('z')}},
       // A lone Esc: nothing follows within the wait, or another Esc follows.
       {{"\x1b"}, {k(KeyKind::erase_line)}},
       {{"\x1b", "[C"}, {k(KeyKind::erase_line), ch('['), ch('C')}},

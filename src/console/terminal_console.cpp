@@ -100,6 +100,8 @@ class RawTerminal {
       sigaction(sig, &action, &g_before[sig]);
     }
     // A stop is taken while waiting for a key, where the line can be put away and shown again.
+    // A continue is taken there too: a flag set between its check and the wait would be seen
+    // only after the next key.
     g_stop_asked = 0;
     g_continued = 0;
     set_handler(SIGTSTP, on_stop_signal, 0);
@@ -107,6 +109,7 @@ class RawTerminal {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, SIGCONT);
     sigprocmask(SIG_BLOCK, &stop, &mask_before_);
     enter_raw();
   }
@@ -140,6 +143,7 @@ class RawTerminal {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, SIGCONT);  // its flag is set before the stop is over, and then cleared
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     sigprocmask(SIG_BLOCK, &stop, nullptr);

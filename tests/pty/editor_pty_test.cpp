@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,15 @@ class PtyRun {
       }
       if (Clock::now() >= deadline || !pump(deadline)) return false;
     }
+  }
+
+  // Reads on until the display shows what ok looks for.
+  bool wait_shown(const std::function<bool(const VtScreen&)>& ok, int timeout_ms = kWaitMs) {
+    const auto deadline = Clock::now() + milliseconds(timeout_ms);
+    while (!ok(screen())) {
+      if (Clock::now() >= deadline || !pump(deadline)) return false;
+    }
+    return true;
   }
 
   // Waits until the terminal is (or is no longer) in raw mode.
@@ -309,19 +319,22 @@ void expect_mode_restored(const PtyRun& run) {
 
 struct TypedName {
   const char* what;
-  std::vector<std::string> bursts;  // typed with a pause of 200 ms between them
+  // Typed one after another: each burst but the last is typed in full once the line before
+  // it is shown as in lines, so that a lone Esc is not taken with what follows it.
+  std::vector<std::string> bursts;
+  std::vector<std::string> lines;
   int bells;
 };
 
 TEST(EditorPty, KeysOfEveryFormEditTheOutputName) {
   const TypedName cases[] = {
-      {"CSI keys", {"PRT\x1b[H\x1b[C\x1b[2~A\x1b[F1\r"}, 0},
-      {"SS3 keys and Backspace", {"PRTX\x7f\x1bOH\x1bOC\x1b[2~A\x1bOF1\r"}, 0},
-      {"control keys", {"P RT\x0b\x06\x08\x12" "A\x0e" "1\r"}, 0},
-      {"word keys and Del", {"PXART 1\x1b[1;5D\x1b[1;5D\x1b[C\x1b[3~\x1b[1;5C\x08\r"}, 0},
-      {"Home, End and Ctrl-End", {"XPART9\x1b[1~\x1b[3~\x1b[4~\x1b[D\x1b[1;5F" "1\r"}, 0},
-      {"a lone Esc", {"JUNK\x1b", "PART1\r"}, 0},
-      {"refused keys", {"PA\x1b[A\x1a\x1b[15~RT\x14" "1\r"}, 3},
+      {"CSI keys", {"PRT\x1b[H\x1b[C\x1b[2~A\x1b[F1\r"}, {}, 0},
+      {"SS3 keys and Backspace", {"PRTX\x7f\x1bOH\x1bOC\x1b[2~A\x1bOF1\r"}, {}, 0},
+      {"control keys", {"P RT\x0b\x06\x08\x12" "A\x0e" "1\r"}, {}, 0},
+      {"word keys and Del", {"PXART 1\x1b[1;5D\x1b[1;5D\x1b[C\x1b[3~\x1b[1;5C\x08\r"}, {}, 0},
+      {"Home, End and Ctrl-End", {"XPART9\x1b[1~\x1b[3~\x1b[4~\x1b[D\x1b[1;5F" "1\r"}, {}, 0},
+      {"a lone Esc", {"JUNK", "\x1b", "PART1\r"}, {"JUNK", ""}, 0},
+      {"refused keys", {"PA\x1b[A\x1a\x1b[15~RT\x14" "1\r"}, {}, 3},
   };
   for (const TypedName& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,7 +343,11 @@ TEST(EditorPty, KeysOfEveryFormEditTheOutputName) {
     PtyRun run(dir);
     run.answer(kNamePrompt, c.bursts.front());
     for (std::size_t i = 1; i < c.bursts.size(); ++i) {
-      std::this_thread::sleep_for(milliseconds(200));
+      std::string line = kNamePrompt + c.lines[i - 1];
+      while (line.back() == ' ') line.pop_back();
+      ASSERT_TRUE(run.wait_shown([&](const VtScreen& vt) {
+        return vt.row(vt.cursor_row()) == line;
+      })) << "not shown: \"" << line << "\"";
       run.type(c.bursts[i]);
     }
     run.answer(kChoicePrompt, "0\r");

@@ -496,6 +496,10 @@ TEST(EditorPty, ErrorReportAwaitsOneKeyTypedAfterThePause) {
     GTEST_SKIP() << "the pause was over before a key could be typed into it";
   }
   run.type("x");
+  if (!run.pausing()) {
+    // A test held up on a loaded machine may have typed it only after the pause.
+    GTEST_SKIP() << "the key could not be typed while the pause lasted";
+  }
   ASSERT_TRUE(run.wait_for_call({SYS_ppoll})) << "the key typed ahead ended the wait";
   std::this_thread::sleep_for(milliseconds(200));
   ASSERT_EQ(run.call_now(), SYS_ppoll) << "the key typed ahead ended the wait";

@@ -66,6 +66,21 @@ extern "C" void on_crash_signal(int sig, siginfo_t* info, void*) {
 extern "C" void on_stop_signal(int) { g_stop_asked = 1; }
 extern "C" void on_continue_signal(int) { g_continued = 1; }
 
+// The crash handlers run on a stack of their own, so that even a stack overflow puts the
+// terminal's mode back. One is set up only where the process has none yet.
+void ensure_signal_stack() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  stack_t current {};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  static char area[64 * 1024];
+  stack_t own {};
+  own.ss_sp = area;
+  own.ss_size = sizeof area;
+  sigaltstack(&own, nullptr);
+}
+
 // Installs handler for sig; the action it replaces is kept in g_before when keep_before is set.
 void set_handler(int sig, void (*handler)(int), int flags, bool keep_before = true) {
   struct sigaction action {};
@@ -92,6 +107,7 @@ class RawTerminal {
       }
       set_handler(sig, on_end_signal, 0);
     }
+    ensure_signal_stack();
     for (int sig : kCrashSignals) {
       struct sigaction action {};
       action.sa_sigaction = on_crash_signal;
@@ -104,7 +120,13 @@ class RawTerminal {
     // only after the next key.
     g_stop_asked = 0;
     g_continued = 0;
-    set_handler(SIGTSTP, on_stop_signal, 0);
+    // A stop the process was told to ignore stays ignored.
+    struct sigaction stop_now {};
+    sigaction(SIGTSTP, nullptr, &stop_now);
+    if (stop_now.sa_handler == SIG_IGN)
+      g_before[SIGTSTP] = stop_now;
+    else
+      set_handler(SIGTSTP, on_stop_signal, 0);
     set_handler(SIGCONT, on_continue_signal, SA_RESTART);
     sigset_t stop;
     sigemptyset(&stop);

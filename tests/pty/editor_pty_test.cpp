@@ -48,8 +48,9 @@ bool same_mode(const termios& a, const termios& b) {
 // exit status on.
 class PtyRun {
  public:
-  // With screen_to_file, standard output goes to the file ".screen" in dir instead.
-  explicit PtyRun(const RunDir& dir, bool screen_to_file = false) {
+  // With screen_to_file, standard output goes to the file ".screen" in dir instead; with
+  // ignore_stop, the program starts with the stop signal ignored (as under some job runners).
+  explicit PtyRun(const RunDir& dir, bool screen_to_file = false, bool ignore_stop = false) {
     int gate[2];
     int report[2];
     if (::pipe2(gate, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
@@ -60,7 +61,7 @@ class PtyRun {
     size.ws_col = 80;
     shell_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (shell_ < 0) throw std::runtime_error("forkpty failed");
-    if (shell_ == 0) run_shell(dir, screen_to_file, gate[0], report[1]);
+    if (shell_ == 0) run_shell(dir, screen_to_file, ignore_stop, gate[0], report[1]);
     ::close(gate[0]);
     ::close(report[1]);
     ::tcgetattr(master_, &before_);
@@ -246,8 +247,8 @@ class PtyRun {
   }
 
  private:
-  [[noreturn]] static void run_shell(const RunDir& dir, bool screen_to_file, int gate,
-                                     int report) {
+  [[noreturn]] static void run_shell(const RunDir& dir, bool screen_to_file, bool ignore_stop,
+                                     int gate, int report) {
     char go;
     if (::read(gate, &go, 1) != 1) ::_exit(125);
     pid_t child = ::fork();
@@ -267,6 +268,7 @@ class PtyRun {
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(125);
         ::close(out);
       }
+      if (ignore_stop) ::signal(SIGTSTP, SIG_IGN);
       ::execl(WUX_BINARY, "wux", static_cast<char*>(nullptr));
       ::_exit(126);
     }
@@ -484,6 +486,20 @@ TEST(EditorPty, StopAndContinueAtAPrompt) {
     EXPECT_EQ(vt.unsettled_moves(), 0);
     expect_mode_restored(run);
   }
+}
+
+TEST(EditorPty, AnIgnoredStopSignalStaysIgnoredAtAPrompt) {
+  RunDir dir;
+  dir.write_parameters();
+  PtyRun run(dir, false, true);
+  run.answer(kNamePrompt, "PART1\r");
+  run.answer(kChoicePrompt, "99");
+  ASSERT_TRUE(run.wait_for("99"));
+  ::kill(run.pid(), SIGTSTP);
+  EXPECT_FALSE(run.wait_stopped(true, 500));
+  run.type("\x7f\x7f" "0\r");
+  EXPECT_EQ(run.finish(), 0);
+  expect_mode_restored(run);
 }
 
 TEST(EditorPty, ErrorReportAwaitsOneKeyTypedAfterThePause) {

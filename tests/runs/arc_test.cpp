@@ -30,7 +30,7 @@ TEST(Arc, CutsPassesBackAndForthAsWritten) {
 TEST(Arc, DialogueOnTheScreen) {
   std::string screen =
       check_feature_run({"arc_worked.TXT", kFeedFive, {"5", "1,1", "0,1", "1,2", "0", ".25"}});
-  EXPECT_TRUE(shows(screen,
+  EXPECT_TRUE(contains(screen,
                     "         CHOOSE 0-9? \n\n"
                     "         ADD AN ARC\n"
                     "         CURRENT TOOL DIAMETER IS  .25 \n"

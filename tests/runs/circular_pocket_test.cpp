@@ -37,7 +37,7 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
 TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
   std::string screen =
       check_feature_run({"circle_worked.TXT", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}});
-  EXPECT_TRUE(shows(screen,
+  EXPECT_TRUE(contains(screen,
                     "         CHOOSE 0-9? \n\n"
                     "         CENTER OF HOLE X,Y ? \n"
                     "         INPUT START DIAMETER ? \n"

@@ -41,9 +41,9 @@ TEST(EndlessFeature, IsRefusedWithOneLineAndNothingWritten) {
     EXPECT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")),
               crlf({"(PART1.TXT)", kDatePlaceholder, "M5", "G00 X0 Y0", "M30"}));
-    EXPECT_TRUE(shows(r.screen, "? \n" + c.message + "\n\n\n\n          WUX VERSION")) << r.screen;
-    EXPECT_EQ(shows(r.screen, "ENTER START DEPTH"), c.depths_asked);
-    EXPECT_TRUE(shows(r.screen, "\n         5  LINES WRITTEN TO PART1.TXT\n"));
+    EXPECT_TRUE(contains(r.screen, "? \n" + c.message + "\n\n\n\n          WUX VERSION")) << r.screen;
+    EXPECT_EQ(contains(r.screen, "ENTER START DEPTH"), c.depths_asked);
+    EXPECT_TRUE(contains(r.screen, "\n         5  LINES WRITTEN TO PART1.TXT\n"));
   }
 }
 
@@ -51,8 +51,8 @@ TEST(EndlessFeature, RefusedPocketUsesUpItsNumberAndOneRowIsCutWithRadialZero) {
   std::string screen = check_feature_run({"rect_one_tool_tall.TXT",
                                           tool_parameters(" .25 ", " .125 ", " 5 ", " 0 "),
                                           {"7", "0,0", "2,1", "7", "0,0", "2,.25", "0", ".25"}});
-  EXPECT_TRUE(shows(screen, "         RADIAL INCREMENT MUST BE ABOVE ZERO\n"));
-  EXPECT_TRUE(shows(screen, "         FINISHED CREATING CODE FOR FEATURE 2 \n"));
+  EXPECT_TRUE(contains(screen, "         RADIAL INCREMENT MUST BE ABOVE ZERO\n"));
+  EXPECT_TRUE(contains(screen, "         FINISHED CREATING CODE FOR FEATURE 2 \n"));
 }
 
 }  // namespace

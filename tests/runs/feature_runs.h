@@ -51,8 +51,4 @@ inline std::string check_feature_run(const FeatureRun& c) {
   return r.screen;
 }
 
-inline bool shows(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
 }  // namespace wux_test

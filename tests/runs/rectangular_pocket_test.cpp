@@ -27,7 +27,7 @@ TEST(RectangularPocket, CutsRowsAndSidesAsWritten) {
 TEST(RectangularPocket, DialogueOnTheScreen) {
   std::string screen =
       check_feature_run({"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}});
-  EXPECT_TRUE(shows(screen,
+  EXPECT_TRUE(contains(screen,
                     "         CHOOSE 0-9? \n\n"
                     "         RECTANGULAR POCKET\n"
                     "         TOOL DIAMETER IS  .25 \n"

@@ -2,7 +2,7 @@
 // status: 0 after the normal end, 1 after an error report, 130 after Break.
 #include <csignal>
 
-#include "console/error_report.h"
+#include "console/errors/error_report.h"
 #include "run/program.h"
 
 int main() {

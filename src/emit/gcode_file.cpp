@@ -1,8 +1,8 @@
 #include "emit/gcode_file.h"
 
-#include "console/date_text.h"
-#include "console/number_text.h"
-#include "console/single.h"
+#include "console/files/date_text.h"
+#include "console/text/number_text.h"
+#include "console/base/single.h"
 
 namespace wux {
 

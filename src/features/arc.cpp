@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "console/console_input.h"
-#include "console/number_text.h"
-#include "console/single.h"
+#include "console/input/console_input.h"
+#include "console/text/number_text.h"
+#include "console/base/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"

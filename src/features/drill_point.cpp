@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/console_input.h"
-#include "console/print_target.h"
+#include "console/input/console_input.h"
+#include "console/text/print_target.h"
 #include "emit/motion_blocks.h"
 
 namespace wux {

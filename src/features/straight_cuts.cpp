@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_input.h"
-#include "console/print_target.h"
+#include "console/input/console_input.h"
+#include "console/text/print_target.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"

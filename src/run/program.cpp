@@ -1,8 +1,8 @@
 #include "run/program.h"
 
-#include "console/console_input.h"
-#include "console/number_text.h"
-#include "console/single.h"
+#include "console/input/console_input.h"
+#include "console/text/number_text.h"
+#include "console/base/single.h"
 #include "emit/gcode_file.h"
 #include "features/arc.h"
 #include "features/circular_pocket.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/files.h"
+#include "console/input/console.h"
+#include "console/files/files.h"
 
 namespace wux {
 

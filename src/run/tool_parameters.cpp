@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/console_input.h"
-#include "console/number_text.h"
+#include "console/input/console_input.h"
+#include "console/text/number_text.h"
 
 namespace wux {
 

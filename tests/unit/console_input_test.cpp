@@ -1,4 +1,4 @@
-#include "console/console_input.h"
+#include "console/input/console_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 
 namespace wux {
 

@@ -1,5 +1,5 @@
 // File names, their mapping onto the disk, the three open modes, disk full and the date text.
-#include "console/file_name.h"
+#include "console/files/file_name.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,9 +17,9 @@
 #include <set>
 #include <sstream>
 
-#include "console/date_text.h"
-#include "console/error_stop.h"
-#include "console/files.h"
+#include "console/files/date_text.h"
+#include "console/base/error_stop.h"
+#include "console/files/files.h"
 
 namespace wux {
 namespace {

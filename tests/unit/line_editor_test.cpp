@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "console/terminal/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 #include "pty/vt_screen.h"
 
 namespace wux {

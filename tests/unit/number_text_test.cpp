@@ -1,4 +1,4 @@
-#include "console/number_text.h"
+#include "console/text/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 #include "features/path.h"
 
 namespace wux {

@@ -1,10 +1,10 @@
-#include "console/print_target.h"
+#include "console/text/print_target.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 
 namespace wux {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console_input.h"
-#include "console/error_stop.h"
-#include "console/files.h"
+#include "console/input/console_input.h"
+#include "console/base/error_stop.h"
+#include "console/files/files.h"
 
 namespace wux {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/print_target.h"
+#include "console/text/print_target.h"
 
 namespace wux {
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "console/console.h"
-#include "console/error_stop.h"
+#include "console/input/console.h"
+#include "console/base/error_stop.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/files.h"
+#include "console/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/error_stop.h"
-#include "console/file_name.h"
+#include "console/base/error_stop.h"
+#include "console/files/file_name.h"
 
 namespace wux {
 

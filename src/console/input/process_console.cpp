@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "console/console.h"
-#include "console/terminal_console.h"
+#include "console/input/console.h"
+#include "console/terminal/terminal_console.h"
 
 namespace wux {
 

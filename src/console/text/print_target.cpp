@@ -1,8 +1,8 @@
-#include "console/print_target.h"
+#include "console/text/print_target.h"
 
 #include <string>
 
-#include "console/number_text.h"
+#include "console/text/number_text.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <exception>
 #include <functional>
 
-#include "console/error_stop.h"
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
+#include "console/base/error_stop.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/line_editor.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/file_name.h"
+#include "console/files/file_name.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <optional>
 
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 
 namespace wux {
 

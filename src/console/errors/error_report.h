@@ -3,9 +3,9 @@
 // error, 130 after Break).
 #pragma once
 
-#include "console/console.h"
-#include "console/error_stop.h"
-#include "console/files.h"
+#include "console/input/console.h"
+#include "console/base/error_stop.h"
+#include "console/files/files.h"
 
 namespace wux {
 

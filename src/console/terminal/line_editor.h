@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "console/key_decoder.h"
-#include "console/screen.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/screen.h"
 
 namespace wux {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/files.h"
+#include "console/input/console.h"
+#include "console/files/files.h"
 
 namespace wux {
 

@@ -1,8 +1,8 @@
-#include "console/line_editor.h"
+#include "console/terminal/line_editor.h"
 
 #include <string>
 
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 
 namespace wux {
 

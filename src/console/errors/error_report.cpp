@@ -1,4 +1,4 @@
-#include "console/error_report.h"
+#include "console/errors/error_report.h"
 
 #include <cstdio>
 

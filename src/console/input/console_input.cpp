@@ -1,9 +1,9 @@
-#include "console/console_input.h"
+#include "console/input/console_input.h"
 
 #include <optional>
 
-#include "console/error_stop.h"
-#include "console/number_item.h"
+#include "console/base/error_stop.h"
+#include "console/text/number_item.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/error_stop.h"
+#include "console/base/error_stop.h"
 
 namespace wux {
 

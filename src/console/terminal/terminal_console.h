@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/console.h"
+#include "console/input/console.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/date_text.h"
+#include "console/files/date_text.h"
 
 #include <cstdio>
 #include <ctime>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/screen.h"
+#include "console/terminal/screen.h"
 
 namespace wux {
 

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "pty/vt_screen.h"
-#include "runs/run_harness.h"
+#include "support/vt_screen.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -2,7 +2,7 @@
 // step lower each time, and the header with its print-zone gap.
 #include <gtest/gtest.h>
 
-#include "runs/feature_runs.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {

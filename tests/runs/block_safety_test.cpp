@@ -2,8 +2,8 @@
 // the file holds whole blocks only, every one finished before the stop.
 #include <gtest/gtest.h>
 
-#include "runs/expected_gcode.h"
-#include "runs/run_harness.h"
+#include "support/expected_gcode.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -2,7 +2,7 @@
 // last diameter, layer by layer, and the start diameters that are asked again.
 #include <gtest/gtest.h>
 
-#include "runs/feature_runs.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {

@@ -3,8 +3,8 @@
 // the refusal of a cut whose passes could never end.
 #include <gtest/gtest.h>
 
-#include "runs/expected_gcode.h"
-#include "runs/run_harness.h"
+#include "support/expected_gcode.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

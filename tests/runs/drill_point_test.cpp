@@ -2,8 +2,8 @@
 // increment, no comment lines, and a feature number used up all the same.
 #include <gtest/gtest.h>
 
-#include "runs/expected_gcode.h"
-#include "runs/run_harness.h"
+#include "support/expected_gcode.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

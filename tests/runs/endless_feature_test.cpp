@@ -2,7 +2,7 @@
 // anything of them reaches the output file; the feature number stays used up.
 #include <gtest/gtest.h>
 
-#include "runs/feature_runs.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {

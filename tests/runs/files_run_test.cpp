@@ -8,7 +8,7 @@
 #include <ctime>
 #include <set>
 
-#include "runs/run_harness.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

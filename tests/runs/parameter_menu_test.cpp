@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runs/run_harness.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runs/expected_gcode.h"
-#include "runs/run_harness.h"
+#include "support/expected_gcode.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -1,7 +1,7 @@
 // Runs that start and quit at once: the header, the closing lines by end_position, the summary.
 #include <gtest/gtest.h>
 
-#include "runs/run_harness.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

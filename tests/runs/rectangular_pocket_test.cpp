@@ -2,7 +2,7 @@
 // clamped to the top row, the side cuts at each layer's end, layer by layer.
 #include <gtest/gtest.h>
 
-#include "runs/feature_runs.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "runs/run_harness.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -2,8 +2,8 @@
 // header lines, the approach and plunge, and the passes to and fro.
 #include <gtest/gtest.h>
 
-#include "runs/expected_gcode.h"
-#include "runs/run_harness.h"
+#include "support/expected_gcode.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/base/error_stop.h"
-#include "pty/vt_screen.h"
+#include "support/vt_screen.h"
 
 namespace wux {
 namespace {

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <string>
 
-#include "runs/run_harness.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 

@@ -1,23 +1,14 @@
 #include "features/arc.h"
 
-#include <vector>
-
-#include "console/input/console_input.h"
-#include "console/text/number_text.h"
 #include "console/base/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
 namespace {
-
-void ask_point(RunState& state, std::string_view prompt, float& x, float& y) {
-  std::vector<float> point = ask_numbers(state.console, prompt, 2, 0);
-  x = point[0];
-  y = point[1];
-}
 
 void arc_header_block(RunState& state) {
   GcodeBlock block(state);
@@ -48,33 +39,25 @@ void pass_block(RunState& state, std::string_view word, float x, float y, float 
   block.close();
 }
 
-// Back and forth along the arc, one depth lower each time, until check_depth finishes.
-void arc_passes(RunState& state) {
-  for (;;) {
-    pass_block(state, "G02", state.finish_x, state.finish_y, state.i_from_start,
-               state.j_from_start);
-    if (check_depth(state) == DepthStep::finished) return;
-    depth_block(state);
-    pass_block(state, "G03", state.start_x, state.start_y, state.i_from_finish,
-               state.j_from_finish);
-    if (check_depth(state) == DepthStep::finished) return;
-    depth_block(state);
-  }
+void pass_to_finish(RunState& state) {
+  pass_block(state, "G02", state.finish_x, state.finish_y, state.i_from_start, state.j_from_start);
+}
+
+void pass_to_start(RunState& state) {
+  pass_block(state, "G03", state.start_x, state.start_y, state.i_from_finish, state.j_from_finish);
 }
 
 }  // namespace
 
 void add_arc(RunState& state) {
-  Screen& screen = state.console.screen();
-  print_text(screen, "         ADD AN ARC", Separator::end_line);
-  print_text(screen, "         CURRENT TOOL DIAMETER IS ", Separator::join);
-  print_number(screen, state.tool.tool_diameter, Separator::end_line);
-  print_text(screen, "         ARC WIDTH = TOOL WIDTH", Separator::end_line);
+  say(state, "         ADD AN ARC");
+  say(state, "         CURRENT TOOL DIAMETER IS ", state.tool.tool_diameter);
+  say(state, "         ARC WIDTH = TOOL WIDTH");
   ask_point(state, "         ENTER CENTER X,Y", state.center_x, state.center_y);
   ask_point(state, "         ENTER X,Y AT START ", state.start_x, state.start_y);
   ask_point(state, "         ENTER X,Y AT FINISH ", state.finish_x, state.finish_y);
   ask_depths(state);
-  if (!depth_passes_end(state)) return;
+  if (refused(state, depth_refusal(state))) return;
 
   arc_header_block(state);
   state.i_from_start = difference(state.center_x, state.start_x);
@@ -84,7 +67,8 @@ void add_arc(RunState& state) {
   set_first_depth(state);
   approach_block(state);
   plunge_block(state);
-  arc_passes(state);
+  // Back and forth along the arc, one depth lower each time, until check_depth finishes.
+  cut_there_and_back(state, pass_to_finish, pass_to_start);
 }
 
 }  // namespace wux

@@ -1,22 +1,14 @@
 #include "features/circular_pocket.h"
 
-#include <cmath>
-#include <vector>
-
-#include "console/input/console_input.h"
-#include "console/text/number_text.h"
 #include "console/base/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
 namespace {
-
-void show_line(RunState& state, std::string_view text) {
-  print_text(state.console.screen(), text, Separator::end_line);
-}
 
 // A start diameter of 0 cuts the full pocket; any other must lie above 0 and below the end
 // diameter.
@@ -27,38 +19,25 @@ bool start_diameter_fits(const RunState& state) {
 
 void ask_diameters(RunState& state) {
   for (;;) {
-    state.start_diameter = ask_numbers(state.console, "         INPUT START DIAMETER ", 1, 0)[0];
-    state.end_diameter = ask_numbers(state.console, "         INPUT END DIAMETER ", 1, 0)[0];
+    state.start_diameter = ask_number(state, "         INPUT START DIAMETER ");
+    state.end_diameter = ask_number(state, "         INPUT END DIAMETER ");
     if (start_diameter_fits(state)) return;
-    show_line(state, "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER");
+    say(state, "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER");
   }
 }
 
-// The diameter of the first circle of every layer.
-float first_working_diameter(const RunState& state) {
-  if (state.start_diameter == 0)
-    return to_single(static_cast<ext>(state.tool.tool_diameter) +
-                     static_cast<ext>(state.tool.radial_increment));
-  return state.start_diameter;
+// The diameter of the first circle of every layer: the tool diameter and one radial increment
+// for a full pocket, else the start diameter. An infinity beyond the range.
+float first_circle_diameter(const RunState& state) {
+  if (state.start_diameter != 0) return state.start_diameter;
+  return rounded_single(static_cast<ext>(state.tool.tool_diameter) +
+                        static_cast<ext>(state.tool.radial_increment));
 }
 
-// The circle loop of one layer, as arithmetic only: true when the working diameter, growing by
-// twice the radial increment after each circle, reaches the last diameter. A value beyond the
-// single-precision range counts as an end: the cutting stops there with "Overflow" itself.
-bool circles_end(const RunState& state) {
-  const ext tool = state.tool.tool_diameter;
-  const ext radial = state.tool.radial_increment;
-  const float working_first =
-      state.start_diameter == 0 ? static_cast<float>(tool + radial) : state.start_diameter;
-  const float last = static_cast<float>(static_cast<ext>(state.end_diameter) - tool);
-  if (!std::isfinite(working_first) || !std::isfinite(last)) return true;
-  float working = working_first;
-  for (;;) {
-    float next = static_cast<float>(static_cast<ext>(working) + 2 * radial);
-    if (!std::isfinite(next) || next >= last) return true;
-    if (next <= working) return false;
-    working = next;
-  }
+// The largest tool-centre circle: the end diameter less the tool. An infinity beyond the range.
+float last_circle_diameter(const RunState& state) {
+  return rounded_single(static_cast<ext>(state.end_diameter) -
+                        static_cast<ext>(state.tool.tool_diameter));
 }
 
 // Start point of the circle at the working diameter: its Y.
@@ -117,7 +96,7 @@ bool end_of_layer(RunState& state) {
   step_out_block(state);
   circle_block(state);
   if (check_depth(state) == DepthStep::finished) return true;
-  state.working_diameter = first_working_diameter(state);
+  state.working_diameter = to_single(first_circle_diameter(state));
   step_out_block(state);  // the return line: the same move, made before the Z move
   depth_block(state);
   return false;
@@ -125,24 +104,35 @@ bool end_of_layer(RunState& state) {
 
 }  // namespace
 
-void add_diameter(RunState& state) {
-  std::vector<float> center = ask_numbers(state.console, "         CENTER OF HOLE X,Y ", 2, 0);
-  state.diameter_center_x = center[0];
-  state.diameter_center_y = center[1];
-  ask_diameters(state);
-  if (!circles_end(state)) {
-    show_line(state, state.tool.radial_increment <= 0
-                         ? "         RADIAL INCREMENT MUST BE ABOVE ZERO"
-                         : "         RADIAL INCREMENT TOO SMALL FOR THIS POCKET");
-    return;
-  }
-  ask_depths(state);
-  if (!depth_passes_end(state)) return;
+float next_circle_diameter(float working_diameter, float radial_increment) {
+  return rounded_single(static_cast<ext>(working_diameter) +
+                        2 * static_cast<ext>(radial_increment));
+}
 
-  state.working_diameter = first_working_diameter(state);
+std::optional<Refusal> circle_refusal(const RunState& state) {
+  const float radial = state.tool.radial_increment;
+  const float last = last_circle_diameter(state);
+  // Beyond the range the diameters are infinities: one that grows past the range reaches the
+  // last diameter (the cut meets "Overflow" on the way), one that shrinks past it never does.
+  for (float working = first_circle_diameter(state);;) {
+    const float next = next_circle_diameter(working, radial);
+    if (next >= last) return std::nullopt;
+    if (next <= working) return radial_increment_refusal(radial);
+    working = next;
+  }
+}
+
+void add_diameter(RunState& state) {
+  ask_point(state, "         CENTER OF HOLE X,Y ", state.diameter_center_x,
+            state.diameter_center_y);
+  ask_diameters(state);
+  if (refused(state, circle_refusal(state))) return;
+  ask_depths(state);
+  if (refused(state, depth_refusal(state))) return;
+
+  state.working_diameter = to_single(first_circle_diameter(state));
   state.diameter_label = " INSIDE ";
-  state.last_diameter =
-      to_single(static_cast<ext>(state.end_diameter) - static_cast<ext>(state.tool.tool_diameter));
+  state.last_diameter = to_single(last_circle_diameter(state));
   diameter_header_block(state);
   set_first_depth(state);
   entry_block(state);
@@ -150,8 +140,8 @@ void add_diameter(RunState& state) {
 
   for (;;) {
     circle_block(state);
-    state.working_diameter = to_single(static_cast<ext>(state.working_diameter) +
-                                       2 * static_cast<ext>(state.tool.radial_increment));
+    state.working_diameter =
+        to_single(next_circle_diameter(state.working_diameter, state.tool.radial_increment));
     if (end_of_layer(state)) return;
     step_out_block(state);
   }

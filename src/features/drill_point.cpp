@@ -1,22 +1,16 @@
 #include "features/drill_point.h"
 
-#include <vector>
-
-#include "console/input/console_input.h"
-#include "console/text/print_target.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
 void drill_point(RunState& state) {
-  Screen& screen = state.console.screen();
-  print_line(screen, "");
-  print_line(screen, "         DRILL POINT");
-  print_line(screen, "         PUT A CENTER DRILL IN!!");
-  print_line(screen, "         SET DRILL TO SIT ON SURFACE");
-  std::vector<float> point = ask_numbers(state.console, "         ENTER X,Y", 2, 1);
-  state.start_x = point[0];
-  state.start_y = point[1];
+  say(state, "");
+  say(state, "         DRILL POINT");
+  say(state, "         PUT A CENTER DRILL IN!!");
+  say(state, "         SET DRILL TO SIT ON SURFACE");
+  ask_point(state, "         ENTER X,Y", state.start_x, state.start_y, PromptMark::none);
   // One vertical increment below the surface on which the drill was set.
   state.depth.current_depth = -state.tool.vertical_increment;
   retract_block(state);

@@ -3,21 +3,18 @@
 #include <cmath>
 #include <new>
 
-#include "console/input/console_input.h"
 #include "console/base/error_stop.h"
-#include "console/text/number_text.h"
 #include "console/base/single.h"
+#include "console/input/console_input.h"
+#include "console/text/print_target.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
 namespace {
-
-void show_line(Screen& screen, std::string_view text) {
-  print_text(screen, text, Separator::end_line);
-}
 
 // Row k of the table, counted from 1.
 PathRow& row(RunState& state, int k) {
@@ -42,7 +39,7 @@ bool make_path_table(RunState& state) {
   // A table of 2730 rows or more would not fit in the 64 KB it may take.
   if (whole < 0 || whole >= 2730) stop_with_error(Error::subscript_out_of_range);
   if (state.point_count < 1) {
-    show_line(state.console.screen(), "         A PATH NEEDS AT LEAST ONE POINT");
+    say(state, "         A PATH NEEDS AT LEAST ONE POINT");
     return false;
   }
   auto rows = static_cast<std::size_t>(std::floor(static_cast<ext>(state.point_count)));
@@ -83,7 +80,7 @@ void path_layers(RunState& state) {
       } else if (segment.segment_type == 3) {
         path_arc_block(state, segment, "G03 X ");
       } else {
-        show_line(state.console.screen(), "ERROR IN INPUT FILE");
+        say(state, "ERROR IN INPUT FILE");
       }
     }
     if (check_depth(state) == DepthStep::finished) return;
@@ -93,45 +90,36 @@ void path_layers(RunState& state) {
 }
 
 void enter_path_points(RunState& state) {
-  Console& console = state.console;
-  Screen& screen = console.screen();
-  print_text(screen, "         TOOL DIAMETER IS ", Separator::join);
-  print_number(screen, state.tool.tool_diameter, Separator::end_line);
+  say(state, "         TOOL DIAMETER IS ", state.tool.tool_diameter);
   // The prompt says 5, but the table is made for whatever count is typed.
   do {
-    state.point_count = ask_numbers(console, "         HOW MANY POINTS (MAX 5)", 1, 0)[0];
+    state.point_count = ask_number(state, "         HOW MANY POINTS (MAX 5)");
   } while (!make_path_table(state));
 
-  std::vector<float> start = ask_numbers(console, "         POINT 1 X,Y ", 2, 0);
-  state.start_x = start[0];
-  state.start_y = start[1];
+  ask_point(state, "         POINT 1 X,Y ", state.start_x, state.start_y);
   // The approach goes out as soon as point 1 is known, before the segments and the depths.
   approach_block(state);
   row(state, 1) = PathRow{1, state.start_x, state.start_y, 0, 0};
 
   for (int k = 2; static_cast<float>(k) <= state.point_count; ++k) {
-    show_line(screen, "         END POINT OF PREVIOUS SEGMENT");
-    show_line(screen, "         IS START OF NEXT SEGMENT");
-    print_text(screen, "         IS SEGMENT TO POINT ", Separator::join);
-    print_number(screen, static_cast<float>(k), Separator::end_line);
-    show_line(screen, "                 1 LINE");
-    show_line(screen, "                 2 ARC");
-    float segment_type = ask_numbers(console, "", 1, 0)[0];
-    std::vector<float> point = ask_numbers(console, "         ENTER ENDPOINT X,Y", 2, 0);
-    float offset_i = 0, offset_j = 0;
+    say(state, "         END POINT OF PREVIOUS SEGMENT");
+    say(state, "         IS START OF NEXT SEGMENT");
+    say(state, "         IS SEGMENT TO POINT ", static_cast<float>(k));
+    say(state, "                 1 LINE");
+    say(state, "                 2 ARC");
+    PathRow segment;
+    segment.segment_type = ask_number(state, "");
+    ask_point(state, "         ENTER ENDPOINT X,Y", segment.point_x, segment.point_y);
     // Only a clockwise arc asks its centre; a typed 3 cuts counter-clockwise with I and J of 0.
-    if (segment_type == 2) {
-      std::vector<float> offset = ask_numbers(console, "ENTER I,J", 2, 0);
-      offset_i = offset[0];
-      offset_j = offset[1];
-    }
-    row(state, k) = PathRow{segment_type, point[0], point[1], offset_i, offset_j};
+    if (segment.segment_type == 2)
+      ask_point(state, "ENTER I,J", segment.offset_i, segment.offset_j);
+    row(state, k) = segment;
   }
 
   ask_depths(state);
   // The depths are known only now: a refusal here leaves the approach line as the one line of
   // the path in the file.
-  if (!depth_passes_end(state)) return;
+  if (refused(state, depth_refusal(state))) return;
   set_first_depth(state);
   plunge_block(state);
   path_layers(state);
@@ -139,7 +127,8 @@ void enter_path_points(RunState& state) {
 
 void read_path_file(RunState& state) {
   Screen& screen = state.console.screen();
-  state.path_file_name = ask_text(state.console, "         INPUT DATA FILE NAME ", 0) + ".txt";
+  state.path_file_name =
+      ask_text(state.console, "         INPUT DATA FILE NAME ", PromptMark::question) + ".txt";
   TextFile& file = state.files.open_file(state.path_file_name, FileMode::reading);
 
   // The file's depths are Z values already and are taken as they stand; its increment replaces
@@ -156,7 +145,7 @@ void read_path_file(RunState& state) {
 
   // Everything needed to refuse the path is known now, before any record is read and before
   // the table is made, whose size could stop the run.
-  if (!depth_passes_end(state) || !make_path_table(state)) {
+  if (refused(state, depth_refusal(state)) || !make_path_table(state)) {
     state.files.close_all_files();
     return;
   }
@@ -176,13 +165,12 @@ void read_path_file(RunState& state) {
 }
 
 void add_path(RunState& state) {
-  Screen& screen = state.console.screen();
   for (;;) {
-    show_line(screen, "         PATH SUBMENU");
-    show_line(screen, "         1 ENTER POINTS");
-    show_line(screen, "         2 READ POINTS FROM FILE");
-    show_line(screen, "         3 RETURN TO MAIN MENU");
-    float choice = ask_numbers(state.console, "         ", 1, 0)[0];
+    say(state, "         PATH SUBMENU");
+    say(state, "         1 ENTER POINTS");
+    say(state, "         2 READ POINTS FROM FILE");
+    say(state, "         3 RETURN TO MAIN MENU");
+    float choice = ask_number(state, "         ");
     if (choice == 1) {
       enter_path_points(state);
       return;

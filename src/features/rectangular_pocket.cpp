@@ -1,29 +1,16 @@
 #include "features/rectangular_pocket.h"
 
 #include <cmath>
-#include <vector>
 
-#include "console/input/console_input.h"
-#include "console/text/number_text.h"
 #include "console/base/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
 namespace {
-
-void show_value(Screen& screen, std::string_view text, float value) {
-  print_text(screen, text, Separator::join);
-  print_number(screen, value, Separator::end_line);
-}
-
-void ask_corner(RunState& state, std::string_view prompt, float& x, float& y) {
-  std::vector<float> point = ask_numbers(state.console, prompt, 2, 0);
-  x = point[0];
-  y = point[1];
-}
 
 // The tool centre stays half a tool diameter inside the outline.
 ext inside_from(float corner, float tool) {
@@ -31,25 +18,6 @@ ext inside_from(float corner, float tool) {
 }
 ext inside_below(float corner, float tool) {
   return static_cast<ext>(corner) - static_cast<ext>(tool) / 2;
-}
-
-// The rows of one layer, as arithmetic only: true when row_y, stepped by the radial increment
-// and clamped to the top row, reaches the top row. A value beyond the single-precision range
-// counts as an end: the cutting stops there with "Overflow" itself.
-bool rows_end(const RunState& state) {
-  const float tool = state.tool.tool_diameter;
-  const float bottom = static_cast<float>(inside_from(state.lower_left_y, tool));
-  const float top = static_cast<float>(inside_below(state.upper_right_y, tool));
-  if (!std::isfinite(bottom) || !std::isfinite(top)) return true;
-  float row = bottom;
-  for (;;) {
-    if (row == top) return true;
-    float next =
-        static_cast<float>(static_cast<ext>(row) + static_cast<ext>(state.tool.radial_increment));
-    if (!std::isfinite(next) || next >= top) return true;  // reaches the top, or is clamped to it
-    if (next <= row) return false;
-    row = next;
-  }
 }
 
 void pocket_header_block(RunState& state) {
@@ -108,9 +76,7 @@ enum class RowStep { next_row, new_layer, finished };
 RowStep pocket_step(RunState& state) {
   if (state.row_y == state.finish_y)
     return pocket_layer_end(state) ? RowStep::finished : RowStep::new_layer;
-  state.row_y =
-      to_single(static_cast<ext>(state.row_y) + static_cast<ext>(state.tool.radial_increment));
-  if (state.row_y > state.finish_y) state.row_y = state.finish_y;
+  state.row_y = to_single(next_row_y(state.row_y, state.tool.radial_increment, state.finish_y));
   move_y_block(state, state.row_y);
   return RowStep::next_row;
 }
@@ -143,25 +109,41 @@ void pocket_rows(RunState& state) {
 
 }  // namespace
 
-void rectangular_pocket(RunState& state) {
-  Screen& screen = state.console.screen();
-  print_text(screen, "         RECTANGULAR POCKET", Separator::end_line);
-  show_value(screen, "         TOOL DIAMETER IS ", state.tool.tool_diameter);
-  ask_corner(state, "         ENTER LOWER LEFT POINT X,Y", state.lower_left_x, state.lower_left_y);
-  ask_corner(state, "         ENTER UPPER RIGHT POINT X,Y", state.upper_right_x,
-             state.upper_right_y);
-  if (!rows_end(state)) {
-    print_text(screen,
-               state.tool.radial_increment <= 0
-                   ? "         RADIAL INCREMENT MUST BE ABOVE ZERO"
-                   : "         RADIAL INCREMENT TOO SMALL FOR THIS POCKET",
-               Separator::end_line);
-    return;
+float next_row_y(float row_y, float radial_increment, float top_y) {
+  float next = rounded_single(static_cast<ext>(row_y) + static_cast<ext>(radial_increment));
+  return std::isfinite(next) && next > top_y ? top_y : next;
+}
+
+std::optional<Refusal> row_refusal(const RunState& state) {
+  const float radial = state.tool.radial_increment;
+  const float tool = state.tool.tool_diameter;
+  const float top = rounded_single(inside_below(state.upper_right_y, tool));
+  float row = rounded_single(inside_from(state.lower_left_y, tool));
+  for (;;) {
+    if (row == top) return std::nullopt;
+    // A row beyond the range stops the cut with "Overflow" where it is stored. Above the top
+    // row it would be clamped to it; below, only an increment above zero moves it towards it.
+    if (!std::isfinite(row)) {
+      if (row > top || radial > 0) return std::nullopt;
+      return radial_increment_refusal(radial);
+    }
+    const float next = next_row_y(row, radial, top);
+    if (next != top && next <= row) return radial_increment_refusal(radial);
+    row = next;
   }
-  show_value(screen, "         Y INCREMENT IS ", state.tool.radial_increment);
-  show_value(screen, "         DEPTH INCREMENT IS ", state.tool.vertical_increment);
+}
+
+void rectangular_pocket(RunState& state) {
+  say(state, "         RECTANGULAR POCKET");
+  say(state, "         TOOL DIAMETER IS ", state.tool.tool_diameter);
+  ask_point(state, "         ENTER LOWER LEFT POINT X,Y", state.lower_left_x, state.lower_left_y);
+  ask_point(state, "         ENTER UPPER RIGHT POINT X,Y", state.upper_right_x,
+            state.upper_right_y);
+  if (refused(state, row_refusal(state))) return;
+  say(state, "         Y INCREMENT IS ", state.tool.radial_increment);
+  say(state, "         DEPTH INCREMENT IS ", state.tool.vertical_increment);
   ask_depths(state);
-  if (!depth_passes_end(state)) return;
+  if (refused(state, depth_refusal(state))) return;
 
   pocket_header_block(state);
   const float tool = state.tool.tool_diameter;

@@ -1,13 +1,11 @@
 #include "features/straight_cuts.h"
 
 #include <string_view>
-#include <vector>
 
-#include "console/input/console_input.h"
-#include "console/text/print_target.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
@@ -17,27 +15,24 @@ enum class LineKind { horizontal, vertical, point_to_point };
 
 // The screen lines before the first prompt: point to point has no title and no increment line.
 void show_line_intro(RunState& state, LineKind kind) {
-  Screen& screen = state.console.screen();
-  if (kind == LineKind::horizontal) print_line(screen, "         ADD A HORIZONTAL LINE (CUT)");
-  if (kind == LineKind::vertical) print_line(screen, "         ADD A VERTICAL LINE (CUT)");
-  print_line(screen, "         CURRENT TOOL DIAMTER IS ", state.tool.tool_diameter);
-  print_line(screen, kind == LineKind::horizontal ? "         CUT WIDTH = TOOL WIDTH"
-                                                  : "         LINE WIDTH = TOOL WIDTH");
+  if (kind == LineKind::horizontal) say(state, "         ADD A HORIZONTAL LINE (CUT)");
+  if (kind == LineKind::vertical) say(state, "         ADD A VERTICAL LINE (CUT)");
+  say(state, "         CURRENT TOOL DIAMTER IS ", state.tool.tool_diameter);
+  say(state, kind == LineKind::horizontal ? "         CUT WIDTH = TOOL WIDTH"
+                                          : "         LINE WIDTH = TOOL WIDTH");
   if (kind != LineKind::point_to_point) {
-    print_line(screen, "         CURRENT DEPTH INCREMENT IS ", state.tool.vertical_increment);
+    say(state, "         CURRENT DEPTH INCREMENT IS ", state.tool.vertical_increment);
   }
 }
 
 void ask_start(RunState& state) {
-  std::vector<float> start = ask_numbers(state.console, "         ENTER X,Y AT START ", 2, 0);
-  state.start_x = start[0];
-  state.start_y = start[1];
+  ask_point(state, "         ENTER X,Y AT START ", state.start_x, state.start_y);
 }
 
 // After the dialogue: the depths, then the feature is cut unless its passes could never end.
 void cut_line(RunState& state) {
   ask_depths(state);
-  if (!depth_passes_end(state)) return;
+  if (refused(state, depth_refusal(state))) return;
   line_header_block(state);
   cut_line_passes(state);
 }
@@ -50,13 +45,20 @@ void cut_to(RunState& state, float x, float y) {
   block.close();
 }
 
+void cut_to_finish(RunState& state) {
+  cut_to(state, state.finish_x, state.finish_y);
+}
+void cut_to_start(RunState& state) {
+  cut_to(state, state.start_x, state.start_y);
+}
+
 }  // namespace
 
 void add_horizontal_line(RunState& state) {
   show_line_intro(state, LineKind::horizontal);
   state.line_kind = "HORIZONTAL";
   ask_start(state);
-  state.finish_x = ask_numbers(state.console, "         ENTER X AT FINISH ", 1, 0)[0];
+  state.finish_x = ask_number(state, "         ENTER X AT FINISH ");
   state.finish_y = state.start_y;
   cut_line(state);
 }
@@ -66,7 +68,7 @@ void add_vertical_line(RunState& state) {
   state.line_kind = "VERTICAL";
   ask_start(state);
   state.finish_x = state.start_x;
-  state.finish_y = ask_numbers(state.console, "         ENTER Y AT FINISH ", 1, 0)[0];
+  state.finish_y = ask_number(state, "         ENTER Y AT FINISH ");
   cut_line(state);
 }
 
@@ -74,9 +76,7 @@ void add_point_to_point_line(RunState& state) {
   show_line_intro(state, LineKind::point_to_point);
   state.line_kind = "POINT TO POINT";
   ask_start(state);
-  std::vector<float> finish = ask_numbers(state.console, "         ENTER X,Y AT FINISH ", 2, 0);
-  state.finish_x = finish[0];
-  state.finish_y = finish[1];
+  ask_point(state, "         ENTER X,Y AT FINISH ", state.finish_x, state.finish_y);
   cut_line(state);
 }
 
@@ -99,14 +99,7 @@ void cut_line_passes(RunState& state) {
   approach_block(state);
   plunge_block(state);
   // Odd passes end at the finish point, even passes back at the start point.
-  for (;;) {
-    cut_to(state, state.finish_x, state.finish_y);
-    if (check_depth(state) == DepthStep::finished) return;
-    depth_block(state);
-    cut_to(state, state.start_x, state.start_y);
-    if (check_depth(state) == DepthStep::finished) return;
-    depth_block(state);
-  }
+  cut_there_and_back(state, cut_to_finish, cut_to_start);
 }
 
 }  // namespace wux

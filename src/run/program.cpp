@@ -1,8 +1,8 @@
 #include "run/program.h"
 
-#include "console/input/console_input.h"
-#include "console/text/number_text.h"
 #include "console/base/single.h"
+#include "console/input/console_input.h"
+#include "console/text/print_target.h"
 #include "emit/gcode_file.h"
 #include "features/arc.h"
 #include "features/circular_pocket.h"
@@ -10,6 +10,7 @@
 #include "features/path.h"
 #include "features/rectangular_pocket.h"
 #include "features/straight_cuts.h"
+#include "run/dialogue.h"
 #include "run/tool_parameters.h"
 
 namespace wux {
@@ -22,7 +23,8 @@ void start_program(RunState& state) {
   print_line(screen, "");
   print_line(screen, "         WUX V", kVersion);
   // ".TXT" is appended whatever the typed name ends with; the file-name rules judge the result.
-  state.output_name = ask_text(state.console, "         INPUT OUTPUT FILENAME", 0) + ".TXT";
+  state.output_name =
+      ask_text(state.console, "         INPUT OUTPUT FILENAME", PromptMark::question) + ".TXT";
   state.lines_written = 0;
   state.feature_number = 0;
   create_gcode_file(state);
@@ -31,17 +33,16 @@ void start_program(RunState& state) {
 
 void show_main_menu(RunState& state) {
   Screen& screen = state.console.screen();
-  const ToolParameters& tool = state.tool;
   print_line(screen, "");
   print_line(screen, "");
   print_line(screen, "");
   print_line(screen, "          WUX VERSION ", kVersion);
   print_line(screen, "");
-  print_line(screen, "         CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
-  print_line(screen, "         CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
-  print_line(screen, "         CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
-  print_line(screen, "         CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
-  print_line(screen, "         CURRENT HORIZONTAL (RADIAL) INCREMENT", tool.radial_increment);
+  show_setting(state, "         ", Setting::tool_diameter);
+  show_setting(state, "         ", Setting::horizontal_feed);
+  show_setting(state, "         ", Setting::vertical_feed);
+  show_setting(state, "         ", Setting::vertical_increment);
+  show_setting(state, "         ", Setting::radial_increment, "");
   print_line(screen, "         ");
   print_line(screen, "");
   print_line(screen, "         AVAILABLE FEATURES");
@@ -84,7 +85,7 @@ using Feature = void (*)(RunState&);
 
 bool main_menu(RunState& state) {
   show_main_menu(state);
-  float choice = ask_numbers(state.console, "         CHOOSE 0-9", 1, 0)[0];
+  float choice = ask_number(state, "         CHOOSE 0-9");
   print_line(state.console.screen(), "");
 
   static constexpr Feature kFeatures[] = {add_diameter,       add_horizontal_line,

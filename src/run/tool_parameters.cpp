@@ -1,9 +1,11 @@
 #include "run/tool_parameters.h"
 
 #include <array>
+#include <string>
 
 #include "console/input/console_input.h"
-#include "console/text/number_text.h"
+#include "console/text/print_target.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
@@ -16,11 +18,28 @@ std::array<float*, 8> fields(ToolParameters& tool) {
           &tool.home_y,          &tool.end_position};
 }
 
-float ask_one(RunState& state, std::string_view prompt, int flag) {
-  return ask_numbers(state.console, prompt, 1, flag)[0];
-}
+struct ShownSetting {
+  std::string_view words;
+  float ToolParameters::*value;
+};
+
+// In the order of Setting.
+constexpr ShownSetting kShownSettings[] = {
+    {"TOOL DIAMETER", &ToolParameters::tool_diameter},
+    {"VERTICAL FEED RATE", &ToolParameters::vertical_feed},
+    {"VERTICAL INCREMENT", &ToolParameters::vertical_increment},
+    {"HORIZONTAL FEED RATE", &ToolParameters::horizontal_feed},
+    {"HORIZONTAL (RADIAL) INCREMENT", &ToolParameters::radial_increment},
+};
 
 }  // namespace
+
+void show_setting(RunState& state, std::string_view lead, Setting setting, std::string_view link) {
+  const ShownSetting& shown = kShownSettings[static_cast<int>(setting)];
+  std::string text(lead);
+  text.append("CURRENT ").append(shown.words).append(link);
+  say(state, text, state.tool.*shown.value);
+}
 
 void load_tool_parameters(RunState& state) {
   TextFile& file = state.files.open_file(kParameterFileName, FileMode::reading);
@@ -34,7 +53,8 @@ void save_tool_parameters(RunState& state) {
   TextFile& file = state.files.open_file(kParameterFileName, FileMode::output);
   auto values = fields(state.tool);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    print_number(file, *values[i], i + 1 < values.size() ? Separator::next_zone : Separator::end_line);
+    print_number(file, *values[i],
+                 i + 1 < values.size() ? Separator::next_zone : Separator::end_line);
   }
   state.files.close_all_files();
 }
@@ -47,39 +67,38 @@ void parameter_menu(RunState& state) {
   print_line(screen, "         CHANGE DEFAULT TOOL PARAMETERS");
   print_line(screen, "");
   print_line(screen, "         0 RETURN TO MAIN MENU");
-  print_line(screen, "         1 CURRENT TOOL DIAMETER IS ", tool.tool_diameter);
-  print_line(screen, "         2 CURRENT VERTICAL FEED RATE IS ", tool.vertical_feed);
-  print_line(screen, "         3 CURRENT VERTICAL INCREMENT IS ", tool.vertical_increment);
-  print_line(screen, "         4 CURRENT HORIZONTAL FEED RATE IS ", tool.horizontal_feed);
-  print_line(screen, "         5 CURRENT HORIZONTAL (RADIAL) INCREMENT IS ", tool.radial_increment);
+  show_setting(state, "         1 ", Setting::tool_diameter);
+  show_setting(state, "         2 ", Setting::vertical_feed);
+  show_setting(state, "         3 ", Setting::vertical_increment);
+  show_setting(state, "         4 ", Setting::horizontal_feed);
+  show_setting(state, "         5 ", Setting::radial_increment);
   print_line(screen, "         6 HOME POSITION X AND Y");
   print_line(screen, "         7 SET POSITION TO GO AT END OF PROGRAM");
   print_line(screen, "");
 
-  float choice = ask_one(state, "         ENTER 0-7", 0);
+  float choice = ask_number(state, "         ENTER 0-7");
   if (choice == 0) {
     return;
   } else if (choice == 1) {
-    tool.tool_diameter = ask_one(state, "         NEW TOOL DIAMETER ", 1);
+    tool.tool_diameter = ask_number(state, "         NEW TOOL DIAMETER ", PromptMark::none);
   } else if (choice == 2) {
-    tool.vertical_feed = ask_one(state, "         NEW VERTICAL FEED RATE ", 1);
+    tool.vertical_feed = ask_number(state, "         NEW VERTICAL FEED RATE ", PromptMark::none);
   } else if (choice == 3) {
-    tool.vertical_increment = ask_one(state, "         NEW VERTICAL INCREMENT ", 1);
+    tool.vertical_increment =
+        ask_number(state, "         NEW VERTICAL INCREMENT ", PromptMark::none);
   } else if (choice == 4) {
-    tool.horizontal_feed = ask_one(state, "         NEW HORIZONTAL FEED RATE ", 0);
+    tool.horizontal_feed = ask_number(state, "         NEW HORIZONTAL FEED RATE ");
   } else if (choice == 5) {
-    tool.radial_increment = ask_one(state, "         NEW HORIZONTAL INCREMENT ", 0);
+    tool.radial_increment = ask_number(state, "         NEW HORIZONTAL INCREMENT ");
   } else if (choice == 6) {
-    std::vector<float> home = ask_numbers(state.console, "HOME POSITION X,Y ", 2, 0);
-    tool.home_x = home[0];
-    tool.home_y = home[1];
+    ask_point(state, "HOME POSITION X,Y ", tool.home_x, tool.home_y);
   } else if (choice == 7) {
     print_line(screen, "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM");
     print_text(screen, "ENTER 1 TO GO TO HOME POSITION X=", Separator::join);
     print_number(screen, tool.home_x, Separator::join);
     print_text(screen, " Y=", Separator::join);
     print_number(screen, tool.home_y, Separator::end_line);
-    tool.end_position = ask_one(state, "", 0);
+    tool.end_position = ask_number(state, "");
   }
   save_tool_parameters(state);
 }

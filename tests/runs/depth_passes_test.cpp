@@ -125,18 +125,21 @@ TEST(DepthPasses, CutWhosePassesCouldNeverEndIsRefused) {
   }
 }
 
-// A step beyond the single-precision range stops the run where the passes meet it, after the
-// lines written before it; the cut is not refused in advance for it.
-TEST(DepthPasses, StepBeyondTheRangeStopsTheRunInThePasses) {
+// A first depth beyond the single-precision range on the way down to the finish depth stops the
+// run where the cut meets it, after the header; the cut is not refused in advance for it. (One
+// that lies above the surface, from a negative increment, is refused: see the endless features.)
+TEST(DepthPasses, FirstDepthBeyondTheRangeTowardsTheFinishStopsTheRunInTheCut) {
   RunDir dir;
   dir.write_parameters(
-      parameter_line({" .25 ", " 10 ", "-3E+38 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
-  RunResult r = dir.run(answers({"PART1", "2", "0,0", "1", "0", "0", "0"}), limit_endless_run);
+      parameter_line({" .25 ", " 10 ", " 1E+38 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
+  RunResult r =
+      dir.run(answers({"PART1", "2", "0,0", "1", "3E38", "3.4E38", "0"}), limit_endless_run);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected_file("depth_step_overflow.TXT"));
-  EXPECT_NE(r.screen.find("        ENTER FINISH DEPTH ? \n" + kChecking +
-                          "\nOverflow in module WUXV2    at address "),
-            std::string::npos)
+  EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")),
+            expected_file("depth_first_overflow.TXT"));
+  EXPECT_NE(
+      r.screen.find("        ENTER FINISH DEPTH ? \n\nOverflow in module WUXV2    at address "),
+      std::string::npos)
       << r.screen;
 }
 

@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "console/base/error_stop.h"
+#include "support/scripted_console.h"
 
 namespace wux {
 
 namespace {
 
-// A console whose typed lines come from a script and whose screen is captured.
-struct Dialogue {
-  explicit Dialogue(std::string typed)
-      : in(std::move(typed)),
-        console(in, Screen([this](std::string_view s) { shown += s; }, false)) {}
-
-  std::string screen() {
-    console.screen().flush();
-    return shown;
-  }
-
-  std::istringstream in;
-  std::string shown;
-  StreamConsole console;
-};
+using Dialogue = wux_test::ScriptedConsole;
 
 enum class Answer { good, bad, overflow, type_mismatch };
 
@@ -72,7 +59,7 @@ TEST_P(TypedNumbers, LineIsTakenOrAskedAgain) {
   const std::vector<float> retry_values =
       c.count == 1 ? std::vector<float>{7} : std::vector<float>{7, 8};
   Dialogue d(c.line + "\n" + retry + "\n");
-  std::vector<float> values = ask_numbers(d.console, "X", c.count, 0);
+  std::vector<float> values = ask_numbers(d.console, "X", c.count, PromptMark::question);
   if (c.answer == good) {
     EXPECT_EQ(values, c.values);
     EXPECT_EQ(d.screen(), "X? \n");
@@ -114,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TypedNumbers, OverflowShowsTheTypedLineAnEmptyLineAndTheError) {
   Dialogue d("1E39\n2.5\n");
-  EXPECT_EQ(ask_numbers(d.console, "         NEW TOOL DIAMETER ", 1, 1), std::vector<float>{2.5f});
+  EXPECT_EQ(ask_numbers(d.console, "         NEW TOOL DIAMETER ", 1, PromptMark::none), std::vector<float>{2.5f});
   EXPECT_EQ(d.screen(),
             "         NEW TOOL DIAMETER \n\nOverflow\nRedo from start\n"
             "         NEW TOOL DIAMETER \n");
@@ -122,7 +109,7 @@ TEST(TypedNumbers, OverflowShowsTheTypedLineAnEmptyLineAndTheError) {
 
 TEST(TypedNumbers, EveryBadLineIsAskedAgain) {
   Dialogue d("5\nabc\n1E39\n4,6\n");
-  EXPECT_EQ(ask_numbers(d.console, "P", 2, 0), (std::vector<float>{4, 6}));
+  EXPECT_EQ(ask_numbers(d.console, "P", 2, PromptMark::question), (std::vector<float>{4, 6}));
   EXPECT_EQ(d.screen(),
             "P? \n\nRedo from start\nP? \n\nRedo from start\nP? \n\nOverflow\nRedo from start\n"
             "P? \n");
@@ -131,7 +118,7 @@ TEST(TypedNumbers, EveryBadLineIsAskedAgain) {
 TEST(TypedNumbers, InputEndingAtAPromptStopsTheRun) {
   Dialogue d("abc\n");
   try {
-    ask_numbers(d.console, "P", 1, 0);
+    ask_numbers(d.console, "P", 1, PromptMark::question);
     FAIL();
   } catch (const ErrorStop& stop) {
     EXPECT_EQ(stop.error(), Error::input_past_end);
@@ -141,30 +128,32 @@ TEST(TypedNumbers, InputEndingAtAPromptStopsTheRun) {
 struct PromptCase {
   std::string before;  // already on the screen line
   std::string prompt;
-  int flag;
+  PromptMark mark;
   std::string shown;
 };
 
-// The prompt stands at the cursor, with "? " for flag 0, and is never moved to a new line to
-// make it fit: the screen wraps it at column 80.
+// The prompt stands at the cursor, with "? " for the question mark, and is never moved to a new
+// line to make it fit: the screen wraps it at column 80.
 TEST(Prompt, ShownAtTheCursorWithTheQuestionMarkForFlagZero) {
   const std::string long_prompt(79, 'A');
+  constexpr PromptMark question = PromptMark::question;
+  constexpr PromptMark none = PromptMark::none;
   const PromptCase cases[] = {
-      {"", "         CHOOSE 0-9", 0, "         CHOOSE 0-9? \n"},
-      {"", "         ENTER X,Y", 1, "         ENTER X,Y\n"},
-      {"", "         ENTER X,Y AT START ", 0, "         ENTER X,Y AT START ? \n"},
-      {"", "", 0, "? \n"},
-      {"", "", 1, "\n"},
-      {"AB", long_prompt, 0, "AB" + std::string(78, 'A') + "\nA? \n"},
+      {"", "         CHOOSE 0-9", question, "         CHOOSE 0-9? \n"},
+      {"", "         ENTER X,Y", none, "         ENTER X,Y\n"},
+      {"", "         ENTER X,Y AT START ", question, "         ENTER X,Y AT START ? \n"},
+      {"", "", question, "? \n"},
+      {"", "", none, "\n"},
+      {"AB", long_prompt, question, "AB" + std::string(78, 'A') + "\nA? \n"},
   };
   for (const PromptCase& c : cases) {
     Dialogue d("1\n");
     d.console.screen().write_chars(c.before);
-    EXPECT_EQ(ask_numbers(d.console, c.prompt, 1, c.flag), std::vector<float>{1});
-    EXPECT_EQ(d.screen(), c.shown) << '"' << c.prompt << "\" flag " << c.flag;
+    EXPECT_EQ(ask_numbers(d.console, c.prompt, 1, c.mark), std::vector<float>{1});
+    EXPECT_EQ(d.screen(), c.shown) << '"' << c.prompt << "\" mark " << (c.mark == PromptMark::question ? "?" : "none");
   }
   Dialogue d("JOB\n");
-  EXPECT_EQ(ask_text(d.console, "         INPUT OUTPUT FILENAME", 0), "JOB");
+  EXPECT_EQ(ask_text(d.console, "         INPUT OUTPUT FILENAME", PromptMark::question), "JOB");
   EXPECT_EQ(d.screen(), "         INPUT OUTPUT FILENAME? \n");
 }
 
@@ -183,7 +172,7 @@ TEST(TypedText, ItemsWithAndWithoutQuotes) {
   };
   for (const auto& c : cases) {
     Dialogue d(c.line + "\nRETRY\n");
-    std::string text = ask_text(d.console, "NAME", 0);
+    std::string text = ask_text(d.console, "NAME", PromptMark::question);
     if (c.good) {
       EXPECT_EQ(text, c.text) << c.line;
       EXPECT_EQ(d.screen(), "NAME? \n") << c.line;

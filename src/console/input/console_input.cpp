@@ -18,11 +18,11 @@ std::size_t skip_blanks(std::string_view line, std::size_t pos) {
   return pos;
 }
 
-void show_prompt(Screen& screen, std::string_view prompt, int prompt_flag) {
+void show_prompt(Screen& screen, std::string_view prompt, PromptMark mark) {
   // Written at the cursor as it stands: the prompt is not moved to a fresh line when it does not
   // fit, the screen simply wraps it.
   screen.write_chars(prompt);
-  if (prompt_flag == 0) screen.write_chars("? ");
+  if (mark == PromptMark::question) screen.write_chars("? ");
 }
 
 // After an item: blanks skipped, then a comma if another item is to come (taken), or else the
@@ -90,10 +90,10 @@ std::string next_file_item(TextFile& file) {
 }  // namespace
 
 std::vector<float> ask_numbers(Console& console, std::string_view prompt, int count,
-                               int prompt_flag) {
+                               PromptMark mark) {
   Screen& screen = console.screen();
   for (;;) {
-    show_prompt(screen, prompt, prompt_flag);
+    show_prompt(screen, prompt, mark);
     std::string line = console.read_line();
     std::vector<float> values;
     std::optional<Error> error;
@@ -115,10 +115,10 @@ std::vector<float> ask_numbers(Console& console, std::string_view prompt, int co
   }
 }
 
-std::string ask_text(Console& console, std::string_view prompt, int prompt_flag) {
+std::string ask_text(Console& console, std::string_view prompt, PromptMark mark) {
   Screen& screen = console.screen();
   for (;;) {
-    show_prompt(screen, prompt, prompt_flag);
+    show_prompt(screen, prompt, mark);
     std::string line = console.read_line();
     TextItem item = read_text_item(line, 0);
     if (item_closed(line, item.end, true)) return item.text;

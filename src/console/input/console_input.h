@@ -12,10 +12,12 @@
 
 namespace wux {
 
-// prompt_flag 0 shows "? " after the prompt, 1 shows nothing.
+// What a prompt shows after its text: "? ", or nothing (the prompt flag 0 and 1).
+enum class PromptMark { question, none };
+
 std::vector<float> ask_numbers(Console& console, std::string_view prompt, int count,
-                               int prompt_flag);
-std::string ask_text(Console& console, std::string_view prompt, int prompt_flag);
+                               PromptMark mark);
+std::string ask_text(Console& console, std::string_view prompt, PromptMark mark);
 
 // Reads count numbers from the current position of a file opened for reading.
 std::vector<float> read_numbers(TextFile& file, int count);

@@ -83,9 +83,10 @@ std::optional<Refusal> depth_refusal(const RunState& state) {
   const float finish = state.depth.finish_depth;
   const float increment = state.tool.vertical_increment;
   float current = first_depth(state.depth.start_depth, finish, increment);
-  // A first depth beyond the range below the finish depth takes a partial step here: the passes
-  // stop with "Overflow" when they store it, after moving towards the finish depth. Above it,
-  // only a negative increment can have put it, and the full step leaves it where it is.
+  // Beyond the single-precision range a depth is an infinity. One below the finish depth (a
+  // first depth far down) takes a partial step: the passes go on to the "Overflow" they meet on
+  // their way down. One above it (from a negative increment) stays where the full step leaves
+  // it, and is refused.
   //
   // The full step is monotonic in the depth: once a full step fails to lower the depth, every
   // later one fails too, and the loop can end only if that step landed at or below the finish.

@@ -122,7 +122,8 @@ std::optional<Refusal> row_refusal(const RunState& state) {
   for (;;) {
     if (row == top) return std::nullopt;
     // A row beyond the range stops the cut with "Overflow" where it is stored. Above the top
-    // row it would be clamped to it; below, only an increment above zero moves it towards it.
+    // row (stepped up past the range, or a corner far out) that is no endless loop; below it, it
+    // is one unless the increment moves the rows up towards the top.
     if (!std::isfinite(row)) {
       if (row > top || radial > 0) return std::nullopt;
       return radial_increment_refusal(radial);

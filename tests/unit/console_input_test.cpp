@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TypedNumbers, OverflowShowsTheTypedLineAnEmptyLineAndTheError) {
   Dialogue d("1E39\n2.5\n");
-  EXPECT_EQ(ask_numbers(d.console, "         NEW TOOL DIAMETER ", 1, PromptMark::none), std::vector<float>{2.5f});
+  EXPECT_EQ(ask_numbers(d.console, "         NEW TOOL DIAMETER ", 1, PromptMark::none),
+            std::vector<float>{2.5f});
   EXPECT_EQ(d.screen(),
             "         NEW TOOL DIAMETER \n\nOverflow\nRedo from start\n"
             "         NEW TOOL DIAMETER \n");
@@ -150,7 +151,8 @@ TEST(Prompt, ShownAtTheCursorWithTheQuestionMarkForFlagZero) {
     Dialogue d("1\n");
     d.console.screen().write_chars(c.before);
     EXPECT_EQ(ask_numbers(d.console, c.prompt, 1, c.mark), std::vector<float>{1});
-    EXPECT_EQ(d.screen(), c.shown) << '"' << c.prompt << "\" mark " << (c.mark == PromptMark::question ? "?" : "none");
+    EXPECT_EQ(d.screen(), c.shown)
+        << '"' << c.prompt << "\" mark " << (c.mark == PromptMark::question ? "?" : "none");
   }
   Dialogue d("JOB\n");
   EXPECT_EQ(ask_text(d.console, "         INPUT OUTPUT FILENAME", PromptMark::question), "JOB");

@@ -131,6 +131,14 @@ TEST(LoopRefusal, CircleLoopFollowsTheCircleStep) {
   v.state.end_diameter = 0.1f;
   v.state.tool.radial_increment = -0.125f;
   EXPECT_EQ(circle_refusal(v.state), std::nullopt);
+  // A last diameter beyond the range (2E38 less a tool of -3E38): circles that grow reach it,
+  // the cut meeting Overflow; circles that an increment of 2 cannot move never do.
+  v.state.tool.tool_diameter = -3e38f;
+  v.state.end_diameter = 2e38f;
+  v.state.tool.radial_increment = 1e38f;
+  EXPECT_EQ(circle_refusal(v.state), std::nullopt);
+  v.state.tool.radial_increment = 2.0f;
+  EXPECT_EQ(circle_refusal(v.state), Refusal::radial_too_small);
 }
 
 // A pocket from (0, -1E38) to (2, 1) with a tool of 0.25: rows from -1E38 up to 0.875.

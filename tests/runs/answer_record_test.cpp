@@ -1,6 +1,7 @@
 // wux --record FILE with redirected input: the record holds every line read, as read, and
 // replays the same job; it is complete after an error report; it is never the G-code file; and
 // a record that cannot be created stops WUX before the run starts.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,27 @@ TEST(AnswerRecord, TheRecordIsCompleteAfterAnErrorReport) {
     const std::string wanted = c.parameters ? input : "PART1\n";
     EXPECT_EQ(dir.read("answers"), wanted);
   }
+}
+
+TEST(AnswerRecord, ARecordThatCannotGrowStopsTheRunWithWholeLinesKept) {
+  // The file-size limit lets the G-code file's header and the first answers through, not the
+  // long one: the run stops at that prompt, and the record keeps none of the line it could not
+  // take whole. The screen goes through a pipe, which the limit does not reach.
+  RunDir dir;
+  dir.write_parameters();
+  PipedRun run(
+      dir,
+      [] {
+        struct rlimit size {100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+      },
+      {"--record", "answers"});
+  run.type(answers({"PART1", "10", std::string(200, ' ') + "10", "0"}));
+  RunResult result = run.finish();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(contains(result.screen, "\nDisk full in module WUXV2    at address "))
+      << result.screen;
+  EXPECT_EQ(dir.read("answers"), "PART1\n10\n");
 }
 
 TEST(AnswerRecord, TheRecordIsNeverTheGcodeFile) {

@@ -146,7 +146,8 @@ class RunDir {
 // reach it), and the run can be signalled at a point of the dialogue.
 class PipedRun {
  public:
-  explicit PipedRun(const RunDir& dir, const std::function<void()>& before_exec = nullptr) {
+  explicit PipedRun(const RunDir& dir, const std::function<void()>& before_exec = nullptr,
+                    const std::vector<std::string>& args = {}) {
     // A run that has ended must not take the test down when an answer is typed to it.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -160,8 +161,7 @@ class PipedRun {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
       if (before_exec) before_exec();
-      ::execl(WUX_BINARY, "wux", static_cast<char*>(nullptr));
-      ::_exit(126);
+      exec_wux(args);
     }
     ::close(in[0]);
     ::close(out[1]);

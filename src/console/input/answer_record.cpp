@@ -46,9 +46,17 @@ void AnswerRecord::add(std::string_view line) {
   while (!rest.empty()) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) stop_with_error(transfer_error(n < 0 ? errno : EIO));
+    if (n <= 0) {
+      int err = n < 0 ? errno : EIO;
+      // Only whole lines stay in the record: a part of one would be an answer never given.
+      while (::ftruncate(fd_, static_cast<off_t>(size_)) != 0 && errno == EINTR) {
+      }
+      ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+      stop_with_error(transfer_error(err));
+    }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  size_ += static_cast<long long>(text.size());
 }
 
 }  // namespace wux

@@ -21,7 +21,7 @@ class AnswerRecord {
   AnswerRecord& operator=(const AnswerRecord&) = delete;
 
   // Adds one line and its line end with one write. A failing write stops the run as a failing
-  // write of any other file does ("Disk full").
+  // write of any other file does ("Disk full"), the record cut back to its whole lines.
   void add(std::string_view line);
 
   // Which file of the host the record is: the run writes no other file over it.
@@ -32,6 +32,7 @@ class AnswerRecord {
 
   int fd_;
   FileIdentity identity_;
+  long long size_ = 0;  // the bytes of the whole lines written so far
 };
 
 }  // namespace wux

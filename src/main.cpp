@@ -1,16 +1,29 @@
 // Starts a run of WUX on this process's console and turns the way it ended into the exit
-// status: 0 after the normal end, 1 after an error report, 130 after Break.
+// status: 0 after the normal end, 1 after an error report, 130 after Break; 2 when the command
+// line is wrong or the answer record cannot be created, before anything of the run is shown.
 #include <csignal>
+#include <iostream>
 
+#include "command_line.h"
 #include "console/errors/error_report.h"
 #include "run/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  wux::CommandLine command = wux::parse_command_line(argc, argv);
+  if (command.action != wux::CommandLine::Action::run)
+    return wux::answer_command_line(command, std::cout, std::cerr);
+  std::unique_ptr<wux::AnswerRecord> record;
+  if (command.record_name && !(record = wux::create_record(*command.record_name, std::cerr)))
+    return wux::kStatusCommandLine;
   // A screen that has gone away (standard output a pipe whose reader ended) does not end the
   // run: the G-code file is what matters, and it is finished from the answers still to come.
   std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<wux::Console> console = wux::make_process_console();
   wux::RunState state(*console);
+  if (record) {
+    console->keep_answers_in(*record);
+    state.files.keep_off(record->identity());
+  }
   int status = 0;
   try {
     wux::run_program(state);

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace wux_test {
 
@@ -58,6 +59,24 @@ inline std::string expected_file(const std::string& name) {
   return read_file(fs::path(WUX_EXPECTED_DIR) / name);
 }
 
+// In a child: runs the built program with args; does not come back.
+[[noreturn]] inline void exec_wux(const std::vector<std::string>& args = {}) {
+  std::vector<char*> argv{const_cast<char*>("wux")};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(WUX_BINARY, argv.data());
+  ::_exit(126);
+}
+
+// Waits for the child pid to end: its exit code, or 128 + the signal that ended it.
+inline int wait_exit_status(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 struct RunResult {
   int exit_status = -1;  // the exit code, or 128 + the signal that ended the run
   std::string screen;    // everything written to standard output
@@ -90,9 +109,10 @@ class RunDir {
     write("WUXPARAM.PAR", bytes);
   }
 
-  // Runs wux here with the given standard input. before_exec runs in the child (limits, say).
-  RunResult run(const std::string& input,
-                const std::function<void()>& before_exec = nullptr) const {
+  // Runs wux here with the given standard input and arguments. before_exec runs in the child
+  // (limits, say).
+  RunResult run(const std::string& input, const std::function<void()>& before_exec = nullptr,
+                const std::vector<std::string>& args = {}) const {
     fs::path in_path = path_ / ".stdin";
     fs::path out_path = path_ / ".stdout";
     write_file(in_path, input);
@@ -107,15 +127,10 @@ class RunDir {
       ::close(in);
       ::close(out);
       if (before_exec) before_exec();
-      ::execl(WUX_BINARY, "wux", static_cast<char*>(nullptr));
-      ::_exit(126);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) throw std::runtime_error("waitpid failed");
+      exec_wux(args);
     }
     RunResult result;
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exit_status = wait_exit_status(pid);
     result.screen = read_file(out_path);
     fs::remove(in_path);
     fs::remove(out_path);
@@ -131,7 +146,8 @@ class RunDir {
 // reach it), and the run can be signalled at a point of the dialogue.
 class PipedRun {
  public:
-  explicit PipedRun(const RunDir& dir, const std::function<void()>& before_exec = nullptr) {
+  explicit PipedRun(const RunDir& dir, const std::function<void()>& before_exec = nullptr,
+                    const std::vector<std::string>& args = {}) {
     // A run that has ended must not take the test down when an answer is typed to it.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -145,8 +161,7 @@ class PipedRun {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
       if (before_exec) before_exec();
-      ::execl(WUX_BINARY, "wux", static_cast<char*>(nullptr));
-      ::_exit(126);
+      exec_wux(args);
     }
     ::close(in[0]);
     ::close(out[1]);

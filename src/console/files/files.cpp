@@ -39,21 +39,6 @@ Error open_error(int err, FileMode mode) {
   }
 }
 
-Error transfer_error(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Error::disk_full;
-    case EROFS: return Error::permission_denied;
-    case EISDIR:
-    case EACCES:
-    case EPERM: return Error::path_file_access_error;
-    case ENOMEDIUM: return Error::disk_not_ready;
-    case EMEDIUMTYPE: return Error::disk_media_error;
-    default: return Error::device_io_error;
-  }
-}
-
 [[noreturn]] void fail_and_close(int fd, Error error,
                                  std::source_location where = std::source_location::current()) {
   ::close(fd);
@@ -120,6 +105,21 @@ int write_block(int fd, std::string_view block, long long start) {
 
 }  // namespace
 
+Error transfer_error(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Error::disk_full;
+    case EROFS: return Error::permission_denied;
+    case EISDIR:
+    case EACCES:
+    case EPERM: return Error::path_file_access_error;
+    case ENOMEDIUM: return Error::disk_not_ready;
+    case EMEDIUMTYPE: return Error::disk_media_error;
+    default: return Error::device_io_error;
+  }
+}
+
 TextFile::TextFile(int fd, FileMode mode, std::string host_path, std::string contents,
                    long long write_start)
     : fd_(fd),
@@ -177,6 +177,12 @@ Files::~Files() = default;
 TextFile& Files::open_file(std::string_view name, FileMode mode) {
   close_all_files();
   std::string path = map_file_name(check_file_name(name));
+  if (mode != FileMode::reading && kept_off_) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && st.st_dev == kept_off_->device &&
+        st.st_ino == kept_off_->inode)
+      stop_with_error(Error::path_file_access_error);
+  }
 
   int flags = mode == FileMode::reading  ? O_RDONLY
               : mode == FileMode::output ? O_WRONLY | O_CREAT | O_TRUNC

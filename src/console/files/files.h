@@ -5,14 +5,25 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/base/error_stop.h"
 #include "console/text/print_target.h"
 
 namespace wux {
 
 enum class FileMode { reading, output, append };
+
+// A file of the host, whatever the name it is reached by.
+struct FileIdentity {
+  unsigned long long device = 0;  // the file system that holds it
+  unsigned long long inode = 0;   // the file within that file system
+};
+
+// The error that a failed read, write or close of a file (its errno) stops the run with.
+Error transfer_error(int err);
 
 class TextFile : public PrintTarget {
  public:
@@ -64,6 +75,9 @@ class Files {
   // emptied), or for append (created if missing; writing goes on at the end, or at the first
   // Ctrl-Z among the last 128 bytes). A file still open is closed first. Failures stop the run.
   TextFile& open_file(std::string_view name, FileMode mode);
+  // A file that this run writes by other means (the answer record): opening it for output or
+  // append stops the run with "Path/File access error", so that nothing is written over it.
+  void keep_off(FileIdentity file) { kept_off_ = file; }
   // Closes every open file, pending text written first. Closing when none is open does nothing.
   void close_all_files();
   bool any_open() const { return open_ != nullptr; }
@@ -73,6 +87,7 @@ class Files {
 
  private:
   std::unique_ptr<TextFile> open_;
+  std::optional<FileIdentity> kept_off_;
 };
 
 }  // namespace wux

@@ -1,6 +1,7 @@
 // The console: the screen with its column, and a source of typed lines and keys. The raw
 // terminal (with WUX's line editor) and redirected standard input are its two implementations;
-// a test drives a whole run through a StreamConsole with scripted lines.
+// a test drives a whole run through a StreamConsole with scripted lines. Every line entered
+// passes through read_line, which also keeps it in the answer record when there is one.
 #pragma once
 
 #include <istream>
@@ -10,6 +11,8 @@
 #include "console/terminal/screen.h"
 
 namespace wux {
+
+class AnswerRecord;
 
 class Console {
  public:
@@ -22,8 +25,12 @@ class Console {
 
   // The next typed line, after the prompt has been shown. Afterwards the cursor stands at the
   // start of the next screen line. The end of the input stops the run ("Input past end of
-  // file"); Ctrl-C at a terminal stops it with Break.
-  virtual std::string read_line() = 0;
+  // file"); Ctrl-C at a terminal stops it with Break. The line is in the answer record before
+  // it is handed back.
+  std::string read_line();
+
+  // From now on every line entered is added to record, which outlives the run.
+  void keep_answers_in(AnswerRecord& record) { record_ = &record; }
 
   // True when both standard input and standard output are terminals: only then does the error
   // report wait for a key.
@@ -32,8 +39,13 @@ class Console {
   // without echo.
   virtual void await_key() = 0;
 
+ protected:
+  // The implementation's own reading of one line, as read_line describes it.
+  virtual std::string read_typed_line() = 0;
+
  private:
   Screen screen_;
+  AnswerRecord* record_ = nullptr;
 };
 
 // Lines come from a stream, one per line, LF-ended with one CR before the LF dropped, cut at 255
@@ -41,9 +53,11 @@ class Console {
 class StreamConsole : public Console {
  public:
   StreamConsole(std::istream& in, Screen screen);
-  std::string read_line() override;
   bool interactive() const override { return false; }
   void await_key() override {}
+
+ protected:
+  std::string read_typed_line() override;
 
  private:
   std::istream& in_;

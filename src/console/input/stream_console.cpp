@@ -12,7 +12,7 @@ constexpr std::size_t kMaxLine = 255;
 StreamConsole::StreamConsole(std::istream& in, Screen screen)
     : Console(std::move(screen)), in_(in) {}
 
-std::string StreamConsole::read_line() {
+std::string StreamConsole::read_typed_line() {
   screen().flush();
   std::string line;
   if (!std::getline(in_, line)) stop_with_error(Error::input_past_end);

@@ -263,7 +263,8 @@ class TerminalConsole : public Console {
       : Console(Screen(stdout_sink(), isatty(STDOUT_FILENO) == 1)),
         interactive_(isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {}
 
-  std::string read_line() override {
+ protected:
+  std::string read_typed_line() override {
     Screen& shown = screen();
     shown.flush();
     RawTerminal raw(shown);
@@ -289,6 +290,7 @@ class TerminalConsole : public Console {
     return editor.text();
   }
 
+ public:
   bool interactive() const override { return interactive_; }
 
   void await_key() override {

@@ -1,0 +1,123 @@
+#include "command_line.h"
+
+#include <ostream>
+
+namespace wux {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: wux [--record FILE] | wux --help | wux --version";
+
+constexpr std::string_view kHelp =
+    R"(Usage: wux [--record FILE]
+       wux check [--rapid RATE] FILE...
+       wux view FILE [-o OUT.svg] [--tool D]
+       wux --help | --version
+
+Writes G-code for a small CNC milling machine. With no command, WUX is the
+interactive program: it asks for the name of the output file, then for the
+machining features chosen from a numbered menu (circular pocket, straight cuts,
+arc, path, rectangular pocket, drill point), and writes the G-code that cuts
+them in depth passes. Choice 0 writes the closing lines and ends the run.
+
+Options:
+  --record FILE  keep every answer line, as entered, in FILE (created or
+                 emptied): 'wux < FILE' runs the same job again
+  --help         show this help and exit
+  --version      show the name and version and exit
+
+Commands:
+  check          read G-code files as a controller does: errors for what it
+                 would refuse, warnings for what looks dangerous, and a summary
+                 (extents, deepest cut, lengths, time at feed and at the
+                 rapid rate that --rapid sets)
+  view           draw the toolpath of a G-code file as an SVG picture (-o names
+                 it, else FILE with .SVG); --tool sets the tool diameter
+
+Files:
+  WUXPARAM.PAR   the tool settings, in the current directory; read at the start
+                 and by menu choice 9, which rewrites it
+  NAME.TXT       the G-code file, NAME being the answer to the first question
+  NAME.txt       a path data file, read by menu choice 6 and then 2
+With standard input redirected, WUX reads one answer per line, not echoed.
+
+Exit status:
+  0    the run ended normally; check found no error
+  1    the run stopped with an error report; check found an error
+  2    the command line is wrong, or a file it names cannot be created or read
+  130  the run was ended by Break (Ctrl-C)
+
+Full documentation: man wux
+)";
+
+}  // namespace
+
+std::string_view version_text() { return WUX_VERSION_TEXT; }
+
+CommandLine parse_command_line(const std::vector<std::string_view>& args) {
+  CommandLine command;
+  auto wrong = [&](std::string complaint) {
+    command.action = CommandLine::Action::wrong;
+    command.complaint = std::move(complaint);
+    return command;
+  };
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      return wrong("unexpected argument '" + std::string(arg) + "'");
+    }
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help") {
+      command.action = CommandLine::Action::help;
+      return command;
+    } else if (arg == "--version") {
+      command.action = CommandLine::Action::version;
+      return command;
+    } else if (arg == "--record") {
+      if (i + 1 == args.size()) return wrong("option '--record' needs a file name");
+      command.record_name = std::string(args[++i]);
+    } else if (arg.starts_with("--record=")) {
+      command.record_name = std::string(arg.substr(9));
+    } else if (arg.starts_with("--")) {
+      return wrong("unrecognized option '" + std::string(arg) + "'");
+    } else {
+      return wrong("invalid option '" + std::string(arg) + "'");
+    }
+  }
+  return command;
+}
+
+CommandLine parse_command_line(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parse_command_line(args);
+}
+
+int answer_command_line(const CommandLine& command, std::ostream& out, std::ostream& err) {
+  switch (command.action) {
+    case CommandLine::Action::help:
+      out << kHelp << std::flush;
+      return out ? 0 : 1;
+    case CommandLine::Action::version:
+      out << "wux " << version_text() << '\n' << std::flush;
+      return out ? 0 : 1;
+    case CommandLine::Action::wrong:
+      err << "wux: " << command.complaint << "; " << kUsage << '\n' << std::flush;
+      return kStatusCommandLine;
+    case CommandLine::Action::run:
+      break;
+  }
+  return 0;
+}
+
+std::unique_ptr<AnswerRecord> create_record(const std::string& name, std::ostream& err) {
+  std::string why;
+  std::unique_ptr<AnswerRecord> record = AnswerRecord::create(name, why);
+  if (!record) err << "wux: cannot create record file '" << name << "': " << why << '\n';
+  return record;
+}
+
+}  // namespace wux

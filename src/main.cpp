@@ -1,8 +1,7 @@
-// Starts a run of WUX on this process's console and turns the way it ended into the exit
-// status: 0 after the normal end, 1 after an error report, 130 after Break.
+// Starts a run of WUX on this process's console and host; the way it ended is the exit status:
+// 0 after the normal end, 1 after an error report, 130 after Break.
 #include <csignal>
 
-#include "console/errors/error_report.h"
 #include "run/program.h"
 
 int main() {
@@ -10,13 +9,5 @@ int main() {
   // run: the G-code file is what matters, and it is finished from the answers still to come.
   std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<wux::Console> console = wux::make_process_console();
-  wux::RunState state(*console);
-  int status = 0;
-  try {
-    wux::run_program(state);
-  } catch (const wux::ErrorStop& stop) {
-    status = wux::report_stop(*console, state.files, stop);
-  }
-  console->screen().flush();
-  return status;
+  return wux::run_session(*console, wux::posix_host());
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,10 +47,11 @@ class MemoryHost : public wux::Host {
   // The size of every write call that succeeded, in order.
   const std::vector<long long>& write_sizes() const { return write_sizes_; }
   int open_descriptors() const { return static_cast<int>(descriptors_.size()); }
-  // How often an operation was called (whatever the path).
-  int calls(Op op) const {
-    auto it = calls_.find(op);
-    return it == calls_.end() ? 0 : it->second;
+  // How often an operation was called on a path ending in path_end (any path when empty).
+  int calls(Op op, const std::string& path_end = "") const {
+    int count = 0;
+    for (const auto& [called, path] : calls_) count += called == op && path.ends_with(path_end);
+    return count;
   }
 
   void set_today(wux::CalendarDay day) { today_ = day; }
@@ -58,6 +60,10 @@ class MemoryHost : public wux::Host {
   // a fault is used once.
   void fail(Op op, int err, std::string path_end = "", int skip = 0) {
     faults_.push_back({op, err, std::move(path_end), skip});
+  }
+  // The skip+1-th call of op on such a path finds no memory: it throws std::bad_alloc.
+  void run_out_of_memory(Op op, std::string path_end = "", int skip = 0) {
+    fail(op, kOutOfMemory, std::move(path_end), skip);
   }
   // No file may grow beyond limit bytes: a write that would is cut at the limit, and the next
   // one fails with EFBIG.
@@ -200,6 +206,8 @@ class MemoryHost : public wux::Host {
   wux::CalendarDay today() override { return today_; }
 
  private:
+  static constexpr int kOutOfMemory = -1;
+
   struct Node {
     std::string contents;
     wux::NodeKind kind;
@@ -241,7 +249,7 @@ class MemoryHost : public wux::Host {
 
   // The error number of a fault that this call meets, or 0.
   int fault(Op op, const std::string& path) {
-    ++calls_[op];
+    calls_.emplace_back(op, path);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
       if (it->op != op || !path.ends_with(it->path_end)) continue;
       if (it->skip > 0) {
@@ -250,6 +258,7 @@ class MemoryHost : public wux::Host {
       }
       int err = it->err;
       faults_.erase(it);
+      if (err == kOutOfMemory) throw std::bad_alloc();
       return err;
     }
     return 0;
@@ -258,7 +267,7 @@ class MemoryHost : public wux::Host {
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> directories_;
   std::map<int, Descriptor> descriptors_;
-  std::map<Op, int> calls_;
+  std::vector<std::pair<Op, std::string>> calls_;
   std::vector<Fault> faults_;
   std::vector<long long> write_sizes_;
   int next_fd_ = 3;

@@ -116,5 +116,15 @@ TEST(MemorySession, FailedWriteLeavesTheFinishedBlocksOnly) {
   }
 }
 
+// A file is read in pieces as far as its numbers go, never whole: eight numbers followed by
+// megabytes of anything cost one read.
+TEST(MemorySession, ParameterFileIsReadOnlyAsFarAsItsNumbers) {
+  MemoryHost host;
+  host.put(kParameters, kExampleParameters + std::string(8 << 20, 'x'));
+  SessionResult r = run_in_memory(host, answers({"PART1", "0"}));
+  EXPECT_EQ(r.exit_status, 0) << r.screen;
+  EXPECT_EQ(host.calls(MemoryHost::Op::read, "WUXPARAM.PAR"), 1);
+}
+
 }  // namespace
 }  // namespace wux_test

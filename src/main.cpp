@@ -1,11 +1,10 @@
-// Starts a run of WUX on this process's console and turns the way it ended into the exit
-// status: 0 after the normal end, 1 after an error report, 130 after Break; 2 when the command
-// line is wrong or the answer record cannot be created, before anything of the run is shown.
+// Starts a run of WUX on this process's console and host; the way it ended is the exit status:
+// 0 after the normal end, 1 after an error report, 130 after Break; 2 when the command line is
+// wrong or the answer record cannot be created, before anything of the run is shown.
 #include <csignal>
 #include <iostream>
 
 #include "command_line.h"
-#include "console/errors/error_report.h"
 #include "run/program.h"
 
 int main(int argc, char** argv) {
@@ -19,17 +18,7 @@ int main(int argc, char** argv) {
   // run: the G-code file is what matters, and it is finished from the answers still to come.
   std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<wux::Console> console = wux::make_process_console();
-  wux::RunState state(*console);
-  if (record) {
-    console->keep_answers_in(*record);
-    state.files.keep_off(record->identity());
-  }
-  int status = 0;
-  try {
-    wux::run_program(state);
-  } catch (const wux::ErrorStop& stop) {
-    status = wux::report_stop(*console, state.files, stop);
-  }
-  console->screen().flush();
-  return status;
+  if (!record) return wux::run_session(*console, wux::posix_host());
+  console->keep_answers_in(*record);
+  return wux::run_session(*console, wux::posix_host(), record->identity());
 }

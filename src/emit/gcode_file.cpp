@@ -13,16 +13,17 @@ void count_line(RunState& state) {
 }  // namespace
 
 void create_gcode_file(RunState& state) {
-  TextFile& file = state.files.open_file(state.output_name, FileMode::output);
+  TextFile& file = state.files.create_output_file(state.output_name);
   print_text(file, "(" + state.output_name + ")", Separator::end_line);
   count_line(state);
-  print_text(file, "(" + date_text() + ")", Separator::end_line);
+  print_text(file, "(" + date_text(state.files.host()) + ")", Separator::end_line);
   count_line(state);
-  state.files.close_all_files();
+  file.write_block();
 }
 
-GcodeBlock::GcodeBlock(RunState& state)
-    : state_(state), file_(&state.files.open_file(state.output_name, FileMode::append)) {}
+void sync_gcode_file(RunState& state) { state.files.output_file().sync(); }
+
+GcodeBlock::GcodeBlock(RunState& state) : state_(state), file_(&state.files.output_file()) {}
 
 GcodeBlock::~GcodeBlock() {
   if (!closed_) state_.files.abandon_open_file();
@@ -56,7 +57,7 @@ GcodeBlock& GcodeBlock::end_line() {
 
 void GcodeBlock::close() {
   closed_ = true;
-  state_.files.close_all_files();
+  file_->write_block();
 }
 
 void write_block(RunState& state, std::initializer_list<std::string_view> lines) {

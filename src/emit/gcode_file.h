@@ -1,6 +1,6 @@
 // The G-code output file: created once with its two header lines, then written only in blocks
-// of whole lines, each block reaching the disk whole. Every line written adds 1 to
-// lines_written.
+// of whole lines, each block reaching the file whole with one write. The file stays open from
+// one block to the next. Every line written adds 1 to lines_written.
 #pragma once
 
 #include <initializer_list>
@@ -12,8 +12,10 @@ namespace wux {
 
 // Creates (or empties) the output file named by output_name and writes its two header lines.
 void create_gcode_file(RunState& state);
+// Flushes the output file to the disk itself (at the normal end, before the count is shown).
+void sync_gcode_file(RunState& state);
 
-// One block: the output file opened for append, whole lines written, the file closed.
+// One block: whole lines put together, then written to the output file with one write.
 //   GcodeBlock block(state);
 //   block.text("G01 Z ").picture("#.###", z).text(" F1").end_line();
 //   block.close();
@@ -31,8 +33,8 @@ class GcodeBlock {
   GcodeBlock& end_line();                                     // the line end; counts the line
   GcodeBlock& line(std::string_view text) { return this->text(text).end_line(); }
 
-  // Writes the block to the disk and closes the file. A block left without close (an error stop
-  // while it was being built) is dropped whole.
+  // Writes the block to the file. A block left without close (an error stop while it was being
+  // built) is dropped whole.
   void close();
 
  private:

@@ -1,6 +1,9 @@
 #include "run/program.h"
 
+#include <new>
+
 #include "console/base/single.h"
+#include "console/errors/error_report.h"
 #include "console/input/console_input.h"
 #include "console/text/print_target.h"
 #include "emit/gcode_file.h"
@@ -71,6 +74,7 @@ void end_of_program(RunState& state) {
     block.line("M30");
     block.close();
   }
+  sync_gcode_file(state);
   Screen& screen = state.console.screen();
   print_text(screen, "        ", Separator::join);
   print_number(screen, state.lines_written, Separator::join);
@@ -114,6 +118,24 @@ void run_program(RunState& state) {
   start_program(state);
   while (main_menu(state)) {
   }
+}
+
+int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_off) {
+  RunState state(console, host);
+  if (keep_off) state.files.keep_off(*keep_off);
+  int status = 0;
+  try {
+    try {
+      run_program(state);
+    } catch (const std::bad_alloc&) {
+      // Whatever asked for the memory, the run ends as every other error does.
+      stop_with_error(Error::out_of_memory);
+    }
+  } catch (const ErrorStop& stop) {
+    status = report_stop(console, state.files, stop);
+  }
+  console.screen().flush();
+  return status;
 }
 
 }  // namespace wux

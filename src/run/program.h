@@ -2,12 +2,20 @@
 // loop with its dispatch, and the end of the program on choice 0.
 #pragma once
 
+#include <optional>
+
 #include "run/run_state.h"
 
 namespace wux {
 
 // Runs the program from its start to choice 0; an error stop leaves it as an ErrorStop.
 void run_program(RunState& state);
+
+// A whole session on console and host: the run, and the report if it stopped (an allocation that
+// failed is reported as "Out of memory"). Returns the exit status: 0 after the normal end, 1 after
+// an error report, 130 after Break. A file named by keep_off (the answer record) is never
+// opened for writing.
+int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_off = {});
 
 // The main menu screen, one choice read and dispatched; false once choice 0 has ended the run.
 bool main_menu(RunState& state);

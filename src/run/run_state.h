@@ -43,7 +43,8 @@ struct PathRow {
 };
 
 struct RunState {
-  RunState(Console& console) : console(console) {}
+  // Files, names and the date go through host: this process's own, or a test's.
+  RunState(Console& console, Host& host = posix_host()) : console(console), files(host) {}
 
   Console& console;
   Files files;

@@ -50,7 +50,9 @@ void load_tool_parameters(RunState& state) {
 }
 
 void save_tool_parameters(RunState& state) {
-  TextFile& file = state.files.open_file(kParameterFileName, FileMode::output);
+  // The settings are never lost halfway: the new file takes the old one's place only once it is
+  // whole on the disk.
+  TextFile& file = state.files.open_file(kParameterFileName, FileMode::replacement);
   auto values = fields(state.tool);
   for (std::size_t i = 0; i < values.size(); ++i) {
     print_number(file, *values[i],

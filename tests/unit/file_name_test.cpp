@@ -238,10 +238,11 @@ TEST_F(FilesTest, OpenErrors) {
   for (FileMode mode : {FileMode::reading, FileMode::output, FileMode::append}) {
     EXPECT_EQ(error_of([&] { Files().open_file("SUB", mode); }), Error::path_file_access_error);
   }
-  // A device that is always full: the write fails whole.
+  // A device (here one that is always full) is no regular file: refused at the open, before
+  // anything is written.
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(error_of([&] { write_block("\\DEV\\FULL", FileMode::output, "x\r\n"); }),
-              Error::disk_full);
+              Error::path_file_access_error);
   }
   if (::geteuid() != 0) {
     put(work_ / "RO.TXT", "keep");

@@ -1,11 +1,14 @@
-// The date text of the output file's header: "MM-DD-YYYY" from the local calendar.
+// The date text of the output file's header: "MM-DD-YYYY" from the host's local calendar.
 #pragma once
 
 #include <string>
 
+#include "console/files/host.h"
+
 namespace wux {
 
-// Today's date from the local calendar.
+// Today's date from the host's calendar (this process's host when none is named).
+std::string date_text(Host& host);
 std::string date_text();
 // The date text of a given calendar day (month 1-12).
 std::string date_text(int year, int month, int day);

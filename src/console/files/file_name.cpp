@@ -1,11 +1,6 @@
 #include "console/files/file_name.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <optional>
 
 #include "console/base/error_stop.h"
@@ -56,11 +51,11 @@ std::string join_path(const std::vector<std::string>& components) {
   return path;
 }
 
-std::vector<std::string> current_directory() {
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) stop_with_error(Error::path_not_found);
+std::vector<std::string> current_directory(Host& host) {
+  std::string cwd;
+  if (host.current_directory(cwd) < 0) stop_with_error(Error::path_not_found);
   std::vector<std::string> components;
-  std::string_view rest(buf);
+  std::string_view rest(cwd);
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string_view piece = rest.substr(0, slash);
@@ -89,22 +84,15 @@ struct Entry {
 
 // The entry of directory dir that the checked part wanted names: the entry of exactly that name,
 // else the first in sorted order whose upper-case form equals it.
-Entry find_entry(const std::string& dir, const std::string& wanted) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return {wanted, false, false};
+Entry find_entry(Host& host, const std::string& dir, const std::string& wanted) {
+  std::vector<std::string> names;
+  if (host.list_directory(dir, names) < 0) return {wanted, false, false};
   std::optional<std::string> match;
-  bool exact = false;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view name = e->d_name;
+  for (const std::string& name : names) {
     if (is_dot_part(name)) continue;
-    if (name == wanted) {
-      exact = true;
-      break;
-    }
-    if (upper(name) == wanted && (!match || name < *match)) match = std::string(name);
+    if (name == wanted) return {wanted, true, true};
+    if (upper(name) == wanted && (!match || name < *match)) match = name;
   }
-  ::closedir(d);
-  if (exact) return {wanted, true, true};
   if (match) return {*match, true, true};
   return {wanted, false, true};
 }
@@ -151,9 +139,9 @@ FileName check_file_name(std::string_view name) {
   return result;
 }
 
-std::string map_file_name(const FileName& name) {
+std::string map_file_name(Host& host, const FileName& name) {
   std::vector<std::string> start;
-  if (!name.from_root) start = current_directory();
+  if (!name.from_root) start = current_directory(host);
 
   // The complete path counts as the host will see it; the checked parts and the entries they
   // match have the same length.
@@ -163,27 +151,27 @@ std::string map_file_name(const FileName& name) {
   }
   if (2 + join_path(lexical).size() > kMaxCompletePath) stop_with_error(Error::bad_file_name);
 
-  std::vector<std::string> host = std::move(start);
+  std::vector<std::string> resolved = std::move(start);
   for (std::size_t i = 0; i < name.parts.size(); ++i) {
     const std::string& part = name.parts[i];
     bool last = i + 1 == name.parts.size();
     if (part.empty() || is_dot_part(part)) {
-      step(host, part.empty() ? "." : part, part);
+      step(resolved, part.empty() ? "." : part, part);
       continue;
     }
-    Entry entry = find_entry(join_path(host), part);
-    host.push_back(entry.name);
+    Entry entry = find_entry(host, join_path(resolved), part);
+    resolved.push_back(entry.name);
     if (last) break;
     if (entry.listed && !entry.found) stop_with_error(Error::path_not_found);
-    struct stat st;
-    if (::stat(join_path(host).c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) stop_with_error(Error::path_not_found);
-    } else if (errno == ENOENT || errno == ENOTDIR) {
+    FileInfo info;
+    if (int err = host.info(join_path(resolved), info); err == 0) {
+      if (info.kind != NodeKind::directory) stop_with_error(Error::path_not_found);
+    } else if (err == -ENOENT || err == -ENOTDIR) {
       stop_with_error(Error::path_not_found);
     }
     // Any other failure (a directory that may not be searched) is left to the open to report.
   }
-  return join_path(host);
+  return join_path(resolved);
 }
 
 }  // namespace wux

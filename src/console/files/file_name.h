@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/files/host.h"
+
 namespace wux {
 
 // A name that passed the checks, in upper case, split at its separators.
@@ -31,6 +33,6 @@ FileName check_file_name(std::string_view name);
 // regard to case, else (the last part only) the checked name, which a new file is given.
 // Stops with "Bad file name" when the complete path would exceed kMaxCompletePath characters,
 // and with "Path not found" when a directory of the path is missing or is not a directory.
-std::string map_file_name(const FileName& name);
+std::string map_file_name(Host& host, const FileName& name);
 
 }  // namespace wux

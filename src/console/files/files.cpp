@@ -1,9 +1,5 @@
 #include "console/files/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 
@@ -17,6 +13,10 @@ namespace {
 constexpr char kEndOfFile = '\x1a';
 // An append goes on from the first Ctrl-Z found among this many last bytes.
 constexpr long long kAppendTail = 128;
+// A file being read is held in pieces of this size.
+constexpr std::size_t kPieceSize = 4096;
+// The new file of a replacement lies beside the old one under the old name and this ending.
+constexpr std::string_view kNewFileEnding = ".new";
 
 Error open_error(int err, FileMode mode) {
   switch (err) {
@@ -26,7 +26,9 @@ Error open_error(int err, FileMode mode) {
     case EISDIR:
     case EACCES:
     case EPERM:
-    case ETXTBSY: return Error::path_file_access_error;
+    case ETXTBSY:
+    case ENXIO:  // a FIFO with nobody at its other end, a device that is not there
+      return Error::path_file_access_error;
     case EROFS: return Error::permission_denied;
     case ENOSPC:
     case EDQUOT:
@@ -39,35 +41,32 @@ Error open_error(int err, FileMode mode) {
   }
 }
 
-[[noreturn]] void fail_and_close(int fd, Error error,
-                                 std::source_location where = std::source_location::current()) {
-  ::close(fd);
-  stop_with_error(error, where);
+OpenFor open_for(FileMode mode) {
+  switch (mode) {
+    case FileMode::reading: return OpenFor::reading;
+    case FileMode::output: return OpenFor::output;
+    case FileMode::append: return OpenFor::append;
+    case FileMode::replacement: return OpenFor::replacement;
+  }
+  return OpenFor::reading;
 }
 
-// The whole file from byte 0, read with retries on interruption.
-std::string read_whole(int fd) {
-  std::string contents;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_and_close(fd, transfer_error(errno));
-    if (n == 0) return contents;
-    contents.append(buf, static_cast<std::size_t>(n));
-  }
+std::string new_file_path(const std::string& path) { return path + std::string(kNewFileEnding); }
+
+[[noreturn]] void close_and_stop(Host& host, int fd, Error error) {
+  host.close(fd);
+  stop_with_error(error);
 }
 
 // Where an append writes: the first Ctrl-Z among the last 128 bytes, else the end.
-long long append_start(int fd, long long size) {
+long long append_start(Host& host, int fd, long long size) {
   long long tail = size < kAppendTail ? size : kAppendTail;
   char buf[kAppendTail];
   long long got = 0;
   while (got < tail) {
-    ssize_t n = ::pread(fd, buf + got, static_cast<std::size_t>(tail - got),
-                        static_cast<off_t>(size - tail + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_and_close(fd, transfer_error(errno));
+    long long n = host.read_at(fd, buf + got, static_cast<std::size_t>(tail - got),
+                               size - tail + got);
+    if (n < 0) close_and_stop(host, fd, transfer_error(static_cast<int>(-n)));
     if (n == 0) break;  // the file shrank meanwhile
     got += n;
   }
@@ -75,32 +74,6 @@ long long append_start(int fd, long long size) {
     if (buf[i] == kEndOfFile) return size - tail + i;
   }
   return size;
-}
-
-// Writes block at offset start, cutting off whatever lay from there on. Returns 0, or the errno
-// of the failure after the file has been cut back to start.
-int write_block(int fd, std::string_view block, long long start) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return errno;
-  if (S_ISREG(st.st_mode) && st.st_size > start && ::ftruncate(fd, static_cast<off_t>(start)) != 0)
-    return errno;
-  if (start != 0 && ::lseek(fd, static_cast<off_t>(start), SEEK_SET) < 0) return errno;
-  std::string_view rest = block;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : EIO;
-      // Only whole blocks stay in the file.
-      if (S_ISREG(st.st_mode)) {
-        while (::ftruncate(fd, static_cast<off_t>(start)) != 0 && errno == EINTR) {
-        }
-      }
-      return err;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -120,94 +93,170 @@ Error transfer_error(int err) {
   }
 }
 
-TextFile::TextFile(int fd, FileMode mode, std::string host_path, std::string contents,
-                   long long write_start)
-    : fd_(fd),
+TextFile::TextFile(Host& host, int fd, FileMode mode, std::string host_path, long long write_start,
+                   bool cut_at_start)
+    : host_(host),
+      fd_(fd),
       mode_(mode),
       host_path_(std::move(host_path)),
-      contents_(std::move(contents)),
-      write_start_(write_start) {}
-
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
+      write_start_(write_start),
+      cut_at_start_(cut_at_start) {
+  if (mode_ == FileMode::reading) piece_ = std::make_unique<char[]>(kPieceSize);
 }
 
-int TextFile::peek() const {
-  if (read_pos_ >= contents_.size() || contents_[read_pos_] == kEndOfFile) return -1;
-  return static_cast<unsigned char>(contents_[read_pos_]);
+TextFile::~TextFile() {
+  if (fd_ < 0) return;
+  host_.close(fd_);
+  // A replacement never finished leaves the old file as it was.
+  if (mode_ == FileMode::replacement) host_.remove(new_file_path(host_path_));
+}
+
+void TextFile::fail(int err) {
+  int fd = fd_;
+  fd_ = -1;
+  pending_.clear();
+  host_.close(fd);
+  if (mode_ == FileMode::replacement) host_.remove(new_file_path(host_path_));
+  stop_with_error(transfer_error(err));
+}
+
+bool TextFile::fill() {
+  if (at_end_ || fd_ < 0) return false;
+  long long n = host_.read(fd_, piece_.get(), kPieceSize);
+  if (n < 0) fail(static_cast<int>(-n));
+  piece_size_ = static_cast<std::size_t>(n);
+  piece_pos_ = 0;
+  at_end_ = n == 0;
+  return !at_end_;
+}
+
+int TextFile::peek() {
+  if (mode_ != FileMode::reading) return -1;
+  if (piece_pos_ >= piece_size_ && !fill()) return -1;
+  char c = piece_[piece_pos_];
+  return c == kEndOfFile ? -1 : static_cast<unsigned char>(c);
 }
 
 int TextFile::get() {
   int c = peek();
-  if (c >= 0) ++read_pos_;
+  if (c >= 0) ++piece_pos_;
   return c;
 }
 
 void TextFile::write_chars(std::string_view chars) {
-  for (char c : chars) {
-    pending_ += c;
-    if (c == '\r')
-      column_ = 0;
-    else if (static_cast<unsigned char>(c) >= 32)
-      ++column_;
+  pending_.append(chars);
+  std::size_t cr = chars.rfind('\r');
+  if (cr != std::string_view::npos) {
+    column_ = 0;
+    chars.remove_prefix(cr + 1);
   }
+  for (char c : chars) column_ += static_cast<unsigned char>(c) >= 32;
 }
 
-void TextFile::write_line_end() { write_chars("\r\n"); }
+void TextFile::write_line_end() {
+  pending_.append("\r\n");
+  column_ = 0;
+}
+
+void TextFile::write_block() {
+  if (pending_.empty() || fd_ < 0) return;
+  if (cut_at_start_) {
+    if (int err = host_.truncate(fd_, write_start_)) fail(-err);
+    cut_at_start_ = false;
+  }
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    long long n = host_.write(fd_, rest.data(), rest.size());
+    if (n <= 0) {
+      int err = n < 0 ? static_cast<int>(-n) : EIO;
+      // Only whole blocks stay in the file.
+      host_.truncate(fd_, write_start_);
+      fail(err);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  write_start_ += static_cast<long long>(pending_.size());
+  pending_.clear();
+}
+
+void TextFile::sync() {
+  if (fd_ < 0) return;
+  if (int err = host_.sync(fd_)) fail(-err);
+}
 
 void TextFile::close() {
-  std::string block = std::move(pending_);
-  pending_.clear();
   if (fd_ < 0) return;
+  write_block();
+  if (mode_ == FileMode::replacement) sync();
   int fd = fd_;
   fd_ = -1;
-  if (!block.empty()) {
-    if (int err = write_block(fd, block, write_start_)) fail_and_close(fd, transfer_error(err));
-    write_start_ += static_cast<long long>(block.size());
+  int err = host_.close(fd);
+  if (mode_ == FileMode::replacement) {
+    std::string new_path = new_file_path(host_path_);
+    if (err == 0) err = host_.rename(new_path, host_path_);
+    if (err != 0) host_.remove(new_path);
   }
-  // Linux releases the descriptor even when close is interrupted; any other failure means the
-  // text may not have reached the file.
-  if (::close(fd) != 0 && errno != EINTR) stop_with_error(transfer_error(errno));
+  // Any failure of close means the text may not have reached the file.
+  if (err != 0) stop_with_error(transfer_error(-err));
 }
 
-Files::Files() { std::signal(SIGXFSZ, SIG_IGN); }
+Files::Files(Host& host) : host_(host) { std::signal(SIGXFSZ, SIG_IGN); }
 
 Files::~Files() = default;
 
 TextFile& Files::open_file(std::string_view name, FileMode mode) {
   close_all_files();
-  std::string path = map_file_name(check_file_name(name));
+  return open_path(map_file_name(host_, check_file_name(name)), mode);
+}
+
+TextFile& Files::create_output_file(std::string_view name) {
+  close_all_files();
+  output_path_ = map_file_name(host_, check_file_name(name));
+  return open_path(output_path_, FileMode::output);
+}
+
+TextFile& Files::output_file() {
+  if (open_ && open_->host_path() == output_path_ &&
+      (open_->mode() == FileMode::output || open_->mode() == FileMode::append))
+    return *open_;
+  close_all_files();
+  return open_path(output_path_, FileMode::append);
+}
+
+TextFile& Files::open_path(const std::string& name_path, FileMode mode) {
+  // A replacement takes the place of the file itself, not of a link to it, and its new file lies
+  // beside that file.
+  std::string path = name_path;
+  if (mode == FileMode::replacement) {
+    std::string real;
+    if (host_.real_path(name_path, real) == 0) path = real;
+  }
+  // The answer record is never written over, whatever name reaches it.
   if (mode != FileMode::reading && kept_off_) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && st.st_dev == kept_off_->device &&
-        st.st_ino == kept_off_->inode)
+    FileInfo existing;
+    if (host_.info(path, existing) == 0 && existing.identity.inode != 0 &&
+        existing.identity == *kept_off_)
       stop_with_error(Error::path_file_access_error);
   }
+  const std::string opened = mode == FileMode::replacement ? new_file_path(path) : path;
+  int fd = host_.open(opened, open_for(mode));
+  if (fd < 0) stop_with_error(open_error(-fd, mode));
 
-  int flags = mode == FileMode::reading  ? O_RDONLY
-              : mode == FileMode::output ? O_WRONLY | O_CREAT | O_TRUNC
-                                         : O_RDWR | O_CREAT;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) stop_with_error(open_error(errno, mode));
-
-  struct stat st;
-  if (::fstat(fd, &st) != 0) fail_and_close(fd, transfer_error(errno));
-  // A directory opens for reading on this host, but is no file.
-  if (S_ISDIR(st.st_mode)) fail_and_close(fd, Error::path_file_access_error);
-
-  std::string contents;
-  long long start = 0;
-  if (mode == FileMode::reading) {
-    contents = read_whole(fd);
-    ::close(fd);
-    fd = -1;
-  } else if (mode == FileMode::append) {
-    start = append_start(fd, static_cast<long long>(st.st_size));
+  FileInfo info;
+  if (int err = host_.info(fd, info)) close_and_stop(host_, fd, transfer_error(-err));
+  // A directory, a FIFO or a device is no file: refused before anything is read or written.
+  if (info.kind != NodeKind::regular) {
+    close_and_stop(host_, fd, Error::path_file_access_error);
   }
-  open_ = std::make_unique<TextFile>(fd, mode, path, std::move(contents), start);
+
+  long long start = 0;
+  if (mode == FileMode::append) {
+    start = append_start(host_, fd, info.size);
+    if (start != 0) {
+      if (int err = host_.seek(fd, start)) close_and_stop(host_, fd, transfer_error(-err));
+    }
+  }
+  open_ = std::make_unique<TextFile>(host_, fd, mode, path, start, info.size > start);
   return *open_;
 }
 

@@ -1,7 +1,8 @@
-// Files: open_file by name for reading, output or append (the name checked and completed, then
-// mapped onto the host file system), and close_all_files. At most one file is open at a time;
-// text written to a file reaches the disk whole when the file is closed, or the failure stops
-// the run and the file is cut back to what it held before.
+// Files: open_file by name for reading, output, append or replacement (the name checked and
+// completed, then mapped onto the host), close_all_files, and the output file that stays open
+// for its blocks. At most one file is open at a time. Only regular files are read or written.
+// Reading takes the file in pieces of a fixed size; writing goes out in blocks, each with one
+// write, and a block that fails part-way is cut back so that the file keeps whole blocks only.
 #pragma once
 
 #include <memory>
@@ -10,16 +11,16 @@
 #include <string_view>
 
 #include "console/base/error_stop.h"
+#include "console/files/host.h"
 #include "console/text/print_target.h"
 
 namespace wux {
 
-enum class FileMode { reading, output, append };
-
-// A file of the host, whatever the name it is reached by.
-struct FileIdentity {
-  unsigned long long device = 0;  // the file system that holds it
-  unsigned long long inode = 0;   // the file within that file system
+enum class FileMode {
+  reading,
+  output,       // created or emptied
+  append,       // created if missing; writing goes on at the end (or at a Ctrl-Z near it)
+  replacement,  // the text goes to a new file beside the old one, which it replaces at close
 };
 
 // The error that a failed read, write or close of a file (its errno) stops the run with.
@@ -27,10 +28,10 @@ Error transfer_error(int err);
 
 class TextFile : public PrintTarget {
  public:
-  // fd is the open file (or -1 when there is nothing to write to); contents is what there is to
-  // read; written text goes to the disk from byte write_start on, replacing what lay there.
-  TextFile(int fd, FileMode mode, std::string host_path, std::string contents,
-           long long write_start = 0);
+  // fd is open on the host at host_path; writing starts at byte write_start, and the first
+  // block cuts off whatever lay from there on (a Ctrl-Z that an append goes on from).
+  TextFile(Host& host, int fd, FileMode mode, std::string host_path, long long write_start = 0,
+           bool cut_at_start = false);
   ~TextFile() override;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -39,7 +40,7 @@ class TextFile : public PrintTarget {
   const std::string& host_path() const { return host_path_; }
 
   // Reading: the next character, or -1 at the end (the physical end or a Ctrl-Z).
-  int peek() const;
+  int peek();
   int get();
 
   // Writing: a file has no width and never breaks a line; its column counts the characters
@@ -48,32 +49,51 @@ class TextFile : public PrintTarget {
   void write_chars(std::string_view chars) override;
   void write_line_end() override;
 
-  // Writes what is pending with one write and closes. A failure stops the run; a write that
-  // fails part-way is cut back first, so the file keeps only what it held before.
+  // Sends the text written since the last block to the file with one write and keeps the file
+  // open. A failure stops the run; a write that fails part-way is cut back first, so the file
+  // keeps only what it held before the block.
+  void write_block();
+  // Drops the text written since the last block: it never reaches the file.
+  void discard_block() noexcept { pending_.clear(); }
+  // Flushes what the file holds to the disk itself.
+  void sync();
+  // Writes the pending block and closes; a replacement then takes the old file's place.
   void close();
 
  private:
+  [[noreturn]] void fail(int err);
+  bool fill();
+
+  Host& host_;
   int fd_;
   FileMode mode_;
   std::string host_path_;
-  std::string contents_;  // what is left to read
-  std::size_t read_pos_ = 0;
-  std::string pending_;   // text written and not yet on disk
+  // Reading: the piece of the file at hand and the position in it.
+  std::unique_ptr<char[]> piece_;
+  std::size_t piece_size_ = 0;
+  std::size_t piece_pos_ = 0;
+  bool at_end_ = false;
+  // Writing: the block being put together (its memory kept from one block to the next), and
+  // where the next block starts.
+  std::string pending_;
   long long write_start_;
+  bool cut_at_start_;
 };
 
 class Files {
  public:
   // Also makes a file-size limit come back from write as an error (SIGXFSZ ignored) instead of
   // ending the process, so that it is reported as "Disk full".
-  Files();
+  explicit Files(Host& host = posix_host());
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  // Opens a file by name: for reading (the whole file is read now), for output (created or
-  // emptied), or for append (created if missing; writing goes on at the end, or at the first
-  // Ctrl-Z among the last 128 bytes). A file still open is closed first. Failures stop the run.
+  Host& host() const { return host_; }
+
+  // Opens a file by name: for reading, for output (created or emptied), for append (created if
+  // missing; writing goes on at the end, or at the first Ctrl-Z among the last 128 bytes), or
+  // for replacement. A file still open is closed first. Failures stop the run.
   TextFile& open_file(std::string_view name, FileMode mode);
   // A file that this run writes by other means (the answer record): opening it for output or
   // append stops the run with "Path/File access error", so that nothing is written over it.
@@ -81,13 +101,25 @@ class Files {
   // Closes every open file, pending text written first. Closing when none is open does nothing.
   void close_all_files();
   bool any_open() const { return open_ != nullptr; }
-  // Drops the open file without writing what is pending: a block that an error stop left
+  // Drops the open file's pending block without writing it: a block that an error stop left
   // unfinished never reaches the disk, so the file keeps whole blocks only.
-  void abandon_open_file() noexcept { open_.reset(); }
+  void abandon_open_file() noexcept {
+    if (open_) open_->discard_block();
+  }
+
+  // The output file: created (or emptied) under name, whose host path is found once, here.
+  TextFile& create_output_file(std::string_view name);
+  // The output file for the next block: the open file while it is still the one open; after
+  // another file was opened, reopened for append at its host path.
+  TextFile& output_file();
 
  private:
+  TextFile& open_path(const std::string& path, FileMode mode);
+
+  Host& host_;
   std::unique_ptr<TextFile> open_;
   std::optional<FileIdentity> kept_off_;
+  std::string output_path_;
 };
 
 }  // namespace wux

@@ -1,0 +1,28 @@
+// Whole sessions in one process: typed lines through a StreamConsole, files and the date through
+// a MemoryHost, the screen captured; run_session gives the exit status as the program would.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "console/input/console.h"
+#include "run/program.h"
+#include "support/memory_host.h"
+
+namespace wux_test {
+
+struct SessionResult {
+  int exit_status = -1;  // 0, 1 or 130, as the program's
+  std::string screen;    // every byte shown
+};
+
+inline SessionResult run_in_memory(MemoryHost& host, const std::string& input) {
+  std::istringstream in(input);
+  SessionResult result;
+  wux::StreamConsole console(in, wux::Screen([&](std::string_view s) { result.screen += s; },
+                                             false));
+  result.exit_status = wux::run_session(console, host);
+  return result;
+}
+
+}  // namespace wux_test

@@ -11,7 +11,7 @@ namespace wux::readback {
 namespace {
 
 constexpr std::size_t kFeaturesKept = 1000;
-constexpr std::size_t kHeaderKept = 3;
+constexpr std::size_t kHeaderKept = 2;
 
 std::optional<long> number_after(const std::string& text, std::size_t at) {
   while (at < text.size() && text[at] == ' ') ++at;

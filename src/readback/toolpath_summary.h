@@ -40,7 +40,7 @@ struct Extent {
 struct ToolpathSummary {
   std::uint64_t lines = 0;                 // lines in the file
   std::set<long> features;                 // feature numbers named in comments (at most 1000)
-  std::vector<std::string> header;         // comments before the first command (at most 3)
+  std::vector<std::string> header;         // the first two comments before the first command
   bool millimetres = false;                // the file works in millimetres (G21)
   Extent x, y, z;                          // where the tool centre goes
   std::optional<double> deepest;           // lowest Z of a cutting move below the surface

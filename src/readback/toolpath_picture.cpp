@@ -368,7 +368,7 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   o += "\" height=\"";
   num(plan_h);
   o += "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
-  double step = nice_step(std::max(xr, yr), 8);
+  double step = nice_step(std::max(xr, yr), 12);
   o += "<g stroke=\"" + std::string(kGrid) + "\" stroke-width=\"1\">";
   std::string ticks;
   for (double k = std::ceil(xmin / step); k * step <= xmax && k < std::ceil(xmin / step) + 60; ++k) {

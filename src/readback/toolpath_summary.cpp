@@ -102,7 +102,8 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
                    std::optional<double> rapid) {
   const char* unit = s.millimetres ? "mm" : "in";
   out << name << ": " << s.lines << (s.lines == 1 ? " line" : " lines") << ", ";
-  out << s.features.size() << (s.features.size() == 1 ? " feature" : " features");
+  out << s.features.size() << (s.features.size() == 1 ? " feature" : " features")
+      << " named in comments";
   if (!s.features.empty()) {
     out << " (";
     std::size_t shown = 0;

@@ -153,7 +153,7 @@ TEST(CheckRules, SummaryOfASmallJob) {
   CommandResult r = run_in_process({"check", (dir / "SQ.NC").string()});
   std::string p = (dir / "SQ.NC").string();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, p + ": 16 lines, 1 feature (1), inch\n"
+  EXPECT_EQ(r.out, p + ": 16 lines, 1 feature named in comments (1), inch\n"
                        "  extents     X 1 to 2  Y -1 to 2  Z -0.1 to 0.1\n"
                        "  deepest cut  Z -0.1\n"
                        "  at feed      4.4 in\n"

@@ -1,5 +1,6 @@
 // Starts a run of WUX on this process's console and turns the way it ended into the exit
-// status: 0 after the normal end, 1 after an error report, 130 after Break.
+// status: 0 after the normal end, 1 after an error report, 130 after Break. With "check" or
+// "view" as its first word it reads a G-code file back instead and returns that command's status.
 #include <csignal>
 #include <cstring>
 #include <iostream>

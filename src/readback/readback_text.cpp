@@ -2,20 +2,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace wux::readback {
 
 std::string decimal_text(double value, int places) {
   if (!std::isfinite(value)) return "?";
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  std::string s = text;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+  int length = std::snprintf(text, sizeof text, "%.*f", places, value);
+  if (length <= 0 || length >= static_cast<int>(sizeof text)) return "?";
+  if (std::strchr(text, '.')) {
+    while (length > 0 && text[length - 1] == '0') --length;
+    if (length > 0 && text[length - 1] == '.') --length;
   }
-  if (s == "-0") s = "0";
-  return s;
+  text[length] = '\0';
+  if (std::strcmp(text, "-0") == 0) return "0";
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string duration_text(double seconds) {

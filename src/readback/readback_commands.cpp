@@ -66,10 +66,10 @@ bool open_regular(const std::string& name, std::ifstream& in, std::ostream& err)
 
 // What reading one file back found.
 struct FileResult {
-  bool readable = false;
-  std::uint64_t errors = 0;
-  std::uint64_t warnings = 0;
-  ToolpathSummary summary;
+  bool readable = false;       // the file was opened and read to its end
+  std::uint64_t errors = 0;    // refusals found, the empty file included
+  std::uint64_t warnings = 0;  // warnings found
+  ToolpathSummary summary;     // what the file does
 };
 
 // Reads the file through the checks and the summary, writing each finding to out as it comes
@@ -248,6 +248,12 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string& name = files.front();
   if (output.empty()) output = picture_name(name);
+  struct stat file_info {}, output_info {};
+  if (::stat(name.c_str(), &file_info) == 0 && ::stat(output.c_str(), &output_info) == 0 &&
+      file_info.st_dev == output_info.st_dev && file_info.st_ino == output_info.st_ino) {
+    err << "wux view: the picture " << output << " would replace the file it shows\n";
+    return kUnreadable;
+  }
   ToolpathPicture picture;
   FileResult result = read_back(name, nullptr, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);

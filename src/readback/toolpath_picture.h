@@ -54,22 +54,23 @@ class ToolpathPicture {
  private:
   // A straight move being extended while the next ones continue it in a line.
   struct Run {
-    bool open = false;
-    int kind = 0;  // 0 cut, 1 air, 2 rapid
-    double z = 0;
-    Stroke stroke;
+    bool open = false;  // a run is being extended
+    int kind = 0;       // 0 cut, 1 feed in the air, 2 rapid
+    double z = 0;       // the depth of a cut
+    Stroke stroke;      // from the run's first point to its last, in the direction travelled
   };
   // Side view: a move in X and Z.
   struct Side {
-    double x0, z0, x1, z1;
+    double x0, z0;  // one end (the one further to -X)
+    double x1, z1;  // the other end
     bool operator==(const Side&) const = default;
   };
   struct SideHash {
     std::size_t operator()(const Side& s) const;
   };
   struct Label {
-    long number;
-    double x, y;
+    long number;  // the feature's number
+    double x, y;  // where it first cuts
   };
 
   void add_plan(int kind, double z, const Stroke& stroke);

@@ -124,6 +124,7 @@ TEST(ViewPicture, CommandLineAndBadInput) {
       {{"view", "BAD.NC", "-o"}, 2, "-o needs the name of the picture"},
       {{"view", "NONE.NC"}, 2, "NONE.NC: cannot read: No such file or directory"},
       {{"view", "BAD.NC", "-o", "NODIR/X.SVG"}, 2, "cannot write NODIR/X.SVG"},
+      {{"view", "BAD.NC", "-o", "./BAD.NC"}, 2, "would replace the file it shows"},
       // A file with refused lines is still drawn; the status says it has errors.
       {{"view", "BAD.NC"}, 1, "1 error found (wux check BAD.NC lists them)"},
   };

@@ -7,12 +7,12 @@ namespace wux {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: wux [--record FILE] | wux --help | wux --version";
+    "usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version";
 
 constexpr std::string_view kHelp =
     R"(Usage: wux [--record FILE]
        wux check [--rapid RATE] FILE...
-       wux view FILE [-o OUT.svg] [--tool D]
+       wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE]
        wux --help | --version
 
 Writes G-code for a small CNC milling machine. With no command, WUX is the
@@ -62,6 +62,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     command.complaint = std::move(complaint);
     return command;
   };
+  // The two commands take the words after them as their own.
+  if (!args.empty() && (args[0] == "check" || args[0] == "view")) {
+    command.action = args[0] == "check" ? CommandLine::Action::check : CommandLine::Action::view;
+    return command;
+  }
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -108,6 +113,8 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
       err << "wux: " << command.complaint << "; " << kUsage << '\n' << std::flush;
       return kStatusCommandLine;
     case CommandLine::Action::run:
+    case CommandLine::Action::check:
+    case CommandLine::Action::view:
       break;
   }
   return 0;

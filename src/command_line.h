@@ -1,6 +1,7 @@
 // The command line: with no arguments WUX is the interactive program, and with --record FILE it
-// keeps every answer in FILE as well; --help and --version are answered at once, and a command
-// line that is wrong gets one usage line on standard error and the status 2.
+// keeps every answer in FILE as well; "check" or "view" as the first word reads a G-code file
+// back instead; --help and --version are answered at once, and a command line that is wrong
+// gets one usage line on standard error and the status 2.
 #pragma once
 
 #include <iosfwd>
@@ -23,6 +24,8 @@ struct CommandLine {
     help,     // --help: the usage of every form, the files, the exit statuses
     version,  // --version: the name and version
     wrong,    // a command line that cannot be followed
+    check,    // wux check ...: G-code files read back and checked
+    view,     // wux view ...: a G-code file drawn as a picture
   };
   Action action = Action::run;
   std::optional<std::string> record_name;  // --record FILE: the file that keeps the answers

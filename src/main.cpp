@@ -1,16 +1,27 @@
 // Starts a run of WUX on this process's console and host; the way it ended is the exit status:
 // 0 after the normal end, 1 after an error report, 130 after Break; 2 when the command line is
-// wrong or the answer record cannot be created, before anything of the run is shown.
+// wrong or the answer record cannot be created, before anything of the run is shown. With
+// "check" or "view" as its first word it reads a G-code file back instead and returns that
+// command's status.
 #include <csignal>
 #include <iostream>
 
 #include "command_line.h"
+#include "readback/readback_commands.h"
 #include "run/program.h"
 
 int main(int argc, char** argv) {
   wux::CommandLine command = wux::parse_command_line(argc, argv);
-  if (command.action != wux::CommandLine::Action::run)
-    return wux::answer_command_line(command, std::cout, std::cerr);
+  switch (command.action) {
+    case wux::CommandLine::Action::check:
+      return wux::readback::check_command(argc - 1, argv + 1, std::cout, std::cerr);
+    case wux::CommandLine::Action::view:
+      return wux::readback::view_command(argc - 1, argv + 1, std::cout, std::cerr);
+    case wux::CommandLine::Action::run:
+      break;
+    default:
+      return wux::answer_command_line(command, std::cout, std::cerr);
+  }
   std::unique_ptr<wux::AnswerRecord> record;
   if (command.record_name && !(record = wux::create_record(*command.record_name, std::cerr)))
     return wux::kStatusCommandLine;

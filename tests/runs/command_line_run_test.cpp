@@ -27,7 +27,7 @@ TEST(CommandLineRun, HelpShowsEveryFormTheFilesAndTheStatuses) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: wux [--record FILE]\n", 0), 0u) << help.out;
   for (const char* part :
-       {"wux check [--rapid RATE] FILE...\n", "wux view FILE [-o OUT.svg] [--tool D]\n",
+       {"wux check [--rapid RATE] FILE...\n", "wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE]\n",
         "wux --help | --version\n", "  --record FILE  ", "WUXPARAM.PAR", "NAME.TXT", "NAME.txt",
         "Exit status:\n", "\n  0    ", "\n  1    ", "\n  2    ", "\n  130  ", "man wux"}) {
     EXPECT_TRUE(contains(help.out, part)) << part;
@@ -52,7 +52,7 @@ TEST(CommandLineRun, VersionNamesTheVersionOfTheBanner) {
 TEST(CommandLineRun, AWrongCommandLineGetsOneUsageLine) {
   const std::vector<std::vector<std::string>> wrong = {
       {"--bogus"}, {"-x"}, {"PART1"}, {"--record"}, {"--", "--help"}, {"--bogus", "--help"},
-      {"check", "PART1.TXT"}, {"view", "PART1.TXT"},
+      {"--record", "R", "check"},
   };
   for (const auto& args : wrong) {
     SCOPED_TRACE(args.front());
@@ -64,7 +64,7 @@ TEST(CommandLineRun, AWrongCommandLineGetsOneUsageLine) {
     ASSERT_EQ(lines_of(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.back(), '\n');
     EXPECT_EQ(result.err.rfind("wux: ", 0), 0u) << result.err;
-    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] | wux --help | wux --version\n"))
+    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version\n"))
         << result.err;
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"WUXPARAM.PAR"});
   }

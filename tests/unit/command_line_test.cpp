@@ -41,8 +41,10 @@ TEST(CommandLine, ArgumentsAreReadInTheGnuManner) {
       {{"-"}, Action::wrong, std::nullopt, "unexpected argument '-'"},
       {{"PART1"}, Action::wrong, std::nullopt, "unexpected argument 'PART1'"},
       {{"--", "--help"}, Action::wrong, std::nullopt, "unexpected argument '--help'"},
-      // The readers of G-code files are not part of this program yet.
-      {{"check", "PART1.TXT"}, Action::wrong, std::nullopt, "unexpected argument 'check'"},
+      // The readers of G-code files take the words after them as their own.
+      {{"check", "PART1.TXT"}, Action::check, std::nullopt, ""},
+      {{"view", "--bogus"}, Action::view, std::nullopt, ""},
+      {{"--record", "R", "check"}, Action::wrong, std::nullopt, "unexpected argument 'check'"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -70,8 +72,8 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   EXPECT_EQ(answer_command_line(wrong, out2, err2), 2);
   EXPECT_EQ(out2.str(), "");
   EXPECT_EQ(err2.str(),
-            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] | wux --help | "
-            "wux --version\n");
+            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] | wux check|view ... | "
+            "wux --help | wux --version\n");
 }
 
 TEST(CommandLine, VersionIsTheOneTheBannersShow) {

@@ -1,0 +1,70 @@
+#include "readback/gcode_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "readback/move_geometry.h"
+#include "readback/readback_text.h"
+
+namespace wux::readback {
+
+namespace {
+
+bool below_surface(const Move& move) { return move.from.z < 0 || move.to.z < 0; }
+
+// The lower of the two Z values of a move that goes below the surface.
+double lowest(const Move& move) {
+  if (std::isnan(move.from.z)) return move.to.z;
+  return std::min(move.from.z, move.to.z);
+}
+
+}  // namespace
+
+void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
+                          std::vector<Diagnostic>& found) {
+  found.insert(found.end(), line.findings.begin(), line.findings.end());
+  auto add = [&](Severity severity, std::string text) {
+    found.push_back({line.number, severity, std::move(text)});
+  };
+  if (line.ends_program) ended_ = true;
+  if (line.after_end && !after_end_warned_) {
+    after_end_warned_ = true;
+    add(Severity::warning, "lines after the program end (M30 or M2) are not run");
+  }
+  if (!line.move) return;
+  const Move& move = *line.move;
+  if (is_arc(move) && plane_known(move.from)) {
+    double r0 = start_radius(move);
+    double r1 = end_radius(move);
+    if (!arc_radii_accepted(r0, r1, state.millimetres)) {
+      add(Severity::error, "arc end point does not fit its centre: radius " + decimal_text(r0) +
+                               " at the start, " + decimal_text(r1) + " at the end");
+    } else if (r0 == 0) {
+      add(Severity::error, "arc of radius zero: its centre is its start point");
+    }
+  }
+  if (move.motion == Motion::rapid) {
+    bool in_plane = !(move.from.x == move.to.x) || !(move.from.y == move.to.y);
+    if (in_plane && below_surface(move)) {
+      add(Severity::warning,
+          "rapid move (G00) in X or Y below the surface (Z " + decimal_text(lowest(move)) + ")");
+    }
+    return;
+  }
+  if (!move.spindle_on && below_surface(move)) {
+    add(Severity::warning, "cutting move below the surface (Z " + decimal_text(lowest(move)) +
+                               ") with the spindle off");
+  }
+  if (move.feed == 0 && !feed_warned_) {
+    feed_warned_ = true;
+    add(Severity::warning, "cutting move before any feed rate (F)");
+  }
+}
+
+void GcodeChecks::finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const {
+  if (!ended_ && last_line > 0) {
+    found.push_back({last_line, Severity::warning, "no program end (M30 or M2)"});
+  }
+}
+
+}  // namespace wux::readback

@@ -1,0 +1,27 @@
+// The checks made on a file read back: what a controller refuses beyond the reading itself (an
+// arc whose end does not fit its centre) and what would run but is plainly dangerous or wrong
+// (cutting below the surface with the spindle off, a rapid across the work, no feed rate, no
+// program end).
+#pragma once
+
+#include <vector>
+
+#include "readback/gcode_reader.h"
+
+namespace wux::readback {
+
+class GcodeChecks {
+ public:
+  // Adds to found what the line read last shows, the findings of the reading included.
+  void observe(const ReadLine& line, const ModalState& state, std::vector<Diagnostic>& found);
+
+  // Adds what the whole file shows once its last line (numbered last_line) has been read.
+  void finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const;
+
+ private:
+  bool feed_warned_ = false;
+  bool ended_ = false;
+  bool after_end_warned_ = false;
+};
+
+}  // namespace wux::readback

@@ -1,0 +1,73 @@
+// The summary of a file read back: its lines and features, the extents of the tool path, the
+// deepest cut, the distances moved at feed and at rapid, and the machining time they take.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "readback/gcode_reader.h"
+
+namespace wux::readback {
+
+// Rapids are estimated at this rate (inch per minute) unless --rapid gives another; a G21 file
+// takes the same speed in millimetres.
+inline constexpr double kDefaultRapidInch = 60;
+inline constexpr double kMillimetresPerInch = 25.4;
+
+// The feature number a comment names: "THIS IS FEATURE #  3" opens feature 3, "END OF FEATURE
+// # 3" closes it.
+struct FeatureComment {
+  bool opens = false;  // the comment opens the feature (else it closes it)
+  long number = 0;     // the feature's number
+};
+std::optional<FeatureComment> feature_comment(const std::string& comment);
+
+// The tool diameter a "(MILL DIAMETER .25 )" comment names.
+std::optional<double> mill_diameter_comment(const std::string& comment);
+
+// The least and greatest value seen along one axis.
+struct Extent {
+  double low = 0;
+  double high = 0;
+  bool seen = false;  // no value yet
+  void add(double value);
+};
+
+struct ToolpathSummary {
+  std::uint64_t lines = 0;                 // lines in the file
+  std::set<long> features;                 // feature numbers named in comments (at most 1000)
+  std::vector<std::string> header;         // the first two comments before the first command
+  bool millimetres = false;                // the file works in millimetres (G21)
+  Extent x, y, z;                          // where the tool centre goes
+  std::optional<double> deepest;           // lowest Z of a cutting move below the surface
+  double feed_length = 0;                  // distance moved at feed (G01, G02, G03)
+  double rapid_length = 0;                 // distance moved at rapid (G00)
+  double feed_minutes = 0;                 // time of the feed moves, from their F words
+  double dwell_seconds = 0;                // pauses of G04
+  std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
+  std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
+
+  // The rapid rate in file units per minute, the given one or the default.
+  double rapid_rate(std::optional<double> given) const;
+  double seconds(std::optional<double> rapid) const;
+};
+
+class SummaryBuilder {
+ public:
+  void observe(const ReadLine& line, const ModalState& state);
+  const ToolpathSummary& summary() const { return summary_; }
+
+ private:
+  ToolpathSummary summary_;
+  bool command_seen_ = false;
+};
+
+// Writes the summary of a file, each line beginning with its name.
+void write_summary(std::ostream& out, const std::string& name, const ToolpathSummary& summary,
+                   std::optional<double> rapid);
+
+}  // namespace wux::readback

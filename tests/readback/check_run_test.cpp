@@ -1,0 +1,155 @@
+// wux check through the built program on what WUX itself writes: the expected files of the
+// feature runs, a circular pocket and an arc at a horizontal feed of 12, and paths read from data
+// files whose arc offsets fit or do not fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "readback/readback_files.h"
+#include "support/expected_gcode.h"
+#include "support/feature_runs.h"
+
+namespace wux_test {
+namespace {
+
+// The expected G-code file as a run today writes it: CR LF lines, today's date.
+std::string as_written_today(const std::string& name) {
+  std::string file = expected_file(name);
+  std::size_t at = file.find(kDatePlaceholder);
+  if (at != std::string::npos) file.replace(at, kDatePlaceholder.size(), "(12-22-2026)");
+  return file;
+}
+
+TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
+  // Every expected file passes with status 0 except these, refused at exactly these lines.
+  const std::map<std::string, std::vector<std::string>> refused = {
+      // A feed of 12 overflows the arc's "#.#" picture.
+      {"arc_wide_feed.TXT",
+       {":14: error: cannot read the number \"%12.0\" after F",
+        ":18: error: cannot read the number \"%12.0\" after F"}},
+      // X 12.5 and Z -1 overflow "#.###".
+      {"depth_quarter_steps.TXT",
+       {":10: error: cannot read the number \"%12.500\" after X",
+        ":18: error: cannot read the number \"%12.500\" after X",
+        ":25: error: cannot read the number \"%-1.000\" after Z",
+        ":26: error: cannot read the number \"%12.500\" after X"}},
+      {"depth_twenty_passes.TXT", {":89: error: cannot read the number \"%-1.000\" after Z"}},
+      // Runs that stop with Overflow on the way to their target: no program end, and the last
+      // values written overflow their pictures or take the exponent form.
+      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2)"}},
+      {"rect_radial_overflow.TXT",
+       {":17: error: cannot read the number \"%0.200\" after Y",
+        ":18: warning: no program end (M30 or M2)"}},
+      {"circle_radial_overflow.TXT",
+       {":13: error: a number in exponent form cannot be read (E+37)",
+        ":17: error: cannot read the number \"%0.750\" after Y",
+        ":17: warning: no program end (M30 or M2)"}},
+      // An end diameter equal to the tool: the last circle has radius 0.
+      {"circle_end_equals_tool.TXT", {":19: error: arc of radius zero: its centre is its start point"}},
+      {"circle_radial_zero_one_circle.TXT",
+       {":19: error: arc of radius zero: its centre is its start point"}},
+      // Offsets typed that do not fit the end point.
+      {"path_console_arc.TXT",
+       {":7: error: arc end point does not fit its centre: radius 1.4142 at the start, 0.9014 at "
+        "the end"}},
+      // A typed segment type 3 takes I and J of 0: centre on the start point.
+      {"path_seven_points.TXT",
+       {":9: error: arc end point does not fit its centre: radius 0 at the start, 1.4142 at the "
+        "end"}},
+  };
+  RunDir dir;
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(WUX_EXPECTED_DIR)) {
+    std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".TXT") continue;
+    SCOPED_TRACE(name);
+    ++files;
+    dir.write(name, as_written_today(name));
+    CommandResult r = run_wux(dir, {"check", name});
+    auto it = refused.find(name);
+    std::vector<std::string> expected;
+    if (it != refused.end())
+      for (const std::string& f : it->second) expected.push_back(name + f);
+    EXPECT_EQ(findings(r.out), expected) << r.out;
+    bool any_error = it != refused.end() && contains(it->second.front(), "error:");
+    EXPECT_EQ(r.status, any_error ? 1 : 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, name + ": " + std::to_string(line_count(expected_file(name))) +
+                                    " lines"))
+        << r.out;
+  }
+  EXPECT_GE(files, 30u);
+}
+
+// The line number and the text of the first line of file that holds text.
+std::size_t line_of(const std::string& file, const std::string& text) {
+  std::size_t at = file.find(text);
+  if (at == std::string::npos) return 0;
+  return 1 + static_cast<std::size_t>(std::count(file.begin(), file.begin() + static_cast<long>(at), '\n'));
+}
+
+TEST(CheckRun, HorizontalFeedOfTwelve) {
+  const std::string feed_twelve = tool_parameters(" .25 ", " .125 ", " 12 ", " .125 ");
+  {
+    SCOPED_TRACE("the circular pocket writes its feed in the plain form: taken");
+    RunDir dir;
+    dir.write_parameters(feed_twelve);
+    ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
+    ASSERT_TRUE(contains(dir.read("PART1.TXT"), " F 12 \r\n"));
+    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(findings(r.out).empty()) << r.out;
+  }
+  {
+    SCOPED_TRACE("the arc writes it through \"#.#\": refused at the F%12.0 line");
+    RunDir dir;
+    dir.write_parameters(feed_twelve);
+    ASSERT_EQ(run_limited(dir, {"5", "1,1", "0,1", "1,2", "0", ".25"}).exit_status, 0);
+    std::string file = dir.read("PART1.TXT");
+    std::size_t line = line_of(file, "F%12.0");
+    ASSERT_GT(line, 0u) << file;
+    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(findings(r.out).empty()) << r.out;
+    EXPECT_EQ(findings(r.out)[0],
+              "PART1.TXT:" + std::to_string(line) + ": error: cannot read the number \"%12.0\" after F");
+  }
+}
+
+TEST(CheckRun, PathFromADataFileWhoseArcDoesOrDoesNotFit) {
+  struct Case {
+    const char* j;  // J of the clockwise arc from (0, 2) to (0, 0)
+    bool taken;
+  };
+  const Case cases[] = {
+      {"-1", true},         // centre (0, 1): both radii 1
+      {"-1.001", true},     // radii 1.001 and 0.999: within 0.0028
+      {"-1.002", false},    // radii 1.002 and 0.998: 0.004 apart
+      {"-1.2", false},      // radii 1.2 and 0.8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.j);
+    RunDir dir;
+    dir.write_parameters();
+    // The data file's lines end in CR LF: a line feed alone separates no numbers.
+    dir.write("ARC.TXT", crlf({"3, 0, -0.25, 0.125", "1, 0, 0, 0, 0", "1, 0, 2, 0, 0",
+                               std::string("2, 0, 0, 0, ") + c.j}));
+    ASSERT_EQ(run_limited(dir, {"6", "2", "ARC"}).exit_status, 0);
+    std::string file = dir.read("PART1.TXT");
+    std::size_t arc_line = line_of(file, "G02 X");
+    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.status, c.taken ? 0 : 1) << file << r.out;
+    std::vector<std::string> found = findings(r.out);
+    if (c.taken) {
+      EXPECT_TRUE(found.empty()) << r.out;
+    } else {
+      ASSERT_EQ(found.size(), 2u) << r.out;  // both layers
+      EXPECT_TRUE(found[0].starts_with("PART1.TXT:" + std::to_string(arc_line) +
+                                       ": error: arc end point does not fit its centre"))
+          << r.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wux_test

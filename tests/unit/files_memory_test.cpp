@@ -8,25 +8,16 @@
 #include "console/base/error_stop.h"
 #include "console/files/files.h"
 #include "console/input/console_input.h"
+#include "support/error_of.h"
 #include "support/memory_host.h"
 
 namespace wux_test {
 namespace {
 
 using wux::Error;
-using wux::ErrorStop;
 using wux::FileMode;
 using wux::Files;
 using Op = MemoryHost::Op;
-
-std::optional<Error> error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ErrorStop& stop) {
-    return stop.error();
-  }
-  return std::nullopt;
-}
 
 TEST(FilesInMemory, ItemsAndTheEndAcrossTheEdgeOfAPiece) {
   MemoryHost host;

@@ -6,6 +6,7 @@
 
 #include "console/base/error_stop.h"
 #include "features/path.h"
+#include "support/error_of.h"
 
 namespace wux {
 
@@ -35,13 +36,8 @@ TEST_P(PathTableCount, LimitsAndRows) {
   RunState state(console);
   state.path_table.assign(3, PathRow{7, 7, 7, 7, 7});
   state.point_count = c.count;
-  std::optional<Error> error;
   bool made = false;
-  try {
-    made = make_path_table(state);
-  } catch (const ErrorStop& stop) {
-    error = stop.error();
-  }
+  std::optional<Error> error = wux_test::error_of([&] { made = make_path_table(state); });
   console.screen().flush();
   switch (c.made) {
     case Made::rows:

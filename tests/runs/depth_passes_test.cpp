@@ -22,7 +22,6 @@ struct PassCase {
 
 TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
   const std::string example = kExampleParameters;  // increment 0.05, feed 5
-  const std::string eighth = tool_parameters(" .25 ", " .125 ", " 5 ", " .125 ");
   const std::string quarter = tool_parameters(" .25 ", " .25 ", " 5 ", " .125 ");
   const std::string zero = tool_parameters(" .25 ", " 0 ", " 5 ", " .125 ");
   const PassCase cases[] = {
@@ -39,7 +38,7 @@ TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
        {"depth_twenty_passes.TXT", example, kTwentyPasses},
        kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1502 \n"},
       {"equal depths, then a finish depth shallower than the start: one pass each",
-       {"depth_single_pass.TXT", eighth, {"3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1"}},
+       {"depth_single_pass.TXT", kQuarterTool, {"3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1"}},
        "        ENTER FINISH DEPTH ? \n" + kChecking +
            "         FINISHED CREATING CODE FOR FEATURE 1 \n" + kMenuAgain},
       {"increment 0 from 0.1 to 0.1002: the cut to four decimals alone steps the depth",
@@ -49,8 +48,7 @@ TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string screen = check_feature_run(c.run);
-    EXPECT_NE(screen.find(c.screen_steps), std::string::npos) << screen;
+    check_feature_screen(c.run, c.screen_steps);
   }
 }
 

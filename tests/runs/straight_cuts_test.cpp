@@ -11,9 +11,8 @@ const std::string kChosen = "         CHOOSE 0-9? \n\n";
 const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
 
 TEST(StraightCuts, WorkedExampleCutsThereAndBackAndRetractsAtTheStart) {
-  std::string screen = check_feature_run({"straight_worked_example.TXT",
-                                          tool_parameters(" .25 ", " .125 ", " 5 ", " .125 "),
-                                          {"2", "1,2", "4", "0", ".25"}});
+  std::string screen = check_feature_run(
+      {"straight_worked_example.TXT", kQuarterTool, {"2", "1,2", "4", "0", ".25"}});
   EXPECT_TRUE(contains(screen, kChosen +
                                      "         ADD A HORIZONTAL LINE (CUT)\n"
                                      "         CURRENT TOOL DIAMTER IS  .25 \n"

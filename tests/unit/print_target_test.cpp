@@ -7,6 +7,7 @@
 #include "console/files/files.h"
 #include "console/terminal/screen.h"
 #include "support/memory_host.h"
+#include "support/scripted_console.h"
 
 namespace wux {
 namespace {
@@ -26,13 +27,10 @@ struct MemoryFile {
 
 // The screen with its bytes captured (not a terminal, so a line end is a bare line feed).
 struct CapturedScreen {
-  std::string shown;
-  Screen screen{[this](std::string_view bytes) { shown += bytes; }, false};
+  wux_test::ScriptedConsole scripted;
+  Screen& screen = scripted.console.screen();
 
-  const std::string& text() {
-    screen.flush();
-    return shown;
-  }
+  std::string text() { return scripted.screen(); }
 };
 
 TEST(PrintToFile, LinesOfPiecesAndNumbers) {

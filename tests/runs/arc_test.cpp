@@ -26,18 +26,17 @@ TEST(Arc, CutsPassesBackAndForthAsWritten) {
 }
 
 TEST(Arc, DialogueOnTheScreen) {
-  check_feature_screen(
-      {"arc_worked.TXT", kQuarterTool, {"5", "1,1", "0,1", "1,2", "0", ".25"}},
-      "         CHOOSE 0-9? \n\n"
-      "         ADD AN ARC\n"
-      "         CURRENT TOOL DIAMETER IS  .25 \n"
-      "         ARC WIDTH = TOOL WIDTH\n"
-      "         ENTER CENTER X,Y? \n"
-      "         ENTER X,Y AT START ? \n"
-      "         ENTER X,Y AT FINISH ? \n"
-      "        ENTER START DEPTH ? \n"
-      "        ENTER FINISH DEPTH ? \n"
-      "         CHECKING DEPTH\n");
+  check_feature_screen({"arc_worked.TXT", kQuarterTool, {"5", "1,1", "0,1", "1,2", "0", ".25"}},
+                       "         CHOOSE 0-9? \n\n"
+                       "         ADD AN ARC\n"
+                       "         CURRENT TOOL DIAMETER IS  .25 \n"
+                       "         ARC WIDTH = TOOL WIDTH\n"
+                       "         ENTER CENTER X,Y? \n"
+                       "         ENTER X,Y AT START ? \n"
+                       "         ENTER X,Y AT FINISH ? \n"
+                       "        ENTER START DEPTH ? \n"
+                       "        ENTER FINISH DEPTH ? \n"
+                       "         CHECKING DEPTH\n");
 }
 
 }  // namespace

@@ -33,19 +33,18 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
 }
 
 TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
-  check_feature_screen(
-      {"circle_worked.TXT", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}},
-      "         CHOOSE 0-9? \n\n"
-      "         CENTER OF HOLE X,Y ? \n"
-      "         INPUT START DIAMETER ? \n"
-      "         INPUT END DIAMETER ? \n"
-      "        ENTER START DEPTH ? \n"
-      "        ENTER FINISH DEPTH ? \n"
-      "         CHECKING DEPTH\n"
-      "        INC DEPTH-.25 \n"
-      "         CHECKING DEPTH\n"
-      "         FINISHED CREATING CODE FOR FEATURE 1 \n"
-      "\n\n\n          WUX VERSION");
+  check_feature_screen({"circle_worked.TXT", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}},
+                       "         CHOOSE 0-9? \n\n"
+                       "         CENTER OF HOLE X,Y ? \n"
+                       "         INPUT START DIAMETER ? \n"
+                       "         INPUT END DIAMETER ? \n"
+                       "        ENTER START DEPTH ? \n"
+                       "        ENTER FINISH DEPTH ? \n"
+                       "         CHECKING DEPTH\n"
+                       "        INC DEPTH-.25 \n"
+                       "         CHECKING DEPTH\n"
+                       "         FINISHED CREATING CODE FOR FEATURE 1 \n"
+                       "\n\n\n          WUX VERSION");
 }
 
 TEST(CircularPocket, StartDiameterBelowZeroOrNotBelowTheEndIsAskedAgain) {

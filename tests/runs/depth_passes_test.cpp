@@ -38,7 +38,9 @@ TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
        {"depth_twenty_passes.TXT", example, kTwentyPasses},
        kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1502 \n"},
       {"equal depths, then a finish depth shallower than the start: one pass each",
-       {"depth_single_pass.TXT", kQuarterTool, {"3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1"}},
+       {"depth_single_pass.TXT",
+        kQuarterTool,
+        {"3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1"}},
        "        ENTER FINISH DEPTH ? \n" + kChecking +
            "         FINISHED CREATING CODE FOR FEATURE 1 \n" + kMenuAgain},
       {"increment 0 from 0.1 to 0.1002: the cut to four decimals alone steps the depth",

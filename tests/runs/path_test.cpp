@@ -92,8 +92,7 @@ TEST(PathFromFile, ItemLongerThanTheRunsMemoryIsReadToItsEnd) {
   const Case cases[] = {
       {"POINT", "3." + std::string(kItem, '0'), 0, kExampleHeadLine + "         CHECKING DEPTH\n",
        expected_file("path_worked_example.TXT")},
-      {"DIGITS", std::string(kItem, '7'), 1, "\nOverflow in module WUXV2    at address ",
-       kHeader},
+      {"DIGITS", std::string(kItem, '7'), 1, "\nOverflow in module WUXV2    at address ", kHeader},
       {"LETTERS", std::string(kItem, 'X'), 0,
        " 0             0            -.25           .125 \n"
        "         A PATH NEEDS AT LEAST ONE POINT\n",

@@ -14,19 +14,19 @@ TEST(StraightCuts, WorkedExampleCutsThereAndBackAndRetractsAtTheStart) {
   std::string screen = check_feature_run(
       {"straight_worked_example.TXT", kQuarterTool, {"2", "1,2", "4", "0", ".25"}});
   EXPECT_TRUE(contains(screen, kChosen +
-                                     "         ADD A HORIZONTAL LINE (CUT)\n"
-                                     "         CURRENT TOOL DIAMTER IS  .25 \n"
-                                     "         CUT WIDTH = TOOL WIDTH\n"
-                                     "         CURRENT DEPTH INCREMENT IS  .125 \n"
-                                     "         ENTER X,Y AT START ? \n"
-                                     "         ENTER X AT FINISH ? \n"
-                                     "        ENTER START DEPTH ? \n"
-                                     "        ENTER FINISH DEPTH ? \n"
-                                     "         CHECKING DEPTH\n"
-                                     "        INC DEPTH-.25 \n"
-                                     "         CHECKING DEPTH\n"
-                                     "         FINISHED CREATING CODE FOR FEATURE 1 \n" +
-                                     kMenuAgain))
+                                   "         ADD A HORIZONTAL LINE (CUT)\n"
+                                   "         CURRENT TOOL DIAMTER IS  .25 \n"
+                                   "         CUT WIDTH = TOOL WIDTH\n"
+                                   "         CURRENT DEPTH INCREMENT IS  .125 \n"
+                                   "         ENTER X,Y AT START ? \n"
+                                   "         ENTER X AT FINISH ? \n"
+                                   "        ENTER START DEPTH ? \n"
+                                   "        ENTER FINISH DEPTH ? \n"
+                                   "         CHECKING DEPTH\n"
+                                   "        INC DEPTH-.25 \n"
+                                   "         CHECKING DEPTH\n"
+                                   "         FINISHED CREATING CODE FOR FEATURE 1 \n" +
+                                   kMenuAgain))
       << screen;
   EXPECT_TRUE(contains(screen, "\n         24  LINES WRITTEN TO PART1.TXT\n"));
 }

@@ -53,7 +53,8 @@ TEST(PrintToFile, ZonesUseTheFileColumn) {
   print_number(file, 0.25f, Separator::next_zone);
   print_number(file, 10.0f, Separator::next_zone);
   print_number(file, 1.0f, Separator::end_line);
-  EXPECT_EQ(memory.bytes(), " .25 " + std::string(9, ' ') + " 10 " + std::string(10, ' ') + " 1 \r\n");
+  EXPECT_EQ(memory.bytes(),
+            " .25 " + std::string(9, ' ') + " 10 " + std::string(10, ' ') + " 1 \r\n");
 }
 
 TEST(PrintToFile, AnItemEndingOnAZoneBoundaryGetsAFullZone) {

@@ -70,16 +70,19 @@ TEST(PathFromFile, WorkedExampleInAnyLayoutAndLetterCase) {
   }
 }
 
+// The address sanitizer's shadow memory does not fit under an address-space limit: there the
+// runs go without one, for their outcomes alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitFits = false;
+#elif defined(__has_feature)
+constexpr bool kAddressSpaceLimitFits = !__has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSpaceLimitFits = true;
+#endif
+
 // A data file whose first item is longer than all the memory the run may have: the item is read
 // to its end in fixed memory, and it gives the outcome its number calls for, promptly.
 TEST(PathFromFile, ItemLongerThanTheRunsMemoryIsReadToItsEnd) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
-#endif
-#endif
   constexpr rlim_t kMemory = 24 << 20;
   constexpr std::size_t kItem = 32 << 20;
   const std::string rest_of_path = kExamplePath.substr(1);  // after the count 3
@@ -111,7 +114,7 @@ TEST(PathFromFile, ItemLongerThanTheRunsMemoryIsReadToItsEnd) {
       struct rlimit cpu {
         20, 20
       };
-      ::setrlimit(RLIMIT_AS, &memory);
+      if (kAddressSpaceLimitFits) ::setrlimit(RLIMIT_AS, &memory);
       ::setrlimit(RLIMIT_CPU, &cpu);
     });
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));

@@ -96,7 +96,7 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
     std::vector<std::string> expected;
     for (const std::string& f : c.findings) expected.push_back(path + f);
     EXPECT_EQ(findings(r.out), expected) << r.out;
-    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.exit_status, c.status) << r.out;
     EXPECT_TRUE(contains(r.out, path + ": ")) << r.out;
   }
 }
@@ -137,7 +137,7 @@ TEST(CheckRules, ArcToleranceEachSideOfTheLimit) {
                        arc + "M5\nM30\n";
     dir.write("ARC.NC", file);
     CommandResult r = run_in_process({"check", (dir / "ARC.NC").string()});
-    EXPECT_EQ(r.status, c.accepted ? 0 : 1) << file << r.out;
+    EXPECT_EQ(r.exit_status, c.accepted ? 0 : 1) << file << r.out;
     EXPECT_EQ(contains(r.out, "error: arc end point does not fit"), !c.accepted) << r.out;
   }
 }
@@ -152,7 +152,7 @@ TEST(CheckRules, SummaryOfASmallJob) {
             "G01 X2 F10\nY2\nX1\nY1\nG01 Z.1\nM5\n(END OF FEATURE # 1 )\nG00 X1 Y-1\nM30\n");
   CommandResult r = run_in_process({"check", (dir / "SQ.NC").string()});
   std::string p = (dir / "SQ.NC").string();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, p + ": 16 lines, 1 feature named in comments (1), inch\n"
                        "  extents     X 1 to 2  Y -1 to 2  Z -0.1 to 0.1\n"
                        "  deepest cut  Z -0.1\n"
@@ -187,7 +187,7 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     CommandResult r = run_in_process(c.words);
-    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
     EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
   }
 }

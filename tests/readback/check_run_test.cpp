@@ -66,14 +66,14 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
     SCOPED_TRACE(name);
     ++files;
     dir.write(name, as_written_today(name));
-    CommandResult r = run_wux(dir, {"check", name});
+    CommandResult r = run_command(dir, {"check", name});
     auto it = refused.find(name);
     std::vector<std::string> expected;
     if (it != refused.end())
       for (const std::string& f : it->second) expected.push_back(name + f);
     EXPECT_EQ(findings(r.out), expected) << r.out;
     bool any_error = it != refused.end() && contains(it->second.front(), "error:");
-    EXPECT_EQ(r.status, any_error ? 1 : 0) << r.out << r.err;
+    EXPECT_EQ(r.exit_status, any_error ? 1 : 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, name + ": " + std::to_string(line_count(expected_file(name))) +
                                     " lines"))
         << r.out;
@@ -96,8 +96,8 @@ TEST(CheckRun, HorizontalFeedOfTwelve) {
     dir.write_parameters(feed_twelve);
     ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
     ASSERT_TRUE(contains(dir.read("PART1.TXT"), " F 12 \r\n"));
-    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
-    EXPECT_EQ(r.status, 0) << r.out;
+    CommandResult r = run_command(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.exit_status, 0) << r.out;
     EXPECT_TRUE(findings(r.out).empty()) << r.out;
   }
   {
@@ -108,8 +108,8 @@ TEST(CheckRun, HorizontalFeedOfTwelve) {
     std::string file = dir.read("PART1.TXT");
     std::size_t line = line_of(file, "F%12.0");
     ASSERT_GT(line, 0u) << file;
-    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
-    EXPECT_EQ(r.status, 1);
+    CommandResult r = run_command(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.exit_status, 1);
     ASSERT_FALSE(findings(r.out).empty()) << r.out;
     EXPECT_EQ(findings(r.out)[0],
               "PART1.TXT:" + std::to_string(line) + ": error: cannot read the number \"%12.0\" after F");
@@ -137,8 +137,8 @@ TEST(CheckRun, PathFromADataFileWhoseArcDoesOrDoesNotFit) {
     ASSERT_EQ(run_limited(dir, {"6", "2", "ARC"}).exit_status, 0);
     std::string file = dir.read("PART1.TXT");
     std::size_t arc_line = line_of(file, "G02 X");
-    CommandResult r = run_wux(dir, {"check", "PART1.TXT"});
-    EXPECT_EQ(r.status, c.taken ? 0 : 1) << file << r.out;
+    CommandResult r = run_command(dir, {"check", "PART1.TXT"});
+    EXPECT_EQ(r.exit_status, c.taken ? 0 : 1) << file << r.out;
     std::vector<std::string> found = findings(r.out);
     if (c.taken) {
       EXPECT_TRUE(found.empty()) << r.out;

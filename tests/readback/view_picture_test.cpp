@@ -62,7 +62,7 @@ TEST(ViewPicture, SameSegmentsAtSeveralDepthsAreDrawnOnceAndCollinearRunsMerge) 
   for (int i = 1; i <= 1000; ++i) steps += "G01 X" + std::to_string(i * 0.001) + "\n";
   dir.write("STEPS.NC", steps + "G00 Z.1\nM30\n");
   CommandResult r = run_in_process({"view", (dir / "SQ.NC").string(), "--tool", ".1"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   std::string svg = dir.read("SQ.SVG");
   // Four sides drawn once each, at the deepest level (Z -5), and nothing at the others.
   std::string cuts = plan_cuts(svg);
@@ -71,7 +71,7 @@ TEST(ViewPicture, SameSegmentsAtSeveralDepthsAreDrawnOnceAndCollinearRunsMerge) 
   EXPECT_TRUE(contains(cuts, "stroke=\"#440154\"")) << cuts;
 
   r = run_in_process({"view", (dir / "STEPS.NC").string(), "-o", (dir / "S.svg").string()});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   svg = dir.read("S.svg");
   cuts = plan_cuts(svg);
   EXPECT_EQ(count(cuts, "L"), 1u) << cuts;
@@ -81,8 +81,8 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   RunDir dir;
   dir.write_parameters();
   ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
-  CommandResult r = run_wux(dir, {"view", "PART1.TXT"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  CommandResult r = run_command(dir, {"view", "PART1.TXT"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, "PART1.SVG\nPART1.TXT: tool diameter 0.25 (WUXPARAM.PAR)\n");
   std::string svg = dir.read("PART1.SVG");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
@@ -99,13 +99,13 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   EXPECT_FALSE(contains(svg, "href")) << "self-contained";
 
   // The tool from --tool, else WUXPARAM.PAR, else the file's MILL DIAMETER, else the default.
-  r = run_wux(dir, {"view", "PART1.TXT", "--tool", ".5", "-o", "T.svg"});
+  r = run_command(dir, {"view", "PART1.TXT", "--tool", ".5", "-o", "T.svg"});
   EXPECT_TRUE(contains(r.out, "tool diameter 0.5 (--tool)")) << r.out;
   fs::remove(dir / "WUXPARAM.PAR");
-  r = run_wux(dir, {"view", "PART1.TXT"});
+  r = run_command(dir, {"view", "PART1.TXT"});
   EXPECT_TRUE(contains(r.out, "tool diameter 0.25 (MILL DIAMETER in the file)")) << r.out;
   dir.write("BARE.NC", "G00 X0 Y0\nM3\nG01 Z-.1 F5\nX1\nM5\nM30\n");
-  r = run_wux(dir, {"view", "BARE.NC"});
+  r = run_command(dir, {"view", "BARE.NC"});
   EXPECT_TRUE(contains(r.out, "BARE.SVG\nBARE.NC: tool diameter 0.125 (default)")) << r.out;
 }
 
@@ -130,8 +130,8 @@ TEST(ViewPicture, CommandLineAndBadInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    CommandResult r = run_wux(dir, c.words);
-    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    CommandResult r = run_command(dir, c.words);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
     EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
   }
   EXPECT_TRUE(fs::exists(dir / "BAD.SVG"));
@@ -190,8 +190,8 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   // tool's 0.25) so that the first circle cuts the centre too. The run ends with a rapid from
   // the last circle's start (2, 1.375) to (0, 0).
   ASSERT_EQ(run_limited(dir, {"1", "2,1", ".1", "1", "0", ".1"}).exit_status, 0);
-  CommandResult r = run_wux(dir, {"view", "PART1.TXT"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  CommandResult r = run_command(dir, {"view", "PART1.TXT"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   std::string svg = dir.read("PART1.SVG");
   std::string command = "rsvg-convert -o '" + (dir / "PART1.PNG").string() + "' '" +
                         (dir / "PART1.SVG").string() + "'";

@@ -7,8 +7,6 @@
 namespace wux_test {
 namespace {
 
-const std::string kQuarterTool = tool_parameters(" .25 ", " .125 ", " 5 ", " .125 ");
-
 TEST(CircularPocket, CutsEveryLayerAsWritten) {
   const FeatureRun cases[] = {
       // Centre (2, 1), full pocket of diameter 1: circles 0.375, 0.625 and 0.75 in two layers.
@@ -35,21 +33,18 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
 }
 
 TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
-  std::string screen =
-      check_feature_run({"circle_worked.TXT", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}});
-  EXPECT_TRUE(contains(screen,
-                    "         CHOOSE 0-9? \n\n"
-                    "         CENTER OF HOLE X,Y ? \n"
-                    "         INPUT START DIAMETER ? \n"
-                    "         INPUT END DIAMETER ? \n"
-                    "        ENTER START DEPTH ? \n"
-                    "        ENTER FINISH DEPTH ? \n"
-                    "         CHECKING DEPTH\n"
-                    "        INC DEPTH-.25 \n"
-                    "         CHECKING DEPTH\n"
-                    "         FINISHED CREATING CODE FOR FEATURE 1 \n"
-                    "\n\n\n          WUX VERSION"))
-      << screen;
+  check_feature_screen({"circle_worked.TXT", kQuarterTool, {"1", "2,1", "0", "1", "0", ".25"}},
+                       "         CHOOSE 0-9? \n\n"
+                       "         CENTER OF HOLE X,Y ? \n"
+                       "         INPUT START DIAMETER ? \n"
+                       "         INPUT END DIAMETER ? \n"
+                       "        ENTER START DEPTH ? \n"
+                       "        ENTER FINISH DEPTH ? \n"
+                       "         CHECKING DEPTH\n"
+                       "        INC DEPTH-.25 \n"
+                       "         CHECKING DEPTH\n"
+                       "         FINISHED CREATING CODE FOR FEATURE 1 \n"
+                       "\n\n\n          WUX VERSION");
 }
 
 TEST(CircularPocket, StartDiameterBelowZeroOrNotBelowTheEndIsAskedAgain) {

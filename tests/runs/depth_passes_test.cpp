@@ -3,8 +3,7 @@
 // the refusal of a cut whose passes could never end.
 #include <gtest/gtest.h>
 
-#include "support/expected_gcode.h"
-#include "support/run_harness.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {
@@ -12,69 +11,53 @@ namespace {
 const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
 const std::string kChecking = "         CHECKING DEPTH\n";
 
-std::string plain_count(std::size_t n) {
-  return " " + std::to_string(n) + " ";
-}
+// A vertical cut from depth 0 to 1 in steps of 0.05.
+const std::vector<std::string> kTwentyPasses = {"3", "1,0", "2", "0", "1"};
 
 struct PassCase {
   std::string name;
-  std::string parameters;
-  std::string input;
-  std::string expected;
+  FeatureRun run;
   std::string screen_steps;  // the depth-step lines on the screen after the depth prompts
 };
 
 TEST(DepthPasses, StraightCutsStepTheDepthUntilTheFinishDepthIsCut) {
   const std::string example = kExampleParameters;  // increment 0.05, feed 5
-  const std::string eighth =
-      parameter_line({" .25 ", " 10 ", " .125 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
-  const std::string quarter =
-      parameter_line({" .25 ", " 10 ", " .25 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
-  const std::string zero =
-      parameter_line({" .25 ", " 10 ", " 0 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "});
+  const std::string quarter = tool_parameters(" .25 ", " .25 ", " 5 ", " .125 ");
+  const std::string zero = tool_parameters(" .25 ", " 0 ", " 5 ", " .125 ");
   const PassCase cases[] = {
-      {"0 to 0.1 by 0.05: a full step to -0.1001, then a partial one back up to -0.1", example,
-       answers({"PART1", "4", "0.5,0.25", "1.5,0.75", "0", ".1", "0"}), "depth_three_passes.TXT",
+      {"0 to 0.1 by 0.05: a full step to -0.1001, then a partial one back up to -0.1",
+       {"depth_three_passes.TXT", example, {"4", "0.5,0.25", "1.5,0.75", "0", ".1"}},
        kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        NEW DEPTH-.1 \n" +
            kChecking + "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
-      {"0 to 1 by 0.25: full steps only; -1 and 12.5 overflow the picture", quarter,
-       answers({"PART1", "2", "12.5,1", "0", "0", "1", "0"}), "depth_quarter_steps.TXT",
+      {"0 to 1 by 0.25: full steps only; -1 and 12.5 overflow the picture",
+       {"depth_quarter_steps.TXT", quarter, {"2", "12.5,1", "0", "0", "1"}},
        kChecking + "        INC DEPTH-.5 \n" + kChecking + "        INC DEPTH-.75 \n" + kChecking +
            "        INC DEPTH-1 \n" + kChecking +
            "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
-      {"0 to 1 by 0.05: the cut to four decimals adds up over twenty passes", example,
-       answers({"PART1", "3", "1,0", "2", "0", "1", "0"}), "depth_twenty_passes.TXT",
+      {"0 to 1 by 0.05: the cut to four decimals adds up over twenty passes",
+       {"depth_twenty_passes.TXT", example, kTwentyPasses},
        kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1502 \n"},
-      {"equal depths, then a finish depth shallower than the start: one pass each", eighth,
-       answers({"PART1", "3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1", "0"}),
-       "depth_single_pass.TXT",
+      {"equal depths, then a finish depth shallower than the start: one pass each",
+       {"depth_single_pass.TXT",
+        kQuarterTool,
+        {"3", "3,1", "2", ".1", ".1", "2", "1,1", "2", ".3", ".1"}},
        "        ENTER FINISH DEPTH ? \n" + kChecking +
            "         FINISHED CREATING CODE FOR FEATURE 1 \n" + kMenuAgain},
-      {"increment 0 from 0.1 to 0.1002: the cut to four decimals alone steps the depth", zero,
-       answers({"PART1", "2", "0,0", "2", ".1", ".1002", "0"}), "zero_increment_three_passes.TXT",
+      {"increment 0 from 0.1 to 0.1002: the cut to four decimals alone steps the depth",
+       {"zero_increment_three_passes.TXT", zero, {"2", "0,0", "2", ".1", ".1002"}},
        kChecking + "        INC DEPTH-.1001 \n" + kChecking + "        INC DEPTH-.1002 \n" +
            kChecking + "         FINISHED CREATING CODE FOR FEATURE 1 \n"},
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RunDir dir;
-    dir.write_parameters(c.parameters);
-    RunResult r = dir.run(c.input, limit_endless_run);
-    EXPECT_EQ(r.exit_status, 0);
-    std::string expected = expected_file(c.expected);
-    EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected);
-    EXPECT_NE(r.screen.find(c.screen_steps), std::string::npos) << r.screen;
-    EXPECT_NE(r.screen.find("\n        " + plain_count(line_count(expected)) +
-                            " LINES WRITTEN TO PART1.TXT\n"),
-              std::string::npos)
-        << r.screen;
+    check_feature_screen(c.run, c.screen_steps);
   }
 }
 
 TEST(DepthPasses, TwentyPassesShowEachStepOnTheScreen) {
   RunDir dir;
   dir.write_parameters();
-  RunResult r = dir.run(answers({"PART1", "3", "1,0", "2", "0", "1", "0"}), limit_endless_run);
+  RunResult r = run_limited(dir, kTwentyPasses);
   EXPECT_EQ(r.exit_status, 0);
   std::string steps;
   for (const char* depth :
@@ -106,13 +89,10 @@ TEST(DepthPasses, CutWhosePassesCouldNeverEndIsRefused) {
     SCOPED_TRACE("increment " + c.increment);
     RunDir dir;
     dir.write_parameters();
-    RunResult r = dir.run(answers({"PART1",                                      //
-                                   "9", "3", c.increment,                        //
-                                   c.choice, "0,0", c.finish_point, "0", ".25",  // refused
-                                   "9", "3", ".25",                              //
-                                   "2", "0,0", "1", "0", ".25",                  // cut
-                                   "0"}),
-                          limit_endless_run);
+    RunResult r = run_limited(dir, {"9", "3", c.increment,                        //
+                                    c.choice, "0,0", c.finish_point, "0", ".25",  // refused
+                                    "9", "3", ".25",                              //
+                                    "2", "0,0", "1", "0", ".25"});                // cut
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")), expected_file("refused_then_cut.TXT"));
     EXPECT_NE(r.screen.find("         CURRENT VERTICAL INCREMENT IS " + c.shown + "\n"),
@@ -130,10 +110,8 @@ TEST(DepthPasses, CutWhosePassesCouldNeverEndIsRefused) {
 // that lies above the surface, from a negative increment, is refused: see the endless features.)
 TEST(DepthPasses, FirstDepthBeyondTheRangeTowardsTheFinishStopsTheRunInTheCut) {
   RunDir dir;
-  dir.write_parameters(
-      parameter_line({" .25 ", " 10 ", " 1E+38 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
-  RunResult r =
-      dir.run(answers({"PART1", "2", "0,0", "1", "3E38", "3.4E38", "0"}), limit_endless_run);
+  dir.write_parameters(tool_parameters(" .25 ", " 1E+38 ", " 5 ", " .125 "));
+  RunResult r = run_limited(dir, {"2", "0,0", "1", "3E38", "3.4E38"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")),
             expected_file("depth_first_overflow.TXT"));

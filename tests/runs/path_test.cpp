@@ -1,7 +1,10 @@
 // Whole runs of the path (main-menu choice 6): the submenu, points typed at the console, points
 // read from a path data file, the layers, and the counts and files that refuse or stop a path.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,61 @@ TEST(PathFromFile, WorkedExampleInAnyLayoutAndLetterCase) {
                                        "         FINISHED CREATING CODE FOR FEATURE 1 \n"))
         << r.screen;
     EXPECT_TRUE(contains(r.screen, "\n         19  LINES WRITTEN TO JOB.TXT\n"));
+  }
+}
+
+// The address sanitizer's shadow memory does not fit under an address-space limit: there the
+// runs go without one, for their outcomes alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitFits = false;
+#elif defined(__has_feature)
+constexpr bool kAddressSpaceLimitFits = !__has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSpaceLimitFits = true;
+#endif
+
+// A data file whose first item is longer than all the memory the run may have: the item is read
+// to its end in fixed memory, and it gives the outcome its number calls for, promptly.
+TEST(PathFromFile, ItemLongerThanTheRunsMemoryIsReadToItsEnd) {
+  constexpr rlim_t kMemory = 24 << 20;
+  constexpr std::size_t kItem = 32 << 20;
+  const std::string rest_of_path = kExamplePath.substr(1);  // after the count 3
+  struct Case {
+    std::string name, count;
+    int exit_status;
+    std::string screen_shows;  // ahead of the main menu or the report
+    std::string job;
+  };
+  const Case cases[] = {
+      {"POINT", "3." + std::string(kItem, '0'), 0, kExampleHeadLine + "         CHECKING DEPTH\n",
+       expected_file("path_worked_example.TXT")},
+      {"DIGITS", std::string(kItem, '7'), 1, "\nOverflow in module WUXV2    at address ", kHeader},
+      {"LETTERS", std::string(kItem, 'X'), 0,
+       " 0             0            -.25           .125 \n"
+       "         A PATH NEEDS AT LEAST ONE POINT\n",
+       kHeader + kClosing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDir dir;
+    dir.write_parameters();
+    dir.write("LONG.TXT", c.count + rest_of_path);
+    auto started = std::chrono::steady_clock::now();
+    RunResult r = dir.run(answers({"JOB", "6", "2", "LONG", "0"}), [] {
+      struct rlimit memory {
+        kMemory, kMemory
+      };
+      struct rlimit cpu {
+        20, 20
+      };
+      if (kAddressSpaceLimitFits) ::setrlimit(RLIMIT_AS, &memory);
+      ::setrlimit(RLIMIT_CPU, &cpu);
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(r.exit_status, c.exit_status) << r.screen;
+    EXPECT_TRUE(contains(r.screen, "         INPUT DATA FILE NAME ? \n" + c.screen_shows))
+        << r.screen;
+    EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), c.job);
   }
 }
 

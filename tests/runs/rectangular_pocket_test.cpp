@@ -25,19 +25,16 @@ TEST(RectangularPocket, CutsRowsAndSidesAsWritten) {
 }
 
 TEST(RectangularPocket, DialogueOnTheScreen) {
-  std::string screen =
-      check_feature_run({"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}});
-  EXPECT_TRUE(contains(screen,
-                    "         CHOOSE 0-9? \n\n"
-                    "         RECTANGULAR POCKET\n"
-                    "         TOOL DIAMETER IS  .25 \n"
-                    "         ENTER LOWER LEFT POINT X,Y? \n"
-                    "         ENTER UPPER RIGHT POINT X,Y? \n"
-                    "         Y INCREMENT IS  .5 \n"
-                    "         DEPTH INCREMENT IS  .125 \n"
-                    "        ENTER START DEPTH ? \n"
-                    "        ENTER FINISH DEPTH ? \n"))
-      << screen;
+  check_feature_screen({"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,1", "0", ".25"}},
+                       "         CHOOSE 0-9? \n\n"
+                       "         RECTANGULAR POCKET\n"
+                       "         TOOL DIAMETER IS  .25 \n"
+                       "         ENTER LOWER LEFT POINT X,Y? \n"
+                       "         ENTER UPPER RIGHT POINT X,Y? \n"
+                       "         Y INCREMENT IS  .5 \n"
+                       "         DEPTH INCREMENT IS  .125 \n"
+                       "        ENTER START DEPTH ? \n"
+                       "        ENTER FINISH DEPTH ? \n");
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // header lines, the approach and plunge, and the passes to and fro.
 #include <gtest/gtest.h>
 
-#include "support/expected_gcode.h"
-#include "support/run_harness.h"
+#include "support/feature_runs.h"
 
 namespace wux_test {
 namespace {
@@ -12,37 +11,31 @@ const std::string kChosen = "         CHOOSE 0-9? \n\n";
 const std::string kMenuAgain = "\n\n\n          WUX VERSION  2.4 \n";
 
 TEST(StraightCuts, WorkedExampleCutsThereAndBackAndRetractsAtTheStart) {
-  RunDir dir;
-  dir.write_parameters(
-      parameter_line({" .25 ", " 10 ", " .125 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
-  RunResult r = dir.run(answers({"PART1", "2", "1,2", "4", "0", ".25", "0"}), limit_endless_run);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(with_date_placeholder(dir.read("PART1.TXT")),
-            expected_file("straight_worked_example.TXT"));
-  EXPECT_TRUE(contains(r.screen, kChosen +
-                                     "         ADD A HORIZONTAL LINE (CUT)\n"
-                                     "         CURRENT TOOL DIAMTER IS  .25 \n"
-                                     "         CUT WIDTH = TOOL WIDTH\n"
-                                     "         CURRENT DEPTH INCREMENT IS  .125 \n"
-                                     "         ENTER X,Y AT START ? \n"
-                                     "         ENTER X AT FINISH ? \n"
-                                     "        ENTER START DEPTH ? \n"
-                                     "        ENTER FINISH DEPTH ? \n"
-                                     "         CHECKING DEPTH\n"
-                                     "        INC DEPTH-.25 \n"
-                                     "         CHECKING DEPTH\n"
-                                     "         FINISHED CREATING CODE FOR FEATURE 1 \n" +
-                                     kMenuAgain))
-      << r.screen;
-  EXPECT_TRUE(contains(r.screen, "\n         24  LINES WRITTEN TO PART1.TXT\n"));
+  std::string screen = check_feature_run(
+      {"straight_worked_example.TXT", kQuarterTool, {"2", "1,2", "4", "0", ".25"}});
+  EXPECT_TRUE(contains(screen, kChosen +
+                                   "         ADD A HORIZONTAL LINE (CUT)\n"
+                                   "         CURRENT TOOL DIAMTER IS  .25 \n"
+                                   "         CUT WIDTH = TOOL WIDTH\n"
+                                   "         CURRENT DEPTH INCREMENT IS  .125 \n"
+                                   "         ENTER X,Y AT START ? \n"
+                                   "         ENTER X AT FINISH ? \n"
+                                   "        ENTER START DEPTH ? \n"
+                                   "        ENTER FINISH DEPTH ? \n"
+                                   "         CHECKING DEPTH\n"
+                                   "        INC DEPTH-.25 \n"
+                                   "         CHECKING DEPTH\n"
+                                   "         FINISHED CREATING CODE FOR FEATURE 1 \n" +
+                                   kMenuAgain))
+      << screen;
+  EXPECT_TRUE(contains(screen, "\n         24  LINES WRITTEN TO PART1.TXT\n"));
 }
 
 // Point to point, then vertical, then horizontal: each copies its own coordinate from the start
 // point, whatever the finish point held before.
 TEST(StraightCuts, EachKindAsksItsOwnPointsAndNamesItsKind) {
   RunDir dir;
-  dir.write_parameters(
-      parameter_line({" .125 ", " 10 ", " .25 ", " 7.5 ", " .1 ", " 0 ", " 0 ", " 0 "}));
+  dir.write_parameters(tool_parameters(" .125 ", " .25 ", " 7.5 ", " .1 "));
   RunResult r = dir.run(answers({"KINDS",                          //
                                  "4", "0.5,1", "3,4", "0", ".25",  // point to point
                                  "3", "2,0.5", "1.5", "0", ".25",  // vertical

@@ -19,6 +19,9 @@ inline std::string tool_parameters(const std::string& tool, const std::string& v
   return parameter_line({tool, " 10 ", vertical, feed, radial, " 0 ", " 0 ", " 0 "});
 }
 
+// The tool most feature runs use: diameter 0.25, vertical and radial increments 0.125, feed 5.
+inline const std::string kQuarterTool = tool_parameters(" .25 ", " .125 ", " 5 ", " .125 ");
+
 struct FeatureRun {
   std::string expected;            // file under tests/expected
   std::string parameters;          // WUXPARAM.PAR
@@ -49,6 +52,13 @@ inline std::string check_feature_run(const FeatureRun& c) {
       "\n         " + std::to_string(line_count(expected)) + "  LINES WRITTEN TO PART1.TXT\n";
   EXPECT_NE(r.screen.find(summary), std::string::npos) << r.screen;
   return r.screen;
+}
+
+// Runs the case as check_feature_run does, and the screen must show the text (a dialogue, the
+// depth steps) somewhere.
+inline void check_feature_screen(const FeatureRun& c, const std::string& shown) {
+  std::string screen = check_feature_run(c);
+  EXPECT_TRUE(contains(screen, shown)) << screen;
 }
 
 }  // namespace wux_test

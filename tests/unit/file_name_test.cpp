@@ -3,7 +3,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,58 +10,34 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "console/files/date_text.h"
 #include "console/base/error_stop.h"
 #include "console/files/files.h"
+#include "support/error_of.h"
+#include "support/run_harness.h"
 
 namespace wux {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<Error> error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ErrorStop& stop) {
-    return stop.error();
-  }
-  return std::nullopt;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using wux_test::error_of;
+using wux_test::read_file;
+using wux_test::wait_exit_status;
+using wux_test::write_file;
 
 // A fresh directory tree: root/work is the current directory during the test, root/work/sub an
 // existing directory. The former current directory comes back afterwards.
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "wux-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    work_ = root_ / "work";
     fs::create_directories(work_ / "sub");
-    saved_cwd_ = fs::current_path();
     fs::current_path(work_);
   }
-  void TearDown() override {
-    fs::current_path(saved_cwd_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(saved_cwd_); }
 
   // Every entry under the root, as paths relative to it.
   std::set<std::string> tree() const {
@@ -81,7 +56,10 @@ class FilesTest : public ::testing::Test {
     return host;
   }
 
-  fs::path root_, work_, saved_cwd_;
+  wux_test::RunDir root_dir_;
+  const fs::path root_ = root_dir_.path();
+  const fs::path work_ = root_ / "work";
+  const fs::path saved_cwd_ = fs::current_path();
 };
 
 TEST(FileNameCheck, CompletesAndSplits) {
@@ -165,7 +143,7 @@ TEST_F(FilesTest, OutputNamesOnDisk) {
       EXPECT_TRUE(added.empty()) << c.name << " created " << *added.begin();
     } else {
       EXPECT_EQ(added, std::set<std::string>{c.created}) << c.name;
-      EXPECT_EQ(slurp(root_ / c.created), "x\r\n") << c.name;
+      EXPECT_EQ(read_file(root_ / c.created), "x\r\n") << c.name;
       fs::remove(root_ / c.created);
     }
   }
@@ -195,13 +173,13 @@ TEST_F(FilesTest, CompletePathLimit) {
   for (std::size_t i = 0; i < depth; ++i) deep /= "DDDDDDDD";
   fs::create_directories(deep);
   write_block(at_limit, FileMode::output, "ok");
-  EXPECT_EQ(slurp(deep / last), "ok");
+  EXPECT_EQ(read_file(deep / last), "ok");
 }
 
 TEST_F(FilesTest, ExistingEntriesMatchedWithoutCase) {
-  put(work_ / "path1.txt", "lower");
+  write_file(work_ / "path1.txt", "lower");
   fs::create_directory(work_ / "Data");
-  put(work_ / "Data" / "In.Txt", "mixed");
+  write_file(work_ / "Data" / "In.Txt", "mixed");
   for (std::string name : {"PATH1.txt", "path1.txt", ".\\Path1.TXT"}) {
     Files files;
     TextFile& file = files.open_file(name, FileMode::reading);
@@ -210,25 +188,25 @@ TEST_F(FilesTest, ExistingEntriesMatchedWithoutCase) {
     files.close_all_files();
   }
   EXPECT_EQ(write_block("data/IN.TXT", FileMode::append, "+"), (work_ / "Data" / "In.Txt").string());
-  EXPECT_EQ(slurp(work_ / "Data" / "In.Txt"), "mixed+");
+  EXPECT_EQ(read_file(work_ / "Data" / "In.Txt"), "mixed+");
 
   // An output file typed in either case reuses the lower-case file and empties it.
   write_block("PATH1.TXT", FileMode::output, "new");
-  EXPECT_EQ(slurp(work_ / "path1.txt"), "new");
+  EXPECT_EQ(read_file(work_ / "path1.txt"), "new");
   EXPECT_FALSE(fs::exists(work_ / "PATH1.TXT"));
 
   // Among several case-insensitive matches the exact one wins, else the first in sorted order.
-  put(work_ / "two.txt", "lower");
-  put(work_ / "Two.txt", "capital");
+  write_file(work_ / "two.txt", "lower");
+  write_file(work_ / "Two.txt", "capital");
   Files files;
   EXPECT_EQ(files.open_file("TWO.TXT", FileMode::reading).get(), 'c');
-  put(work_ / "TWO.TXT", "exact");
+  write_file(work_ / "TWO.TXT", "exact");
   EXPECT_EQ(files.open_file("two.txt", FileMode::reading).get(), 'e');
   files.close_all_files();
 }
 
 TEST_F(FilesTest, OpenErrors) {
-  put(work_ / "plain", "");
+  write_file(work_ / "plain", "");
   EXPECT_EQ(error_of([&] { Files().open_file("MISSING.PAR", FileMode::reading); }),
             Error::file_not_found);
   EXPECT_EQ(error_of([&] { Files().open_file("NOSUCH\\A.TXT", FileMode::reading); }),
@@ -245,7 +223,7 @@ TEST_F(FilesTest, OpenErrors) {
               Error::path_file_access_error);
   }
   if (::geteuid() != 0) {
-    put(work_ / "RO.TXT", "keep");
+    write_file(work_ / "RO.TXT", "keep");
     fs::permissions(work_ / "RO.TXT", fs::perms::owner_read);
     EXPECT_EQ(error_of([&] { Files().open_file("RO.TXT", FileMode::output); }),
               Error::path_file_access_error);
@@ -257,8 +235,8 @@ TEST_F(FilesTest, OpenErrors) {
 }
 
 TEST_F(FilesTest, ReadingEndsAtCtrlZOrTheEnd) {
-  put(work_ / "A.TXT", "12\x1a" "34");
-  put(work_ / "B.TXT", "5");
+  write_file(work_ / "A.TXT", "12\x1a" "34");
+  write_file(work_ / "B.TXT", "5");
   Files files;
   TextFile& a = files.open_file("A.TXT", FileMode::reading);
   EXPECT_EQ(a.get(), '1');
@@ -273,12 +251,12 @@ TEST_F(FilesTest, ReadingEndsAtCtrlZOrTheEnd) {
 }
 
 TEST_F(FilesTest, OutputEmptiesAnExistingFile) {
-  put(work_ / "OLD.TXT", "old contents\r\n");
+  write_file(work_ / "OLD.TXT", "old contents\r\n");
   write_block("OLD.TXT", FileMode::output, "");
-  EXPECT_EQ(slurp(work_ / "OLD.TXT"), "");
+  EXPECT_EQ(read_file(work_ / "OLD.TXT"), "");
   write_block("OLD.TXT", FileMode::output, "(OLD.TXT)\r\n");
   write_block("OLD.TXT", FileMode::append, "M5\r\n");
-  EXPECT_EQ(slurp(work_ / "OLD.TXT"), "(OLD.TXT)\r\nM5\r\n");
+  EXPECT_EQ(read_file(work_ / "OLD.TXT"), "(OLD.TXT)\r\nM5\r\n");
 }
 
 TEST_F(FilesTest, AppendGoesOnFromACtrlZInTheLast128Bytes) {
@@ -298,17 +276,17 @@ TEST_F(FilesTest, AppendGoesOnFromACtrlZInTheLast128Bytes) {
        body.substr(0, 10) + "\x1a" + body.substr(0, 128) + "NEW\r\n"},  // too far back
   };
   for (const Case& c : cases) {
-    put(work_ / "APP.TXT", c.contents);
+    write_file(work_ / "APP.TXT", c.contents);
     write_block("APP.TXT", FileMode::append, "NEW\r\n");
-    EXPECT_EQ(slurp(work_ / "APP.TXT"), c.expected) << c.contents.size();
+    EXPECT_EQ(read_file(work_ / "APP.TXT"), c.expected) << c.contents.size();
   }
   // Nothing written leaves the file as it was, Ctrl-Z and all.
-  put(work_ / "APP.TXT", "ab\x1a");
+  write_file(work_ / "APP.TXT", "ab\x1a");
   write_block("APP.TXT", FileMode::append, "");
-  EXPECT_EQ(slurp(work_ / "APP.TXT"), "ab\x1a");
+  EXPECT_EQ(read_file(work_ / "APP.TXT"), "ab\x1a");
   // A missing file is created.
   write_block("FRESH.TXT", FileMode::append, "one");
-  EXPECT_EQ(slurp(work_ / "FRESH.TXT"), "one");
+  EXPECT_EQ(read_file(work_ / "FRESH.TXT"), "one");
 }
 
 TEST_F(FilesTest, DiskFullKeepsEveryEarlierBlockWhole) {
@@ -329,11 +307,8 @@ TEST_F(FilesTest, DiskFullKeepsEveryEarlierBlockWhole) {
     }
     ::_exit(code);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Error::disk_full));
-  EXPECT_EQ(slurp(work_ / "OUT.TXT"), first);
+  EXPECT_EQ(wait_exit_status(pid), static_cast<int>(Error::disk_full));
+  EXPECT_EQ(read_file(work_ / "OUT.TXT"), first);
 }
 
 TEST(DateText, MonthDayYear) {

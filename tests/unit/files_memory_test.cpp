@@ -1,5 +1,6 @@
 // Files on the in-memory host: reading in pieces (items and the Ctrl-Z end across the edge of a
-// piece), the output file kept open or reopened for append, and the calls a block costs.
+// piece, items far longer than a piece), the output file kept open or reopened for append, and
+// the calls a block costs.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,25 +8,16 @@
 #include "console/base/error_stop.h"
 #include "console/files/files.h"
 #include "console/input/console_input.h"
+#include "support/error_of.h"
 #include "support/memory_host.h"
 
 namespace wux_test {
 namespace {
 
 using wux::Error;
-using wux::ErrorStop;
 using wux::FileMode;
 using wux::Files;
 using Op = MemoryHost::Op;
-
-std::optional<Error> error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ErrorStop& stop) {
-    return stop.error();
-  }
-  return std::nullopt;
-}
 
 TEST(FilesInMemory, ItemsAndTheEndAcrossTheEdgeOfAPiece) {
   MemoryHost host;
@@ -39,6 +31,52 @@ TEST(FilesInMemory, ItemsAndTheEndAcrossTheEdgeOfAPiece) {
   EXPECT_EQ(host.calls(Op::read), 3);  // nothing beyond the Ctrl-Z
   files.close_all_files();
   EXPECT_EQ(host.open_descriptors(), 0);
+}
+
+// An item of millions of characters reads as the number it writes: digits past the eighteenth
+// before the point scale the value, zeros after the point move it down, the exponent moves it
+// back, and what follows the number in the item is passed over up to the separator.
+TEST(FilesInMemory, ItemsFarLongerThanAPiece) {
+  constexpr std::size_t kLong = 3'000'000;
+  const std::string zeros(kLong, '0');
+  const std::string ones(kLong, '1');
+  struct {
+    std::string item;
+    std::optional<float> value;  // none: the run stops with "Overflow"
+  } cases[] = {
+      {ones, std::nullopt},
+      {"1" + zeros + "E-3000000", 1.0f},
+      {"12345678901234567890" + ones + "E-3000010", 1234567890.0f},
+      {"3" + std::string(38, '0') + zeros + "E-3000000", 3e38f},
+      {"4" + std::string(38, '0') + zeros + "E-3000000", std::nullopt},
+      {zeros + "25", 25.0f},
+      {"-" + zeros + ".5", -0.5f},
+      {"0." + zeros + "1", 0.0f},
+      {"0." + zeros + "5E3000010", 5e9f},
+      {"1.25" + zeros + ones, 1.25f},
+      {"1E" + zeros + "5", 1e5f},
+      {"1E" + zeros + "39", std::nullopt},
+      {std::string(kLong, 'A'), 0.0f},
+      {"5" + std::string(kLong, 'x') + "6", 5.0f},
+      {"2" + std::string(kLong, '\t') + "1\n1", 211.0f},
+      {"&H" + zeros + "FFFF", -1.0f},
+      {"&H" + std::string(kLong, 'F'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item.substr(0, 24) + "... (" + std::to_string(c.item.size()) + ")");
+    MemoryHost host;
+    host.put("/work/DATA.TXT", c.item + " ,7\r\n");
+    Files files(host);
+    wux::TextFile& file = files.open_file("DATA.TXT", FileMode::reading);
+    std::vector<float> values;
+    std::optional<Error> stop = error_of([&] { values = wux::read_numbers(file, 2); });
+    if (c.value) {
+      EXPECT_EQ(stop, std::nullopt);
+      EXPECT_EQ(values, (std::vector<float>{*c.value, 7}));
+    } else {
+      EXPECT_EQ(stop, Error::overflow);
+    }
+  }
 }
 
 TEST(FilesInMemory, OutputFileStaysOpenUntilAnotherFileIsUsed) {

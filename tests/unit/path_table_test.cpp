@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "console/base/error_stop.h"
 #include "features/path.h"
+#include "support/error_of.h"
+#include "support/scripted_console.h"
 
 namespace wux {
 
@@ -29,20 +30,13 @@ class PathTableCount : public ::testing::TestWithParam<CountCase> {};
 // the table holds the whole numbers from 1 up to the count itself.
 TEST_P(PathTableCount, LimitsAndRows) {
   const CountCase& c = GetParam();
-  std::istringstream in;
-  std::string shown;
-  StreamConsole console(in, Screen([&shown](std::string_view s) { shown += s; }, false));
-  RunState state(console);
+  wux_test::ScriptedConsole scripted;
+  RunState state(scripted.console);
   state.path_table.assign(3, PathRow{7, 7, 7, 7, 7});
   state.point_count = c.count;
-  std::optional<Error> error;
   bool made = false;
-  try {
-    made = make_path_table(state);
-  } catch (const ErrorStop& stop) {
-    error = stop.error();
-  }
-  console.screen().flush();
+  std::optional<Error> error = wux_test::error_of([&] { made = make_path_table(state); });
+  const std::string shown = scripted.screen();
   switch (c.made) {
     case Made::rows:
       ASSERT_TRUE(made);

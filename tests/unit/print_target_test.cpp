@@ -4,43 +4,38 @@
 
 #include <string>
 
+#include "console/files/files.h"
 #include "console/terminal/screen.h"
+#include "support/memory_host.h"
+#include "support/scripted_console.h"
 
 namespace wux {
 namespace {
 
-// A file kept in memory: no width, its column counts the characters of code 32 or above since
-// the last carriage return.
-class MemoryFile : public PrintTarget {
- public:
-  int width() const override { return 0; }
-  void write_chars(std::string_view chars) override {
-    for (char c : chars) {
-      bytes += c;
-      if (c == '\r')
-        column_ = 0;
-      else if (static_cast<unsigned char>(c) >= 32)
-        ++column_;
-    }
-  }
-  void write_line_end() override { write_chars("\r\n"); }
+// An output file of the in-memory host: the print items write to it as to the program's files,
+// and its bytes are what one block sends to the host.
+struct MemoryFile {
+  wux_test::MemoryHost host;
+  Files files{host};
+  TextFile& file = files.open_file("OUT.TXT", FileMode::output);
 
-  std::string bytes;
+  std::string bytes() {
+    file.write_block();
+    return host.contents("/work/OUT.TXT");
+  }
 };
 
 // The screen with its bytes captured (not a terminal, so a line end is a bare line feed).
 struct CapturedScreen {
-  std::string shown;
-  Screen screen{[this](std::string_view bytes) { shown += bytes; }, false};
+  wux_test::ScriptedConsole scripted;
+  Screen& screen = scripted.console.screen();
 
-  const std::string& text() {
-    screen.flush();
-    return shown;
-  }
+  std::string text() { return scripted.screen(); }
 };
 
 TEST(PrintToFile, LinesOfPiecesAndNumbers) {
-  MemoryFile file;
+  MemoryFile memory;
+  TextFile& file = memory.file;
   print_text(file, "G01 Z ", Separator::join);
   print_picture(file, "#.###", -0.05f, Separator::join);
   print_text(file, " F1", Separator::end_line);
@@ -48,34 +43,38 @@ TEST(PrintToFile, LinesOfPiecesAndNumbers) {
   print_number(file, 1.5f, Separator::join);
   print_text(file, " Y ", Separator::join);
   print_number(file, 2.0f, Separator::end_line);
-  EXPECT_EQ(file.bytes, "G01 Z -.050 F1\r\nG00 X 1.5  Y  2 \r\n");
+  EXPECT_EQ(memory.bytes(), "G01 Z -.050 F1\r\nG00 X 1.5  Y  2 \r\n");
   EXPECT_EQ(file.column(), 0);
 }
 
 TEST(PrintToFile, ZonesUseTheFileColumn) {
-  MemoryFile file;
+  MemoryFile memory;
+  TextFile& file = memory.file;
   print_number(file, 0.25f, Separator::next_zone);
   print_number(file, 10.0f, Separator::next_zone);
   print_number(file, 1.0f, Separator::end_line);
-  EXPECT_EQ(file.bytes, " .25 " + std::string(9, ' ') + " 10 " + std::string(10, ' ') + " 1 \r\n");
+  EXPECT_EQ(memory.bytes(),
+            " .25 " + std::string(9, ' ') + " 10 " + std::string(10, ' ') + " 1 \r\n");
 }
 
 TEST(PrintToFile, AnItemEndingOnAZoneBoundaryGetsAFullZone) {
-  MemoryFile file;
+  MemoryFile memory;
+  TextFile& file = memory.file;
   print_text(file, "", Separator::next_zone);
   EXPECT_EQ(file.column(), 14);
   print_text(file, "ABCDEFGHIJKLMN", Separator::next_zone);  // ends at column 28
   EXPECT_EQ(file.column(), 42);
-  EXPECT_EQ(file.bytes, std::string(14, ' ') + "ABCDEFGHIJKLMN" + std::string(14, ' '));
+  EXPECT_EQ(memory.bytes(), std::string(14, ' ') + "ABCDEFGHIJKLMN" + std::string(14, ' '));
 }
 
 TEST(PrintToFile, LinesAreNeverBrokenOrZonesCut) {
-  MemoryFile file;
+  MemoryFile memory;
+  TextFile& file = memory.file;
   const std::string long_text(150, 'X');
   print_text(file, long_text, Separator::join);
   print_number(file, 2.4f, Separator::next_zone);  // column 155: 13 blanks up to 168
   print_picture(file, "#.###", 0.5f, Separator::end_line);
-  EXPECT_EQ(file.bytes, long_text + " 2.4 " + std::string(13, ' ') + "0.500\r\n");
+  EXPECT_EQ(memory.bytes(), long_text + " 2.4 " + std::string(13, ' ') + "0.500\r\n");
 }
 
 TEST(PrintToScreen, TitleLine) {

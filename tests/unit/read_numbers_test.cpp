@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +8,8 @@
 #include "console/input/console_input.h"
 #include "console/base/error_stop.h"
 #include "console/files/files.h"
+#include "support/error_of.h"
+#include "support/run_harness.h"
 
 namespace wux {
 
@@ -20,37 +20,25 @@ namespace fs = std::filesystem;
 // Each test works in a fresh temporary directory of its own.
 class ReadNumbers : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "wux-read-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
+  void SetUp() override { fs::current_path(dir_.path()); }
   void TearDown() override {
     files_.close_all_files();
     fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
 
   TextFile& open(const std::string& contents) {
     files_.close_all_files();
-    std::ofstream("DATA.TXT", std::ios::binary | std::ios::trunc) << contents;
+    dir_.write("DATA.TXT", contents);
     return files_.open_file("DATA.TXT", FileMode::reading);
   }
 
+  wux_test::RunDir dir_;
+  const fs::path previous_ = fs::current_path();
   Files files_;
-  fs::path dir_;
-  fs::path previous_;
 };
 
 std::optional<Error> stop_of(TextFile& file, int count, std::vector<float>& values) {
-  try {
-    values = read_numbers(file, count);
-  } catch (const ErrorStop& stop) {
-    return stop.error();
-  }
-  return std::nullopt;
+  return wux_test::error_of([&] { values = read_numbers(file, count); });
 }
 
 TEST_F(ReadNumbers, ItemsSeparatorsAndEnds) {

@@ -70,21 +70,38 @@ TextItem read_text_item(std::string_view line, std::size_t pos) {
   return {std::string(text), comma};
 }
 
-// A file item runs to a blank, a comma, a carriage return or the end of the file; the
-// separator after it is taken (see read_numbers).
-std::string next_file_item(TextFile& file) {
+// The characters of a file item: it runs to a blank, a comma, a carriage return or the end of
+// the file. Read straight from the file, never gathered, so that an item as long as the file
+// costs no memory.
+class FileItemChars final : public NumberChars {
+ public:
+  explicit FileItemChars(TextFile& file) : file_(file) {}
+  int peek() override {
+    int c = file_.peek();
+    return c == ' ' || c == ',' || c == '\r' ? -1 : c;
+  }
+  void next() override { file_.get(); }
+
+ private:
+  TextFile& file_;
+};
+
+// Reads the next item of a file as a number; whatever follows the number in the item is passed
+// over, then the separator after the item is taken: a comma or a carriage return (with the line
+// feed after it), also after blanks; blanks followed by anything else are the separator alone.
+NumberItem next_file_number(TextFile& file) {
   while (file.peek() == ' ') file.get();
   if (file.peek() < 0) stop_with_error(Error::input_past_end);
-  std::string text;
-  for (int c; (c = file.peek()) >= 0 && c != ' ' && c != ',' && c != '\r';)
-    text += static_cast<char>(file.get());
+  FileItemChars chars(file);
+  NumberItem item = read_number_item(chars);
+  while (chars.peek() >= 0) chars.next();
   if (file.peek() == ' ') {
     while (file.peek() == ' ') file.get();
-    if (file.peek() != ',' && file.peek() != '\r') return text;
+    if (file.peek() != ',' && file.peek() != '\r') return item;
   }
   int ender = file.get();
   if (ender == '\r' && file.peek() == '\n') file.get();
-  return text;
+  return item;
 }
 
 }  // namespace
@@ -130,7 +147,7 @@ std::vector<float> read_numbers(TextFile& file, int count) {
   std::vector<float> values;
   for (int i = 0; i < count; ++i) {
     // Text after the number is ignored here, and so is a type mark the number does not meet.
-    NumberItem item = read_number_item(next_file_item(file));
+    NumberItem item = next_file_number(file);
     if (item.status == NumberStatus::overflow) stop_with_error(Error::overflow);
     values.push_back(item.value);
   }

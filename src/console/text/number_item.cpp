@@ -9,14 +9,16 @@ namespace wux {
 namespace {
 
 constexpr std::size_t kSignificantDigits = 18;
-// Exponents are held back at this size: far beyond it every nonzero value is out of range, and
-// the sums below stay clear of integer overflow.
-constexpr long long kExponentLimit = 1'000'000'000;
+// A typed exponent is held back at this size: beyond it every nonzero value is out of range, even
+// after as many digits as a file can hold have moved the point. Those digits (before the point
+// beyond the kept ones, zeros after it) are counted, never kept, so a number of any length keeps
+// its exact value in fixed memory, and the sums stay clear of integer overflow.
+constexpr long long kExponentLimit = 100'000'000'000'000'000;
 
-bool skipped_before(char c) {
+bool skipped_before(int c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
-bool ignored_inside(char c) {
+bool ignored_inside(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -24,33 +26,45 @@ bool ignored_inside(char c) {
 // skipped; after it the blanks inside the number are.
 class Scanner {
  public:
-  Scanner(std::string_view text, std::size_t start) : text_(text), pos_(start) {
-    while (pos_ < text_.size() && skipped_before(text_[pos_])) ++pos_;
+  explicit Scanner(NumberChars& chars) : chars_(chars) {
+    while (skipped_before(chars_.peek())) chars_.next();
   }
 
-  // The next character of the number, or -1 at the end of the text.
-  int peek() const {
-    std::size_t p = next_pos();
-    return p < text_.size() ? static_cast<unsigned char>(text_[p]) : -1;
+  // The next character of the number, or -1 at the end of its characters.
+  int peek() {
+    if (started_)
+      while (ignored_inside(chars_.peek())) chars_.next();
+    return chars_.peek();
   }
   // Takes the character that peek showed.
   void take() {
-    pos_ = next_pos() + 1;
+    chars_.next();
     started_ = true;
   }
-  std::size_t end() const { return pos_; }
 
  private:
-  std::size_t next_pos() const {
-    std::size_t p = pos_;
-    if (started_)
-      while (p < text_.size() && ignored_inside(text_[p])) ++p;
-    return p;
-  }
+  NumberChars& chars_;
+  bool started_ = false;
+};
 
+// A text's characters from a start on; end follows the last character that is not a blank.
+class TextChars final : public NumberChars {
+ public:
+  TextChars(std::string_view text, std::size_t start) : text_(text), pos_(start) {
+    while (pos_ < text_.size() && skipped_before(text_[pos_])) ++pos_;
+    end_ = pos_;
+  }
+  int peek() override { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
+  void next() override {
+    if (!ignored_inside(text_[pos_])) end_ = pos_ + 1;
+    ++pos_;
+  }
+  std::size_t end() const { return end_; }
+
+ private:
   std::string_view text_;
   std::size_t pos_;
-  bool started_ = false;
+  std::size_t end_;
 };
 
 bool is_digit(int c) {
@@ -145,7 +159,14 @@ bool decimal_fits_short(const Decimal& d, bool negative) {
 }  // namespace
 
 NumberItem read_number_item(std::string_view text, std::size_t start) {
-  Scanner scan(text, start);
+  TextChars chars(text, start);
+  NumberItem item = read_number_item(chars);
+  item.end = chars.end();
+  return item;
+}
+
+NumberItem read_number_item(NumberChars& chars) {
+  Scanner scan(chars);
   NumberItem item;
   bool negative = false;
   int c = scan.peek();
@@ -197,7 +218,6 @@ NumberItem read_number_item(std::string_view text, std::size_t start) {
     if (!met && item.status == NumberStatus::good) item.status = NumberStatus::type_mismatch;
   }
   if (item.status == NumberStatus::overflow) item.value = 0.0f;
-  item.end = scan.end();
   return item;
 }
 

@@ -1,6 +1,6 @@
-// The number item: the text of one number as the console and the files take it (blanks inside
-// ignored, sign, digits with one point, E or D exponent, type marks, &H and &O whole numbers) and
-// its conversion to the nearest single-precision value.
+// The number item: one number as the console and the files write it (blanks inside ignored, sign,
+// digits with one point, E or D exponent, type marks, &H and &O whole numbers), read from a text
+// or one character at a time, and its conversion to the nearest single-precision value.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +39,23 @@ struct NumberItem {
 // Type marks: "!" and "#" change nothing; "%" needs a whole value from -32768 to 32767; "&" a
 // number written without point and exponent. Overflow is found before a mark's condition.
 NumberItem read_number_item(std::string_view text, std::size_t start = 0);
+
+// The characters of one item, taken one at a time, for an item that is never held whole (an
+// item of a file may be as long as the file).
+class NumberChars {
+ public:
+  // The next character, or -1 where the item ends.
+  virtual int peek() = 0;
+  // Moves past the character that peek showed.
+  virtual void next() = 0;
+
+ protected:
+  ~NumberChars() = default;
+};
+
+// Reads the number that starts at the characters' position, as the text form does, in memory of
+// a fixed size however long the number is. The characters are left after the number and the
+// blanks ignored after it; end is 0.
+NumberItem read_number_item(NumberChars& chars);
 
 }  // namespace wux

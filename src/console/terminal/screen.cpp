@@ -1,5 +1,7 @@
 #include "console/terminal/screen.h"
 
+#include "console/base/break_signal.h"
+
 namespace wux {
 
 Screen::Screen(Sink sink, bool is_terminal) : sink_(std::move(sink)), is_terminal_(is_terminal) {}
@@ -17,6 +19,11 @@ void Screen::write_line_end() {
   pending_ += raw_ ? "\r\n" : "\n";
   column_ = 0;
   row_.clear();
+  // A long job shows its progress as it goes instead of all at its end, and what waits to be
+  // shown stays small.
+  if (pending_.size() >= kFlushAt) flush();
+  // A screen that scrolls for long without a block or a read still answers Ctrl-C.
+  check_break();
 }
 
 void Screen::bell() {

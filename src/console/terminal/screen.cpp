@@ -1,6 +1,7 @@
 #include "console/terminal/screen.h"
 
 #include "console/base/break_signal.h"
+#include "console/terminal/terminal_protocol.h"
 
 namespace wux {
 
@@ -16,7 +17,7 @@ void Screen::write_chars(std::string_view chars) {
 }
 
 void Screen::write_line_end() {
-  pending_ += raw_ ? "\r\n" : "\n";
+  pending_ += raw_ ? terminal::kRawLineEnd : terminal::kLineEnd;
   column_ = 0;
   row_.clear();
   // A long job shows its progress as it goes instead of all at its end, and what waits to be
@@ -27,11 +28,11 @@ void Screen::write_line_end() {
 }
 
 void Screen::bell() {
-  if (is_terminal_) pending_ += '\a';
+  if (is_terminal_) pending_ += terminal::kBell;
 }
 
 void Screen::clear() {
-  if (is_terminal_) pending_ += "\x1b[H\x1b[2J";
+  if (is_terminal_) pending_ += terminal::kClearScreen;
   column_ = 0;
   row_.clear();
 }

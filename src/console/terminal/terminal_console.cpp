@@ -15,6 +15,7 @@
 #include "console/base/error_stop.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/line_editor.h"
+#include "console/terminal/terminal_protocol.h"
 
 namespace wux {
 
@@ -209,7 +210,7 @@ class RawTerminal {
 class TerminalBytes : public ByteSource {
  public:
   // What SIGINT from outside turns into while a line or a key is awaited: Ctrl-C, the Break key.
-  static constexpr int kBreakByte = 0x03;
+  static constexpr int kBreakByte = terminal::kCtrlC;
 
   TerminalBytes(RawTerminal& raw, std::function<void()> before_stop,
                 std::function<void()> after_continue)

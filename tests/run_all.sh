@@ -43,3 +43,6 @@ if [ -z "$here" ] || [ "$here" != "$there" ]; then
   echo "the same error shows different addresses from the two folders" >&2
   exit 1
 fi
+
+echo "== fuzz targets (${WUX_FUZZ_SECONDS:-30} s each)"
+WUX_JOBS=$jobs WUX_CLANG_CXX=$clang_cxx bash fuzz/run_fuzz.sh

@@ -132,14 +132,21 @@ inline std::string float_text(float v) {
   return buf;
 }
 
-// A directory of its own under the system's temporary directory, made once per process.
+// A directory of its own under the system's temporary directory, made once per process and
+// removed again when the fuzzer ends normally.
 inline std::filesystem::path fuzz_directory(const char* name) {
+  static std::filesystem::path made;
   std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!::mkdtemp(tmpl.data())) {
+  if (!made.empty() || !::mkdtemp(tmpl.data())) {
     std::perror("mkdtemp");
     std::abort();
   }
-  return tmpl;
+  made = tmpl;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+  });
+  return made;
 }
 
 }  // namespace wux_fuzz

@@ -143,9 +143,10 @@ struct Cut {
 
 Cut cut_to_significant(Binary b, int count) {
   int place = estimated_point(b) - count;
-  Quotient q = divide(b, place);
-  if (q.whole >= kTen[count]) q = divide(b, ++place);
-  return {q, place};
+  const Quotient q = divide(b, place);
+  if (q.whole < kTen[count]) return {q, place};
+  // One digit too many: the last one alone decides whether the rest reaches the half.
+  return {{q.whole / 10, q.whole % 10 >= 5}, place + 1};
 }
 
 // A non-zero magnitude rounded to `count` significant digits (count at least 1).
@@ -176,34 +177,53 @@ Digits round_to_decimals(Binary b, int decimals) {
   return {cut.digits.whole, cut.place};
 }
 
-// The digits of a rounded magnitude, looked up by place value.
-class DigitRun {
- public:
-  explicit DigitRun(Digits d) : place_(d.place) {
-    for (std::uint64_t rest = d.whole; rest != 0; rest /= 10) {
-      digits_[kRoom - 1 - count_++] = static_cast<char>('0' + rest % 10);
-    }
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  // Digits before the point (0 for a magnitude below 1 and for zero).
-  int point() const { return count_ == 0 ? 0 : count_ + place_; }
-  // The digit whose place value is 10^place.
-  char at(int place) const {
-    const int below = place - place_;  // digits below this one
-    return below >= 0 && below < count_ ? digits_[kRoom - 1 - below] : '0';
+  return pairs;
+}();
+
+// The count of decimal digits of a whole number (0 for zero).
+int digit_count(std::uint64_t whole) {
+  const int guess = static_cast<int>(std::bit_width(whole)) * 1233 >> 12;  // x log10 2
+  return guess + (whole >= kTen[guess] ? 1 : 0);
+}
+
+// Digits before the point of a rounded magnitude (0 below 1 and for zero).
+int point_of(Digits d) { return d.whole == 0 ? 0 : digit_count(d.whole) + d.place; }
+
+// whole / 10^count, the small counts of the pictures in use by constants.
+std::uint64_t drop_digits(std::uint64_t whole, int count) {
+  switch (count) {
+    case 0: return whole;
+    case 1: return whole / 10;
+    case 2: return whole / 100;
+    case 3: return whole / 1000;
+    default: return count < static_cast<int>(kTen.size()) ? whole / kTen[count] : 0;
   }
-  int count() const { return count_; }
-  const char* first() const { return digits_ + kRoom - count_; }
+}
 
- private:
-  static constexpr int kRoom = 20;
-  char digits_[kRoom] = {};
-  int count_ = 0;
-  int place_;
-};
-
-char* write_run(char* out, const DigitRun& run, int high, int count) {
-  for (int place = high; place > high - count; --place) *out++ = run.at(place);
-  return out;
+// Writes the digits of a rounded magnitude from place value 10^high down, `count` of them,
+// zeros included.
+[[gnu::always_inline]] inline char* write_places(char* out, Digits d, int high, int count) {
+  char* end = out + count;
+  const int low = high - count + 1;
+  const int zeros = std::clamp(d.place - low, 0, count);  // places below the last digit
+  end -= zeros;
+  std::fill_n(end, zeros, '0');
+  if (end == out) return out + count;
+  std::uint64_t rest = drop_digits(d.whole, low + zeros - d.place);
+  for (; end - out >= 2; rest /= 100) {
+    end -= 2;
+    end[0] = kDigitPairs[rest % 100 * 2];
+    end[1] = kDigitPairs[rest % 100 * 2 + 1];
+  }
+  if (end != out) *out = static_cast<char>('0' + rest % 10);
+  return out + count;
 }
 
 char* write_exponent(char* out, int x) {
@@ -219,16 +239,16 @@ char* write_exponent(char* out, int x) {
 // from place `high` down (a "0" when there are none and a position is free), point, `decimals`
 // digits on down. When the sign and digits need more than `before` positions they are written
 // without padding.
-char* lay_out(char* out, int before, bool negative, const DigitRun& run, int high, int integer,
+char* lay_out(char* out, int before, bool negative, Digits d, int high, int integer,
               int decimals) {
   const int need = integer + (negative ? 1 : 0);
   const bool leading_zero = integer == 0 && need < before;
   if (need <= before) out = std::fill_n(out, before - need - (leading_zero ? 1 : 0), ' ');
   if (negative) *out++ = '-';
-  out = write_run(out, run, high, integer);
+  out = write_places(out, d, high, integer);
   if (leading_zero) *out++ = '0';
   *out++ = '.';
-  return write_run(out, run, high - integer, decimals);
+  return write_places(out, d, high - integer, decimals);
 }
 
 }  // namespace
@@ -243,29 +263,29 @@ std::size_t write_plain_number(float value, char* out) {
     return end - out;
   }
   Digits d = round_to_significant(b, 7);
-  while (d.whole % 10 == 0) {
-    d.whole /= 10;
-    ++d.place;
+  for (const int zeros : {4, 2, 1}) {  // the trailing zeros dropped: at most six
+    if (d.whole % kTen[zeros] == 0) {
+      d.whole /= kTen[zeros];
+      d.place += zeros;
+    }
   }
-  const DigitRun run(d);
-  const int n = run.count(), e = d.place, point = run.point();  // magnitude = digits x 10^e
-  const char* digits = run.first();
+  const int n = digit_count(d.whole), e = d.place, point = n + e;  // magnitude = digits x 10^e
   if (e >= -7 && point <= 7) {
     if (e >= 0) {
-      end = std::fill_n(std::copy_n(digits, n, end), e, '0');
+      end = write_places(end, d, point - 1, point);
     } else if (point <= 0) {
       *end++ = '.';
-      end = std::copy_n(digits, n, std::fill_n(end, -point, '0'));
+      end = write_places(end, d, -1, -e);
     } else {
-      end = std::copy_n(digits, point, end);
+      end = write_places(end, d, point - 1, point);
       *end++ = '.';
-      end = std::copy(digits + point, digits + n, end);
+      end = write_places(end, d, -1, -e);
     }
   } else {
-    *end++ = digits[0];
+    end = write_places(end, d, point - 1, 1);
     if (n > 1) {
       *end++ = '.';
-      end = std::copy(digits + 1, digits + n, end);
+      end = write_places(end, d, point - 2, n - 1);
     }
     end = write_exponent(end, point - 1);
   }
@@ -274,13 +294,14 @@ std::size_t write_plain_number(float value, char* out) {
 }
 
 std::size_t write_picture_number(float value, std::string_view picture, char* out) {
-  const int before = static_cast<int>(std::min(picture.find('.'), picture.size()));
+  int before = 0;
+  while (before < static_cast<int>(picture.size()) && picture[before] != '.') ++before;
   const int after = std::max(static_cast<int>(picture.size()) - before - 1, 0);
   const bool negative = value < 0;  // negative zero is not negative
   const Binary b = binary_of(value);
 
-  const DigitRun rounded(round_to_decimals(b, after));
-  const int integer = std::max(rounded.point(), 0);
+  const Digits rounded = round_to_decimals(b, after);
+  const int integer = std::max(point_of(rounded), 0);
   const int overflow = integer + (negative ? 1 : 0) - before;
   char* end = out;
   if (overflow > 0) *end++ = '%';
@@ -291,9 +312,10 @@ std::size_t write_picture_number(float value, std::string_view picture, char* ou
   // Too wide even with the mark: exponent form, one position kept for the sign.
   int mantissa_digits = std::max(before - 1, 0);
   if (mantissa_digits + after == 0) mantissa_digits = 1;
-  const DigitRun scaled(round_to_significant(b, mantissa_digits + after));
-  end = lay_out(end, before, negative, scaled, scaled.point() - 1, mantissa_digits, after);
-  return write_exponent(end, scaled.point() - mantissa_digits) - out;
+  const Digits scaled = round_to_significant(b, mantissa_digits + after);
+  const int point = point_of(scaled);
+  end = lay_out(end, before, negative, scaled, point - 1, mantissa_digits, after);
+  return write_exponent(end, point - mantissa_digits) - out;
 }
 
 std::string plain_number(float value) {

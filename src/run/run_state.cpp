@@ -17,8 +17,10 @@ void count_line_written(RunState& state) {
 
 std::string lines_written_text(const RunState& state) {
   if (state.line_total <= kLastHeldCount) return plain_number(state.lines_written);
-  // Sign position, every digit, the trailing blank.
-  return " " + std::to_string(state.line_total) + " ";
+  std::string text = " ";  // the sign position, every digit, the trailing blank
+  text += std::to_string(state.line_total);
+  text += ' ';
+  return text;
 }
 
 }  // namespace wux

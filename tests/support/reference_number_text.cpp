@@ -167,13 +167,20 @@ std::string plain_number(float value) {
     if (e >= 0) {
       out += d.digits + std::string(e, '0');
     } else if (d.point <= 0) {
-      out += "." + std::string(-d.point, '0') + d.digits;
+      out += '.';
+      out.append(-d.point, '0');
+      out += d.digits;
     } else {
-      out += d.digits.substr(0, d.point) + "." + d.digits.substr(d.point);
+      out.append(d.digits, 0, d.point);
+      out += '.';
+      out.append(d.digits, d.point);
     }
   } else {
     out += d.digits[0];
-    if (n > 1) out += "." + d.digits.substr(1);
+    if (n > 1) {
+      out += '.';
+      out.append(d.digits, 1);
+    }
     out += two_digit_exponent(d.point - 1);
   }
   return out + " ";
@@ -190,18 +197,18 @@ std::string picture_number(float value, std::string_view picture) {
   const std::string decimals = digits_between(rounded, -1, -after);
   const int overflow = static_cast<int>(integer.size()) + (negative ? 1 : 0) - before;
   if (overflow <= 0) return lay_out(before, negative, integer, decimals);
-  if (overflow <= 4) return "%" + lay_out(before, negative, integer, decimals);
+  std::string out = "%";
+  if (overflow <= 4) return out += lay_out(before, negative, integer, decimals);
 
   // Too wide even with the mark: exponent form, one position kept for the sign.
   int mantissa_digits = std::max(before - 1, 0);
   if (mantissa_digits + after == 0) mantissa_digits = 1;
   const Decimal scaled = round_to_significant(exact, mantissa_digits + after);
   const int top = scaled.point - 1;
-  return "%" +
-         lay_out(before, negative, digits_between(scaled, top, top - mantissa_digits + 1),
+  out += lay_out(before, negative, digits_between(scaled, top, top - mantissa_digits + 1),
                  digits_between(scaled, top - mantissa_digits,
-                                top - mantissa_digits - after + 1)) +
-         two_digit_exponent(scaled.point - mantissa_digits);
+                                top - mantissa_digits - after + 1));
+  return out += two_digit_exponent(scaled.point - mantissa_digits);
 }
 
 }  // namespace wux_test::reference

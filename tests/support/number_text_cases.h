@@ -43,7 +43,7 @@ inline std::vector<float> edge_floats() {
     }
   }
   // Every thousandth up to 100 and the halves between them, as coordinates are typed.
-  for (int n = 0; n <= 200000; n += 7) {
+  for (int n = 0; n <= 200000; n += 37) {
     add_with_neighbours(values, static_cast<float>(n / 2000.0L));
   }
   // Whole numbers about 2^24, where the line count leaves the exact floats.

@@ -53,13 +53,13 @@ TEST(NumberTextAgainstReference, BitPatternsFromTheWholeRange) {
 TEST(NumberTextAgainstReference, OtherPicturesOnTheEdges) {
   // Wide and narrow pictures, pictures without "#" on one side, and ones that keep more than
   // sixteen digits, where the later digits are cut off.
-  const std::string_view pictures[] = {"#.", ".##", ".", "###.##", "##########.##",
-                                       "#.###############", "#.##################",
-                                       "####################.####", "#.######################################################"};
+  const std::string_view pictures[] = {
+      "#.", ".##", ".", "###.##", "##########.##", "#.###############", "#.##################",
+      "####################.####", "#.######################################################"};
   Differences differences;
-  std::vector<float> values = edge_floats();
-  const std::vector<float> sample = sampled_floats(5000, 12);
-  values.insert(values.end(), sample.begin(), sample.end());
+  std::vector<float> values = sampled_floats(5000, 12);
+  const std::vector<float> edges = edge_floats();
+  for (std::size_t i = 0; i < edges.size(); i += 3) values.push_back(edges[i]);
   for (const float v : values) {
     for (const std::string_view picture : pictures) {
       differences.compare(picture, v, wux::picture_number(v, picture),

@@ -68,7 +68,7 @@ struct Quotient {
 
 // `scaled` / 2^shift.
 Quotient shift_down(u128 scaled, int shift) {
-  if (shift > 127) return {0, false};  // scaled stays below 2^127
+  if (shift > 127) return {0, false};  // scaled stays below 2^88
   return {static_cast<std::uint64_t>(scaled >> shift), (scaled >> (shift - 1) & 1) != 0};
 }
 

@@ -12,7 +12,8 @@
 
 namespace wux_test {
 
-// The four forms that reach the G-code file and the screen.
+// The pictures in use: with plain_number, the four forms that reach the G-code file and the
+// screen.
 inline constexpr std::string_view kPictures[] = {"#.###", "##.###", "#.#"};
 
 inline bool is_finite_pattern(std::uint32_t bits) { return (bits >> 23 & 0xff) != 0xff; }

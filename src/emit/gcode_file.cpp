@@ -9,7 +9,7 @@ namespace wux {
 
 namespace {
 void count_line(RunState& state) {
-  state.lines_written = to_single(static_cast<ext>(state.lines_written) + 1);
+  count_line_written(state);
 }
 }  // namespace
 

@@ -29,6 +29,7 @@ void start_program(RunState& state) {
   state.output_name =
       ask_text(state.console, "         INPUT OUTPUT FILENAME", PromptMark::question) + ".TXT";
   state.lines_written = 0;
+  state.line_total = 0;
   state.feature_number = 0;
   create_gcode_file(state);
   load_tool_parameters(state);
@@ -77,7 +78,7 @@ void end_of_program(RunState& state) {
   sync_gcode_file(state);
   Screen& screen = state.console.screen();
   print_text(screen, "        ", Separator::join);
-  print_number(screen, state.lines_written, Separator::join);
+  print_text(screen, lines_written_text(state), Separator::join);
   print_text(screen, " LINES WRITTEN TO ", Separator::join);
   print_text(screen, state.output_name, Separator::end_line);
   state.files.close_all_files();

@@ -3,6 +3,7 @@
 // one feature to the next. Every menu, feature and block operation works on it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ struct RunState {
   Files files;
 
   std::string output_name;
+  // Lines written to the output file, as the single-precision count and as a whole number: the
+  // float stops growing at 2^24, where adding 1 no longer changes it; line_total stays exact.
   float lines_written = 0;
+  std::uint64_t line_total = 0;
   float feature_number = 0;
   ToolParameters tool;
   DepthState depth;
@@ -80,5 +84,12 @@ struct RunState {
   float lower_left_x = 0, lower_left_y = 0, upper_right_x = 0, upper_right_y = 0;
   float row_y = 0;
 };
+
+// Counts one line written to the output file, in lines_written and in line_total.
+void count_line_written(RunState& state);
+
+// The line count as the summary shows it: plain_number of lines_written while the float holds
+// the count, and beyond 2^24 the whole line_total in the same form (" 17879931 ").
+std::string lines_written_text(const RunState& state);
 
 }  // namespace wux

@@ -9,6 +9,7 @@ namespace wux {
 namespace {
 
 constexpr int kZoneWidth = 14;
+constexpr std::string_view kZoneBlanks = "              ";  // kZoneWidth blanks
 
 // A target with a width is the screen; a file (width 0) is never broken or checked.
 bool is_screen(const PrintTarget& target) { return target.width() > 0; }
@@ -26,7 +27,7 @@ void write_separator(PrintTarget& target, Separator separator) {
       if (is_screen(target) && target.width() - target.column() < blanks + kZoneWidth) {
         target.write_line_end();
       } else {
-        target.write_chars(std::string(blanks, ' '));
+        target.write_chars(kZoneBlanks.substr(0, blanks));
       }
       break;
     }
@@ -50,13 +51,21 @@ void print_text(PrintTarget& target, std::string_view text, Separator separator)
 }
 
 void print_number(PrintTarget& target, float value, Separator separator) {
-  write_fitted(target, plain_number(value));
+  char text[kPlainNumberCapacity];
+  write_fitted(target, std::string_view(text, write_plain_number(value, text)));
   write_separator(target, separator);
 }
 
 void print_picture(PrintTarget& target, std::string_view picture, float value,
                    Separator separator) {
-  target.write_chars(picture_number(value, picture));
+  // The pictures in use are a few characters long; only a far longer one needs the heap.
+  constexpr std::size_t kShortPicture = 40;
+  if (picture.size() <= kShortPicture) {
+    char text[picture_number_capacity(kShortPicture)];
+    target.write_chars(std::string_view(text, write_picture_number(value, picture, text)));
+  } else {
+    target.write_chars(picture_number(value, picture));
+  }
   write_separator(target, separator);
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds WUX twice (warnings as errors; then under AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test in both builds.
+# Builds WUX three times (g++ with warnings as errors; g++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer; clang from a copy of the project in another folder), runs every
+# test in each build, checks that the two folders give the same error address, then runs the
+# fuzz targets for a bounded time (fuzz/run_fuzz.sh; WUX_FUZZ_SECONDS sets how long each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${WUX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+clang_cxx=${WUX_CLANG_CXX:-clang++-16}
 
 run_build() {
   local dir=$1; shift
@@ -12,8 +15,34 @@ run_build() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
+# The error report of a run started where WUXPARAM.PAR is missing: its last line holds the
+# address.
+report_line() {
+  local wux=$1 dir
+  dir=$(mktemp -d)
+  (cd "$dir" && printf 'PART1\n' | "$wux" | tail -n 1) || true
+  rm -rf "$dir"
+}
+
 echo "== plain build"
 run_build build-ci
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-ci-san -DWUX_SANITIZE=ON
+
+echo "== clang build, from a copy of the project in another folder"
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+tar --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$copy" -xf -
+(cd "$copy" && CXX=$clang_cxx run_build build-ci-clang)
+here=$(report_line "$PWD/build-ci/wux")
+there=$(report_line "$copy/build-ci-clang/wux")
+echo "address here:  $here"
+echo "address there: $there"
+if [ -z "$here" ] || [ "$here" != "$there" ]; then
+  echo "the same error shows different addresses from the two folders" >&2
+  exit 1
+fi
+
+echo "== fuzz targets (${WUX_FUZZ_SECONDS:-30} s each)"
+WUX_JOBS=$jobs WUX_CLANG_CXX=$clang_cxx bash fuzz/run_fuzz.sh

@@ -1,5 +1,6 @@
 #include "emit/gcode_file.h"
 
+#include "console/base/break_signal.h"
 #include "console/files/date_text.h"
 #include "console/text/number_text.h"
 #include "console/base/single.h"
@@ -58,6 +59,7 @@ GcodeBlock& GcodeBlock::end_line() {
 void GcodeBlock::close() {
   closed_ = true;
   file_->write_block();
+  check_break();
 }
 
 void write_block(RunState& state, std::initializer_list<std::string_view> lines) {

@@ -319,6 +319,13 @@ void expect_mode_restored(const PtyRun& run) {
       << "now " << mode_text(run.mode_now()) << ", before " << mode_text(run.mode_before());
 }
 
+// The output name answered, then keys typed at the main menu's prompt and seen echoed.
+void type_at_the_menu(PtyRun& run, const std::string& keys) {
+  run.answer(kNamePrompt, "PART1\r");
+  run.answer(kChoicePrompt, keys);
+  ASSERT_TRUE(run.wait_for(keys));
+}
+
 struct TypedName {
   const char* what;
   // Typed one after another: each burst but the last is typed in full once the line before
@@ -410,6 +417,48 @@ TEST(EditorPty, CtrlCBreaksTheRun) {
   EXPECT_EQ(dir.read("PART1.TXT").rfind("(PART1.TXT)\r\n", 0), 0u);
 }
 
+TEST(EditorPty, CtrlCDuringALongJobBreaksBetweenBlocks) {
+  RunDir dir;
+  // A vertical increment of .0001: tens of thousands of passes.
+  dir.write_parameters(
+      parameter_line({" .25 ", " 10 ", " .0001 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
+  PtyRun run(dir);
+  run.answer(kNamePrompt, "PART1\r");
+  run.answer(kChoicePrompt, "2\r");
+  run.answer("ENTER X,Y AT START ? ", "1,2\r");
+  run.answer("ENTER X AT FINISH ? ", "4\r");
+  run.answer("ENTER START DEPTH ? ", "0\r");
+  run.answer("ENTER FINISH DEPTH ? ", "10\r");
+  for (int pass = 0; pass < 200; ++pass) ASSERT_TRUE(run.wait_for("INC DEPTH")) << pass;
+  // Between lines the terminal has its own mode: Ctrl-C is the interrupt signal.
+  ASSERT_FALSE(run.raw_now());
+  run.type("\x03");
+  ASSERT_TRUE(run.wait_for("*Break*")) << run.output().substr(run.output().size() - 300);
+  ASSERT_TRUE(run.wait_for("Hit any key to return to system"));
+  run.press_when_waiting("k");
+  EXPECT_EQ(run.finish(), 130);
+  expect_mode_restored(run);
+  const std::string file = dir.read("PART1.TXT");
+  EXPECT_TRUE(file.ends_with("\r\n"));
+  EXPECT_FALSE(file.ends_with("(FULL DEPTH INCREMENT)\r\n"));
+  EXPECT_EQ(file.find("(END OF FEATURE"), std::string::npos);
+}
+
+TEST(EditorPty, SigintFromOutsideAtAPromptIsTheBreakKey) {
+  RunDir dir;
+  dir.write_parameters();
+  PtyRun run(dir);
+  type_at_the_menu(run, "12");
+  ::kill(run.pid(), SIGINT);
+  ASSERT_TRUE(run.wait_for("Hit any key to return to system"));
+  run.press_when_waiting("k");
+  EXPECT_EQ(run.finish(), 130);
+  VtScreen vt = run.screen();
+  EXPECT_EQ(vt.rows(vt.last_text_row() - 1, vt.last_text_row()),
+            std::string(kChoicePrompt) + "12*Break*\nHit any key to return to system");
+  expect_mode_restored(run);
+}
+
 TEST(EditorPty, BreakWithTheScreenRedirectedDropsTheKeysTypedAhead) {
   RunDir dir;
   dir.write_parameters();
@@ -430,9 +479,7 @@ TEST(EditorPty, SignalsThatEndTheRunAtAPromptRestoreTheTerminal) {
     RunDir dir;
     dir.write_parameters();
     PtyRun run(dir);
-    run.answer(kNamePrompt, "PART1\r");
-    run.answer(kChoicePrompt, "12");
-    ASSERT_TRUE(run.wait_for("12"));
+    type_at_the_menu(run, "12");
     ::kill(run.pid(), sig);
     EXPECT_EQ(run.finish(), 128 + sig);
     expect_mode_restored(run);

@@ -138,6 +138,38 @@ TEST(TypedNumbers, InputEndingAtAPromptStopsTheRun) {
   }
 }
 
+// Redirected lines: LF-ended, one CR before the LF dropped, cut at 255 characters while they are
+// read; the rest of a long line is passed over, never kept.
+TEST(RedirectedLines, CutAt255WithOneCrDropped) {
+  const std::string x255(255, 'x');
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;  // read one after another, then the input has ended
+  } cases[] = {
+      {"abc\r\n", {"abc"}},
+      {"abc\r\r\n", {"abc\r"}},            // only one CR goes
+      {"a\rb\n", {"a\rb"}},                 // a CR inside the line stays
+      {x255 + "\r\n", {x255}},
+      {x255 + "y\r\n", {x255}},             // the 256th character and the CR are cut off
+      {std::string(254, 'x') + "\r\n", {std::string(254, 'x')}},
+      {x255 + std::string(3 << 20, 'y') + "\nnext\n", {x255, "next"}},
+      {"\n\nlast", {"", "", "last"}},        // the last line needs no LF
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 20));
+    Dialogue d(c.input);
+    for (const std::string& line : c.lines) EXPECT_EQ(d.console.read_line(), line);
+    try {
+      d.console.read_line();
+      ADD_FAILURE() << "read past the end";
+    } catch (const ErrorStop& stop) {
+      EXPECT_EQ(stop.error(), Error::input_past_end);
+    }
+    EXPECT_EQ(d.screen(), std::string(c.lines.size(), '\n'));
+  }
+}
+
 struct PromptCase {
   std::string before;  // already on the screen line
   std::string prompt;

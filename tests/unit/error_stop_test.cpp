@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <source_location>
+#include <string_view>
+
 namespace wux {
 
 TEST(ErrorStop, CarriesTheErrorAndAPlaceInTheCode) {
@@ -20,6 +23,20 @@ TEST(ErrorStop, TextsOfTheTable) {
   EXPECT_EQ(error_text(Error::input_past_end), "Input past end of file");
   EXPECT_EQ(error_text(Error::path_file_access_error), "Path/File access error");
   EXPECT_EQ(error_text(Error::disk_media_error), "Disk-media error");
+}
+
+// The address depends on the file's path inside the project and the line, nothing else: the
+// build hands the compiler that path, and the same path always gives the same segment.
+TEST(ErrorStop, AddressComesFromThePathInsideTheProject) {
+  const std::string_view here = "tests/unit/error_stop_test.cpp";
+  EXPECT_EQ(std::string_view(std::source_location::current().file_name()), here);
+  try {
+    stop_with_error(Error::disk_full);
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(stop.segment(), source_file_segment(here));
+  }
+  EXPECT_EQ(source_file_segment(here), 0x6B59);
+  EXPECT_NE(source_file_segment("src/run/program.cpp"), source_file_segment(here));
 }
 
 }  // namespace wux

@@ -23,19 +23,17 @@ std::string_view error_text(Error error) {
   return "Device I/O error";
 }
 
-namespace {
-// The segment names the source file (a hash of its name), the offset the line in it.
-std::uint16_t file_segment(const char* name) {
+// The segment names the source file, the offset the line in it.
+std::uint16_t source_file_segment(std::string_view project_path) {
   std::uint32_t h = 2166136261u;
-  for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (char c : project_path) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return static_cast<std::uint16_t>(h ^ (h >> 16));
 }
-}  // namespace
 
 ErrorStop::ErrorStop(bool is_break, Error error, std::source_location where)
     : is_break_(is_break),
       error_(error),
-      segment_(file_segment(where.file_name())),
+      segment_(source_file_segment(where.file_name())),
       offset_(static_cast<std::uint16_t>(where.line())) {}
 
 ErrorStop::ErrorStop(Error error, std::source_location where) : ErrorStop(false, error, where) {}

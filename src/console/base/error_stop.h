@@ -54,6 +54,11 @@ class ErrorStop : public std::exception {
   std::uint16_t offset_;
 };
 
+// The segment of the report's address: a hash of the source file's path inside the project
+// ("src/run/tool_parameters.cpp"), so that a build shows the same address from any folder. The
+// build hands the compiler that path (the project's folder is mapped away).
+std::uint16_t source_file_segment(std::string_view project_path);
+
 // Stops the run with an error; the location defaults to the caller's.
 [[noreturn]] void stop_with_error(Error error,
                                   std::source_location where = std::source_location::current());

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/base/break_signal.h"
+
 namespace wux {
 
 namespace {
@@ -39,6 +41,8 @@ void close_and_wait(Console& console, Files& files) {
 }  // namespace
 
 int report_stop(Console& console, Files& files, const ErrorStop& stop) {
+  // A Ctrl-C from now on cannot stop the report; at the key wait it counts as the key.
+  stop_checking_break();
   Screen& screen = console.screen();
   if (stop.is_break()) {
     // The line editor has put the cursor at the end of the typed text.

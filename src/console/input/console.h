@@ -37,7 +37,9 @@ class Console {
 };
 
 // Lines come from a stream, one per line, LF-ended with one CR before the LF dropped, cut at 255
-// characters and not echoed; after each the line end is shown, as after Enter.
+// characters while they are read (the rest of a longer line is passed over, never kept) and not
+// echoed; after each the line end is shown, as after Enter. The stream's buffer is read
+// directly: a Break that the buffer raises while it waits for input reaches the run.
 class StreamConsole : public Console {
  public:
   StreamConsole(std::istream& in, Screen screen);

@@ -1,60 +1,32 @@
 #include "console/terminal/key_decoder.h"
 
+#include "console/terminal/terminal_protocol.h"
+
 namespace wux {
 
 namespace {
 
-constexpr int kEsc = 0x1B;
+using namespace terminal;
 
 Key control_key(int byte) {
-  switch (byte) {
-    case 0x0D:  // Enter
-    case 0x0A:  // Ctrl-J, which some terminals send for Enter
-      return Key::of(KeyKind::enter);
-    case 0x08:
-    case 0x7F: return Key::of(KeyKind::backspace);
-    case 0x09: return Key::of(KeyKind::tab);
-    case 0x03: return Key::of(KeyKind::break_key);
-    case 0x14: return Key::of(KeyKind::ignored);
-    case 0x0B: return Key::of(KeyKind::home);
-    case 0x0E: return Key::of(KeyKind::end);
-    case 0x02: return Key::of(KeyKind::word_left);
-    case 0x06: return Key::of(KeyKind::word_right);
-    case 0x05: return Key::of(KeyKind::erase_to_end);
-    case 0x15: return Key::of(KeyKind::erase_line);
-    case 0x12: return Key::of(KeyKind::insert);
-    default: return Key::of(KeyKind::refused);
-  }
-}
-
-// The keys of "ESC [ params final" and "ESC O params final".
-Key sequence_key(bool ss3, const std::string& params, int final_byte) {
-  if (params.empty()) {
-    switch (final_byte) {
-      case 'C': return Key::of(KeyKind::right);
-      case 'D': return Key::of(KeyKind::left);
-      case 'H': return Key::of(KeyKind::home);
-      case 'F': return Key::of(KeyKind::end);
-      default: return Key::of(KeyKind::refused);
-    }
-  }
-  if (ss3) return Key::of(KeyKind::refused);
-  if (params == "1;5") {
-    switch (final_byte) {
-      case 'C': return Key::of(KeyKind::word_right);
-      case 'D': return Key::of(KeyKind::word_left);
-      case 'F': return Key::of(KeyKind::erase_to_end);
-      default: return Key::of(KeyKind::refused);
-    }
-  }
-  if (final_byte == '~') {
-    if (params == "1" || params == "7") return Key::of(KeyKind::home);
-    if (params == "4" || params == "8") return Key::of(KeyKind::end);
-    if (params == "2") return Key::of(KeyKind::insert);
-    if (params == "3") return Key::of(KeyKind::del);
+  for (const ControlKey& key : kControlKeys) {
+    if (key.byte == byte) return Key::of(key.kind);
   }
   return Key::of(KeyKind::refused);
 }
+
+// The key of a whole sequence: introducer, parameters and final byte.
+Key sequence_key(bool ss3, const std::string& params, int final_byte) {
+  std::string after_esc(1, static_cast<char>(ss3 ? kSs3Introducer : kCsiIntroducer));
+  after_esc += params;
+  after_esc += static_cast<char>(final_byte);
+  for (const SequenceKey& key : kSequenceKeys) {
+    if (key.after_esc == after_esc) return Key::of(key.kind);
+  }
+  return Key::of(KeyKind::refused);
+}
+
+bool within(int b, int first, int last) { return b >= first && b <= last; }
 
 }  // namespace
 
@@ -71,15 +43,15 @@ std::optional<Key> KeyDecoder::next_key() {
   int b = next_byte(-1);
   if (b == ByteSource::kEnd || b == ByteSource::kTimeout) return std::nullopt;
   if (b == kEsc) return escape();
-  if (b >= 0x20 && b < 0x7F) return Key::character(static_cast<char>(b));
-  if (b < 0x20 || b == 0x7F) return control_key(b);
+  if (within(b, kFirstPrintable, kLastPrintable)) return Key::character(static_cast<char>(b));
+  if (b < kFirstPrintable || b == kDel) return control_key(b);
   return multibyte(b);
 }
 
 Key KeyDecoder::escape() {
   int b = next_byte(kEscapeWaitMs);
-  if (b == '[') return control_sequence(false);
-  if (b == 'O') return control_sequence(true);
+  if (b == kCsiIntroducer) return control_sequence(false);
+  if (b == kSs3Introducer) return control_sequence(true);
   if (b == ByteSource::kTimeout) return Key::of(KeyKind::erase_line);
   if (b == ByteSource::kEnd || b == kEsc) {
     // A second Esc (or the end) begins the next key; this one stands alone.
@@ -93,22 +65,22 @@ Key KeyDecoder::escape() {
 Key KeyDecoder::control_sequence(bool ss3) {
   std::string params;
   int b = next_byte(kEscapeWaitMs);
-  if (!ss3 && b == '[') {
+  if (!ss3 && b == kCsiIntroducer) {
     // The Linux console's F1 to F5: "ESC [ [" and one letter.
     b = next_byte(kEscapeWaitMs);
-    if ((b < 0x40 || b > 0x7E) && b != ByteSource::kTimeout) held_ = b;
+    if (!within(b, kFirstFinal, kLastFinal) && b != ByteSource::kTimeout) held_ = b;
     return Key::of(KeyKind::refused);
   }
-  while (b >= 0x30 && b <= 0x3F) {
+  while (within(b, kFirstParameter, kLastParameter)) {
     params += static_cast<char>(b);
     b = next_byte(kEscapeWaitMs);
   }
   bool intermediate = false;
-  while (b >= 0x20 && b <= 0x2F) {
+  while (within(b, kFirstIntermediate, kLastIntermediate)) {
     intermediate = true;
     b = next_byte(kEscapeWaitMs);
   }
-  if (b >= 0x40 && b <= 0x7E) {
+  if (within(b, kFirstFinal, kLastFinal)) {
     if (intermediate) return Key::of(KeyKind::refused);
     return sequence_key(ss3, params, b);
   }

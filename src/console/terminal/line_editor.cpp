@@ -3,17 +3,16 @@
 #include <string>
 
 #include "console/base/error_stop.h"
+#include "console/terminal/terminal_protocol.h"
 
 namespace wux {
 
 namespace {
 
+using namespace terminal;
+
 bool is_word_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-std::string cursor_move(int count, char direction) {
-  return "\x1b[" + std::to_string(count) + direction;
 }
 
 }  // namespace
@@ -51,23 +50,23 @@ void LineEditor::move_to(Cell cell) {
   if (!drawing_) return;
   std::string moves;
   if (wrap_pending_) {
-    moves += '\r';
+    moves += kToColumnZero;
     column_ = 0;
     wrap_pending_ = false;
   }
   if (cell.row > row_) {
-    moves.append(static_cast<std::size_t>(cell.row - row_), '\n');
+    moves.append(static_cast<std::size_t>(cell.row - row_), kDownOneRow);
   } else if (cell.row < row_) {
-    moves += cursor_move(row_ - cell.row, 'A');
+    moves += cursor_move(row_ - cell.row, kCursorUp);
   }
   row_ = cell.row;
   if (cell.column != column_) {
     if (cell.column == 0) {
-      moves += '\r';
+      moves += kToColumnZero;
     } else if (cell.column > column_) {
-      moves += cursor_move(cell.column - column_, 'C');
+      moves += cursor_move(cell.column - column_, kCursorRight);
     } else {
-      moves += cursor_move(column_ - cell.column, 'D');
+      moves += cursor_move(column_ - cell.column, kCursorLeft);
     }
     column_ = cell.column;
   }
@@ -244,7 +243,7 @@ void LineEditor::park() {
   if (!drawing_) return;
   move_to_index(text_.size());
   if (column_ != 0 || row_ == 0) {
-    screen_.write_control("\r\n");
+    screen_.write_control(kRawLineEnd);
     ++row_;
     column_ = 0;
   }
@@ -253,7 +252,7 @@ void LineEditor::park() {
 
 void LineEditor::redraw() {
   if (!drawing_) return;
-  screen_.write_control("\r\x1b[J" + prompt_row_);
+  screen_.write_control(kToColumnZero + std::string(kEraseBelow) + prompt_row_);
   row_ = 0;
   const int width = screen_.width();
   if (start_column_ >= width) {

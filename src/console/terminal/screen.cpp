@@ -1,5 +1,8 @@
 #include "console/terminal/screen.h"
 
+#include "console/base/break_signal.h"
+#include "console/terminal/terminal_protocol.h"
+
 namespace wux {
 
 Screen::Screen(Sink sink, bool is_terminal) : sink_(std::move(sink)), is_terminal_(is_terminal) {}
@@ -14,17 +17,22 @@ void Screen::write_chars(std::string_view chars) {
 }
 
 void Screen::write_line_end() {
-  pending_ += raw_ ? "\r\n" : "\n";
+  pending_ += raw_ ? terminal::kRawLineEnd : terminal::kLineEnd;
   column_ = 0;
   row_.clear();
+  // A long job shows its progress as it goes instead of all at its end, and what waits to be
+  // shown stays small.
+  if (pending_.size() >= kFlushAt) flush();
+  // A screen that scrolls for long without a block or a read still answers Ctrl-C.
+  check_break();
 }
 
 void Screen::bell() {
-  if (is_terminal_) pending_ += '\a';
+  if (is_terminal_) pending_ += terminal::kBell;
 }
 
 void Screen::clear() {
-  if (is_terminal_) pending_ += "\x1b[H\x1b[2J";
+  if (is_terminal_) pending_ += terminal::kClearScreen;
   column_ = 0;
   row_.clear();
 }

@@ -42,10 +42,14 @@ class Screen : public PrintTarget {
   // line, shown again when the line is redrawn).
   const std::string& row_text() const { return row_; }
 
-  // Sends what is held back to the sink; done before every read and at the end of the run.
+  // Sends what is held back to the sink; done before every read, at the end of the run, and at
+  // a line end once enough is held back.
   void flush();
 
  private:
+  // Held-back bytes go out at the next line end once there are this many.
+  static constexpr std::size_t kFlushAt = 4096;
+
   Sink sink_;
   bool is_terminal_;
   bool raw_ = false;

@@ -11,9 +11,11 @@
 #include <exception>
 #include <functional>
 
+#include "console/base/break_signal.h"
 #include "console/base/error_stop.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/line_editor.h"
+#include "console/terminal/terminal_protocol.h"
 
 namespace wux {
 
@@ -29,7 +31,9 @@ volatile sig_atomic_t g_stop_asked = 0;
 volatile sig_atomic_t g_continued = 0;
 
 // Signals that end the process: the mode comes back, then the signal does what it would have.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// SIGINT is Break, taken for the whole run (break_signal.h); while a line is read it counts as
+// the Break key.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 // Crashes: the mode comes back, then the handler that was there before takes over.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_before[NSIG];
@@ -205,6 +209,9 @@ class RawTerminal {
 // handled between them.
 class TerminalBytes : public ByteSource {
  public:
+  // What SIGINT from outside turns into while a line or a key is awaited: Ctrl-C, the Break key.
+  static constexpr int kBreakByte = terminal::kCtrlC;
+
   TerminalBytes(RawTerminal& raw, std::function<void()> before_stop,
                 std::function<void()> after_continue)
       : raw_(raw),
@@ -215,6 +222,7 @@ class TerminalBytes : public ByteSource {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
+      if (take_break_signal()) return kBreakByte;
       if (g_stop_asked) {
         g_stop_asked = 0;
         before_stop_();
@@ -266,6 +274,7 @@ class TerminalConsole : public Console {
   std::string read_line() override {
     Screen& shown = screen();
     shown.flush();
+    check_break();
     RawTerminal raw(shown);
     LineEditor editor(shown);
     TerminalBytes bytes(

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(is_upper_name(part), "parts in upper case", typed + " -> " + part);
     }
     check(is_83(name.parts.back()), "the last part in 8.3 form", typed + " -> " + name.parts.back());
-    mapped = wux::map_file_name(name);
+    mapped = wux::map_file_name(wux::posix_host(), name);
   } catch (const wux::ErrorStop& stop) {
     check(stop.error() == wux::Error::bad_file_name || stop.error() == wux::Error::path_not_found,
           "a name is refused as bad or as a missing path", typed + ": " + std::string(wux::error_text(stop.error())));

@@ -29,9 +29,13 @@ failed=0
 for target in $targets; do
   mkdir -p "$scratch/$target"
   log="$scratch/$target.log"
+  # A target may come with a dictionary of the tokens its input is made of.
+  dict=()
+  if [ -f "$root/fuzz/$target.dict" ]; then dict=(-dict="$root/fuzz/$target.dict"); fi
   # The targets that need files work in a directory of their own: every path is absolute.
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 \
+      "$root/$build/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" ${dict[@]+"${dict[@]}"} \
+      -print_final_stats=1 \
       -artifact_prefix="$artifacts/$target-" "$scratch/$target" "$root/fuzz/corpus/$target" \
       >"$log" 2>&1; then
     result=ok

@@ -1,8 +1,10 @@
 // Whole sessions in one process on the in-memory host, held to what every run must give: it
 // ends with status 0, 1 or 130; every write to the output file ends a line, and the file is whole
 // CR LF lines (no line end inside a line); a run that ends normally shows the summary, whose count
-// is the number of lines in the file; a run stopped by an error shows one report; no file is left
-// open; the parameter file is one whole line.
+// is the number of lines in the file, and its file ends with M5 or M30; each feature finished on
+// the screen has its end line in the file, and in a normal run each depth step shown has its
+// comment lines; a run stopped by an error shows one report; no file is left open; the parameter
+// file is one whole line.
 // Input: the typed lines, split at LF; the session reads nothing else. A first line "#F" followed
 // by digits n is no typed line: the n-th write of any file then fails with a device error.
 // The host holds WUXPARAM.PAR and a small path data file PATH1.TXT; no file may grow beyond
@@ -120,6 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string parameters = host.contents(kParameters);
   check(whole_lines(parameters) && count_lines(parameters) == 1, "the parameter file",
         parameters);
+
+  // A feature's end reaches the file and the screen together; a depth step's block follows its
+  // screen line, so the two agree when no write failed.
+  check(count_of(screen, "         FINISHED CREATING CODE FOR FEATURE") ==
+            count_of(output, "(END OF FEATURE #"),
+        "each finished feature has its end line", screen + "\nfile:\n" + output);
+  if (status == 0) {
+    check(count_of(screen, "\n        INC DEPTH") + count_of(screen, "\n        NEW DEPTH") ==
+              count_of(output, "DEPTH INCREMENT)\r\n(NEW DEPTH "),
+          "each depth step shown is in the file", screen + "\nfile:\n" + output);
+    check(output.ends_with("\r\nM5\r\n") || output.ends_with("\r\nM30\r\n"),
+          "a normal end closes the file with M5 or M30", output);
+  }
 
   const std::string summary = " LINES WRITTEN TO ";
   const std::size_t reports = count_of(screen, " in module WUXV2    at address ");

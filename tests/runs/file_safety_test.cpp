@@ -92,5 +92,18 @@ TEST(FileSafety, FullDiskDuringTheParameterRewriteKeepsTheOldFile) {
   EXPECT_EQ(names, (std::set<std::string>{"PART1.TXT", "WUXPARAM.PAR"}));
 }
 
+TEST(FileSafety, ParameterRewriteThroughALinkKeepsTheLink) {
+  RunDir dir;
+  fs::create_directory(dir / "shared");
+  dir.write("shared/TOOL.PAR", kExampleParameters);
+  fs::create_symlink("shared/TOOL.PAR", dir / "WUXPARAM.PAR");
+  RunResult r = dir.run(answers({"PART1", "9", "3", "0.1", "0"}));
+  EXPECT_EQ(r.exit_status, 0) << r.screen;
+  EXPECT_TRUE(fs::is_symlink(dir / "WUXPARAM.PAR"));
+  EXPECT_EQ(dir.read("shared/TOOL.PAR"),
+            parameter_line({" .25 ", " 10 ", " .1 ", " 5 ", " .125 ", " 0 ", " 0 ", " 0 "}));
+  EXPECT_FALSE(fs::exists(dir / "shared/TOOL.PAR.new"));
+}
+
 }  // namespace
 }  // namespace wux_test

@@ -197,6 +197,13 @@ class MemoryHost : public wux::Host {
     return files_.erase(path) ? 0 : -ENOENT;
   }
 
+  // The in-memory host has no links: an existing file is its own real path.
+  int real_path(const std::string& path, std::string& resolved) override {
+    if (!files_.count(path)) return -ENOENT;
+    resolved = path;
+    return 0;
+  }
+
   int current_directory(std::string& path) override {
     if (int err = fault(Op::cwd, "/work")) return -err;
     path = "/work";

@@ -223,8 +223,15 @@ TextFile& Files::output_file() {
   return open_path(output_path_, FileMode::append);
 }
 
-TextFile& Files::open_path(const std::string& path, FileMode mode) {
-  const std::string& opened = mode == FileMode::replacement ? new_file_path(path) : path;
+TextFile& Files::open_path(const std::string& name_path, FileMode mode) {
+  // A replacement takes the place of the file itself, not of a link to it, and its new file lies
+  // beside that file.
+  std::string path = name_path;
+  if (mode == FileMode::replacement) {
+    std::string real;
+    if (host_.real_path(name_path, real) == 0) path = real;
+  }
+  const std::string opened = mode == FileMode::replacement ? new_file_path(path) : path;
   int fd = host_.open(opened, open_for(mode));
   if (fd < 0) stop_with_error(open_error(-fd, mode));
 

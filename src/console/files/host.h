@@ -60,6 +60,8 @@ class Host {
   // Puts from in the place of to, in one step.
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
+  // The path with every symbolic link in it followed; fails when the file does not exist.
+  virtual int real_path(const std::string& path, std::string& resolved) = 0;
   // The absolute path of the current directory.
   virtual int current_directory(std::string& path) = 0;
 

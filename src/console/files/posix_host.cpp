@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "console/files/host.h"
@@ -106,6 +107,13 @@ class PosixHost : public Host {
 
   int remove(const std::string& path) override {
     return static_cast<int>(retried([&] { return ::unlink(path.c_str()); }));
+  }
+
+  int real_path(const std::string& path, std::string& resolved) override {
+    char buf[PATH_MAX];
+    if (!::realpath(path.c_str(), buf)) return -errno;
+    resolved = buf;
+    return 0;
   }
 
   int current_directory(std::string& path) override {

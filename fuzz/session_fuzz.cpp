@@ -5,8 +5,10 @@
 // the screen has its end line in the file, and in a normal run each depth step shown has its
 // comment lines; a run stopped by an error shows one report; no file is left open; the parameter
 // file is one whole line.
-// Input: the typed lines, split at LF; the session reads nothing else. A first line "#F" followed
-// by digits n is no typed line: the n-th write of any file then fails with a device error.
+// Input: the typed lines, split at LF; the session reads nothing else. A first line "#F", an
+// optional letter and digits n is no typed line: the n-th call (counted from 0) of any file's
+// write, or of the open, close, read or sync the letter o, c, r or s names, then fails with a
+// device error.
 // The host holds WUXPARAM.PAR and a small path data file PATH1.TXT; no file may grow beyond
 // 256 KB, so that a long but finite feature ends with "Disk full" instead of running for long.
 #include <cstdint>
@@ -93,11 +95,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.set_file_size_limit(kFileSizeLimit);
   if (input.starts_with("#F")) {
     std::size_t end = input.find('\n');
-    std::string digits = input.substr(2, end == std::string::npos ? end : end - 2);
-    if (digits.empty() || digits.size() > 4 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
+    std::string fault = input.substr(2, end == std::string::npos ? end : end - 2);
+    // The operation: w(rite), o(pen), c(lose), r(ead) or s(ync); a write when none is named.
+    MemoryHost::Op op = MemoryHost::Op::write;
+    const std::string letters = "wocrs";
+    const MemoryHost::Op ops[] = {MemoryHost::Op::write, MemoryHost::Op::open,
+                                  MemoryHost::Op::close, MemoryHost::Op::read,
+                                  MemoryHost::Op::sync};
+    if (!fault.empty() && letters.find(fault[0]) != std::string::npos) {
+      op = ops[letters.find(fault[0])];
+      fault.erase(0, 1);
+    }
+    if (fault.empty() || fault.size() > 4 ||
+        fault.find_first_not_of("0123456789") != std::string::npos)
       return 0;
-    host.fail(MemoryHost::Op::write, EIO, "", std::stoi(digits));
+    host.fail(op, EIO, "", std::stoi(fault));
     input = end == std::string::npos ? "" : input.substr(end + 1);
   }
 

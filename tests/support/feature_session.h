@@ -77,8 +77,8 @@ struct WriteAt {
   std::size_t offset = 0;
 };
 
-// The first write of a finished session's output file whose text begins with line_start at or
-// after the n-th such beginning (n counted from 0).
+// The n-th write (counted from 0) of a finished session's output file whose text begins with
+// line_start. The session must have written no other file: the host counts every file's writes.
 inline WriteAt write_beginning(const MemoryHost& host, const std::string& line_start, int n = 0) {
   const std::string file = host.contents(kOutputPath);
   std::size_t offset = 0;

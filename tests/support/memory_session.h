@@ -7,6 +7,7 @@
 
 #include "console/input/console.h"
 #include "run/program.h"
+#include "support/expected_gcode.h"
 #include "support/memory_host.h"
 
 namespace wux_test {
@@ -23,6 +24,16 @@ inline SessionResult run_in_memory(MemoryHost& host, const std::string& input) {
                                              false));
   result.exit_status = wux::run_session(console, host);
   return result;
+}
+
+// The memory host's date line, as a run on its day (31 December 1999 unless set) writes it.
+inline const std::string kMemoryDateLine = "(12-31-1999)";
+
+// An expected file under tests/expected as a run on the memory host's day writes it.
+inline std::string expected_on_memory_date(const std::string& name) {
+  std::string file = expected_file(name);
+  std::size_t at = file.find(kDatePlaceholder);
+  return file.replace(at, kDatePlaceholder.size(), kMemoryDateLine);
 }
 
 }  // namespace wux_test

@@ -15,13 +15,6 @@ const std::string kParameters = "/work/WUXPARAM.PAR";
 const std::string kHalfStep =
     parameter_line({" .25 ", " 10 ", " .125 ", " 5 ", " .5 ", " 0 ", " 0 ", " 0 "});
 
-// The expected file as a run dated 31 December 1999 writes it.
-std::string expected_on_memory_date(const std::string& name) {
-  std::string file = expected_file(name);
-  std::size_t at = file.find(kDatePlaceholder);
-  return file.replace(at, kDatePlaceholder.size(), "(12-31-1999)");
-}
-
 TEST(MemorySession, RectangularPocketGivesTheExpectedFileAndCount) {
   MemoryHost host;
   host.put(kParameters, kHalfStep);

@@ -84,6 +84,67 @@ void put(std::string& out, double value) {
   out.append(text, end);
 }
 
+// A step of a path: its letter and a point ("L12.00 40.00").
+void put_point(std::string& out, const char* step, double x, double y) {
+  out += step;
+  put(out, x);
+  out += " ";
+  put(out, y);
+}
+
+// A text element's start at its place, up to its further attributes: <text x="…" y="…".
+void put_text_at(std::string& out, double x, double y) {
+  out += "<text x=\"";
+  put(out, x);
+  out += "\" y=\"";
+  put(out, y);
+  out += "\"";
+}
+
+// A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
+void put_frame(std::string& out, double x, double y, double width, double height) {
+  out += "<rect x=\"";
+  put(out, x);
+  out += "\" y=\"";
+  put(out, y);
+  out += "\" width=\"";
+  put(out, width);
+  out += "\" height=\"";
+  put(out, height);
+  out += "\"";
+}
+
+// Thin lines of one colour (moves in the air, rapids) as one path, in the order of their places
+// so that the picture does not follow the order of a hash set.
+template <class Key, class Hash, class Place, class Draw>
+void put_thin(std::string& out, const std::unordered_set<Key, Hash>& set, const char* colour,
+              const char* dash, Place place, Draw draw) {
+  if (set.empty()) return;
+  std::vector<Key> list(set.begin(), set.end());
+  std::sort(list.begin(), list.end(),
+            [&](const Key& a, const Key& b) { return place(a) < place(b); });
+  out += "<path fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"1\"";
+  if (dash) out += std::string(" stroke-dasharray=\"") + dash + "\"";
+  out += " d=\"";
+  for (const Key& key : list) draw(key);
+  out += "\"/>\n";
+}
+
+// The cuts with their depths, shallow first so that deeper passes lie over them, and at one
+// depth in the order of their places.
+template <class Key, class Hash, class Place>
+std::vector<std::pair<double, Key>> shallow_first(const std::unordered_map<Key, double, Hash>& cuts,
+                                                  Place place) {
+  std::vector<std::pair<double, Key>> ordered;
+  ordered.reserve(cuts.size());
+  for (const auto& [key, z] : cuts) ordered.emplace_back(z, key);
+  std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return place(a.second) < place(b.second);
+  });
+  return ordered;
+}
+
 // A step of 1, 2 or 5 times a power of ten that divides span into about count parts.
 double nice_step(double span, double count) {
   double raw = span / count;
@@ -129,19 +190,25 @@ void ToolpathPicture::add_plan(int kind, double z, const Stroke& given) {
   plan_x_.add(stroke.x1);
   plan_y_.add(stroke.y0);
   plan_y_.add(stroke.y1);
+  keep(plan_, kind, z, stroke);
+}
+
+// A cut is kept at its deepest Z, a move in the air or a rapid once, while there is room.
+template <class Key, class Hash>
+void ToolpathPicture::keep(Kept<Key, Hash>& kept, int kind, double z, const Key& key) {
   if (kind == cut) {
-    auto found = cuts_.find(stroke);
-    if (found != cuts_.end()) {
+    auto found = kept.cuts.find(key);
+    if (found != kept.cuts.end()) {
       found->second = std::min(found->second, z);
     } else if (room()) {
-      cuts_.emplace(stroke, z);
+      kept.cuts.emplace(key, z);
       ++strokes_;
     }
     return;
   }
-  auto& set = kind == air ? air_ : rapids_;
-  if (!set.contains(stroke) && room()) {
-    set.insert(stroke);
+  auto& set = kind == air ? kept.air : kept.rapids;
+  if (!set.contains(key) && room()) {
+    set.insert(key);
     ++strokes_;
   }
 }
@@ -202,22 +269,7 @@ void ToolpathPicture::add_side(int kind, double z, double x0, double z0, double 
     if (level.size() > before_size) strokes_ += level.size() - before_size;
     return;
   }
-  Side side{x0, z0, x1, z1};
-  if (kind == cut) {
-    auto found = side_cuts_.find(side);
-    if (found != side_cuts_.end()) {
-      found->second = std::min(found->second, z);
-    } else if (room()) {
-      side_cuts_.emplace(side, z);
-      ++strokes_;
-    }
-    return;
-  }
-  auto& set = kind == air ? side_air_ : side_rapids_;
-  if (!set.contains(side) && room()) {
-    set.insert(side);
-    ++strokes_;
-  }
+  keep(side_, kind, z, Side{x0, z0, x1, z1});
 }
 
 void ToolpathPicture::observe(const ReadLine& line, const ModalState&) {
@@ -341,17 +393,19 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   };
   std::string facts = std::to_string(summary.lines) + " lines   " + range("X", summary.x) + "   " +
                       range("Y", summary.y) + "   " + range("Z", summary.z) + " " + unit;
-  o += "<text x=\"20\" y=\"68\" font-size=\"13\" xml:space=\"preserve\" fill=\"" +
-       std::string(kInk) + "\">" +
-       xml_text(facts) + "</text>\n";
+  // A line of facts under the title, at its baseline.
+  auto fact_line = [&](const char* y, const std::string& text) {
+    o += std::string("<text x=\"20\" y=\"") + y +
+         "\" font-size=\"13\" xml:space=\"preserve\" fill=\"" + kInk + "\">" + xml_text(text) +
+         "</text>\n";
+  };
+  fact_line("68", facts);
   std::string more = "deepest cut " + (summary.deepest ? "Z " + decimal_text(deepest) : "none") +
                      "   estimated time " + duration_text(title.seconds) + "   tool " +
                      decimal_text(tool) + " " + unit + " (" + title.tool_source + ")";
   if (title.errors > 0) more += "   " + std::to_string(title.errors) + " lines refused";
   if (incomplete_) more += "   picture incomplete: too many distinct moves";
-  o += "<text x=\"20\" y=\"86\" font-size=\"13\" xml:space=\"preserve\" fill=\"" +
-       std::string(kInk) + "\">" +
-       xml_text(more) + "</text>\n";
+  fact_line("86", more);
 
   // Plan: frame, grid and ticks.
   o += "<g id=\"plan\" data-map=\"";
@@ -359,60 +413,35 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   o += " ";
   num(plan_top);
   o += " " + std::to_string(xmin) + " " + std::to_string(ymax) + " " + std::to_string(s) + "\">\n";
-  o += "<rect x=\"";
-  num(kLeft);
-  o += "\" y=\"";
-  num(plan_top);
-  o += "\" width=\"";
-  num(plan_w);
-  o += "\" height=\"";
-  num(plan_h);
-  o += "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
+  put_frame(o, kLeft, plan_top, plan_w, plan_h);
+  o += " fill=\"none\" stroke=\"#bbbbbb\"/>\n";
   double step = nice_step(std::max(xr, yr), 12);
   o += "<g stroke=\"" + std::string(kGrid) + "\" stroke-width=\"1\">";
   std::string ticks;
   for (double k = std::ceil(xmin / step); k * step <= xmax && k < std::ceil(xmin / step) + 60; ++k) {
     double x = px(k * step);
-    o += "<path d=\"M";
-    num(x);
-    o += " ";
-    num(plan_top);
+    put_point(o, "<path d=\"M", x, plan_top);
     o += "V";
     num(plan_top + plan_h);
     o += "\"/>";
-    ticks += "<text x=\"";
-    put(ticks, x);
-    ticks += "\" y=\"";
-    put(ticks, plan_top + plan_h + 16);
-    ticks += "\" text-anchor=\"middle\">" + decimal_text(k * step) + "</text>";
+    put_text_at(ticks, x, plan_top + plan_h + 16);
+    ticks += " text-anchor=\"middle\">" + decimal_text(k * step) + "</text>";
   }
   for (double k = std::ceil(ymin / step); k * step <= ymax && k < std::ceil(ymin / step) + 60; ++k) {
     double y = py(k * step);
-    o += "<path d=\"M";
-    num(kLeft);
-    o += " ";
-    num(y);
+    put_point(o, "<path d=\"M", kLeft, y);
     o += "H";
     num(kLeft + plan_w);
     o += "\"/>";
-    ticks += "<text x=\"";
-    put(ticks, kLeft - 6);
-    ticks += "\" y=\"";
-    put(ticks, y + 4);
-    ticks += "\" text-anchor=\"end\">" + decimal_text(k * step) + "</text>";
+    put_text_at(ticks, kLeft - 6, y + 4);
+    ticks += " text-anchor=\"end\">" + decimal_text(k * step) + "</text>";
   }
   o += "</g>\n<g font-size=\"11\" fill=\"#666\">" + ticks + "</g>\n";
 
   auto segment_path = [&](const Stroke& st) {
-    o += "M";
-    num(px(st.x0));
-    o += " ";
-    num(py(st.y0));
+    put_point(o, "M", px(st.x0), py(st.y0));
     if (st.shape == Stroke::segment) {
-      o += "L";
-      num(px(st.x1));
-      o += " ";
-      num(py(st.y1));
+      put_point(o, "L", px(st.x1), py(st.y1));
       return;
     }
     // An arc counter-clockwise in the plan, drawn as two halves so that no half turns more
@@ -430,80 +459,62 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
     double rm = (r0 + r1) / 2;
     ArcPoint half{st.cx + rm * std::cos(mid), st.cy + rm * std::sin(mid)};
     for (const ArcPoint& p : {half, ArcPoint{st.x1, st.y1}}) {
-      o += "A";
-      num(rm * s);
-      o += " ";
-      num(rm * s);
-      o += " 0 0 0 ";
-      num(px(p.x));
-      o += " ";
-      num(py(p.y));
+      put_point(o, "A", rm * s, rm * s);  // the radii across and up
+      put_point(o, " 0 0 0 ", px(p.x), py(p.y));
     }
   };
 
-  // Moves in the air, thin and grey.
-  auto thin = [&](const std::unordered_set<Stroke, StrokeHash>& set, const char* colour,
-                  const char* dash) {
-    if (set.empty()) return;
-    std::vector<Stroke> list(set.begin(), set.end());
-    std::sort(list.begin(), list.end(), [](const Stroke& a, const Stroke& b) {
-      return std::tie(a.x0, a.y0, a.x1, a.y1, a.cx, a.cy) < std::tie(b.x0, b.y0, b.x1, b.y1, b.cx, b.cy);
-    });
-    o += "<path fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"1\"";
-    if (dash) o += std::string(" stroke-dasharray=\"") + dash + "\"";
-    o += " d=\"";
-    for (const Stroke& st : list) segment_path(st);
-    o += "\"/>\n";
+  // The colour of a cut at a depth.
+  auto cut_colour = [&](double z) { return depth_colour(deepest < 0 ? z / deepest : 1); };
+  // Each depth's cuts as one path in its colour; draw adds a stroke to the path, or as a shape
+  // of its own to the shapes after it.
+  auto by_depth = [&](const auto& ordered, auto draw) {
+    for (std::size_t i = 0; i < ordered.size();) {
+      double z = ordered[i].first;
+      std::string colour = cut_colour(z);
+      std::string shapes;
+      o += "<path stroke=\"" + colour + "\" d=\"";
+      for (; i < ordered.size() && ordered[i].first == z; ++i)
+        draw(ordered[i].second, colour, shapes);
+      o += "\"/>\n";
+      o += shapes;
+    }
   };
-  thin(air_, kAir, nullptr);
+  auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
-  // The cuts, shallow first, so that deeper passes lie over them.
-  std::vector<std::pair<double, Stroke>> ordered;
-  ordered.reserve(cuts_.size());
-  for (auto& [stroke, z] : cuts_) ordered.emplace_back(z, stroke);
-  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    const Stroke& p = a.second;
-    const Stroke& q = b.second;
-    return std::tie(p.shape, p.x0, p.y0, p.x1, p.y1, p.cx, p.cy) <
-           std::tie(q.shape, q.x0, q.y0, q.x1, q.y1, q.cx, q.cy);
-  });
+  // Moves in the air, thin and grey.
+  put_thin(o, plan_.air, kAir, nullptr, plan_place, segment_path);
+
   o += "<g id=\"cuts\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
        "stroke-width=\"";
   num(tool * s);
   o += "\">\n";
-  for (std::size_t i = 0; i < ordered.size();) {
-    double z = ordered[i].first;
-    std::string colour = depth_colour(deepest < 0 ? z / deepest : 1);
-    std::string dots;
-    o += "<path stroke=\"" + colour + "\" d=\"";
-    for (; i < ordered.size() && ordered[i].first == z; ++i) {
-      const Stroke& st = ordered[i].second;
-      if (st.shape == Stroke::point) {
-        dots += "<circle fill=\"" + colour + "\" stroke=\"none\" cx=\"";
-        put(dots, px(st.x0));
-        dots += "\" cy=\"";
-        put(dots, py(st.y0));
-        dots += "\" r=\"";
-        put(dots, tool * s / 2);
-        dots += "\"/>";
-      } else {
-        segment_path(st);
-      }
-    }
-    o += "\"/>\n";
-    o += dots;
-  }
+  // The cuts, shallow first, so that deeper passes lie over them; where the tool only went
+  // down, a dot as wide as the tool.
+  auto plan_cut_place = [](const Stroke& p) {
+    return std::tie(p.shape, p.x0, p.y0, p.x1, p.y1, p.cx, p.cy);
+  };
+  by_depth(shallow_first(plan_.cuts, plan_cut_place),
+           [&](const Stroke& st, const std::string& colour, std::string& dots) {
+             if (st.shape != Stroke::point) {
+               segment_path(st);
+               return;
+             }
+             dots += "<circle fill=\"" + colour + "\" stroke=\"none\" cx=\"";
+             put(dots, px(st.x0));
+             dots += "\" cy=\"";
+             put(dots, py(st.y0));
+             dots += "\" r=\"";
+             put(dots, tool * s / 2);
+             dots += "\"/>";
+           });
   o += "</g>\n";
-  thin(rapids_, kRapid, "6 4");
+  put_thin(o, plan_.rapids, kRapid, "6 4", plan_place, segment_path);
 
   // Feature numbers at their first cut.
   for (const Label& label : labels_) {
-    o += "<text x=\"";
-    num(px(label.x) + 6);
-    o += "\" y=\"";
-    num(py(label.y) - 6);
-    o += "\" font-size=\"14\" font-weight=\"bold\" fill=\"" + std::string(kInk) +
+    put_text_at(o, px(label.x) + 6, py(label.y) - 6);
+    o += " font-size=\"14\" font-weight=\"bold\" fill=\"" + std::string(kInk) +
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
          std::to_string(label.number) + "</text>\n";
   }
@@ -518,11 +529,8 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
          "\"/>";
   }
   o += "</linearGradient></defs>\n";
-  o += "<text x=\"";
-  num(lx);
-  o += "\" y=\"";
-  num(ly + 10);
-  o += "\" font-weight=\"bold\">depth</text>\n";
+  put_text_at(o, lx, ly + 10);
+  o += " font-weight=\"bold\">depth</text>\n";
   double bar_top = ly + 20, bar_h = 200;
   o += "<rect x=\"";
   num(lx);
@@ -531,140 +539,71 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   o += "\" width=\"22\" height=\"";
   num(bar_h);
   o += "\" fill=\"url(#depth)\" stroke=\"#888\"/>\n";
-  o += "<text x=\"";
-  num(lx + 30);
-  o += "\" y=\"";
-  num(bar_top + 10);
-  o += "\">surface Z 0</text>\n";
+  put_text_at(o, lx + 30, bar_top + 10);
+  o += ">surface Z 0</text>\n";
   if (summary.deepest) {
-    o += "<text x=\"";
-    num(lx + 30);
-    o += "\" y=\"";
-    num(bar_top + bar_h);
-    o += "\">Z " + decimal_text(deepest) + "</text>\n";
+    put_text_at(o, lx + 30, bar_top + bar_h);
+    o += ">Z " + decimal_text(deepest) + "</text>\n";
     std::size_t levels = side_levels_.size();
     if (levels > 0 && levels <= 12) {
       for (const auto& [z, intervals] : side_levels_) {
         if (z == deepest || z >= 0) continue;
         double y = bar_top + bar_h * (z / deepest);
-        o += "<path d=\"M";
-        num(lx + 22);
-        o += " ";
-        num(y);
+        put_point(o, "<path d=\"M", lx + 22, y);
         o += "h5\" stroke=\"#888\"/>";
       }
       o += "\n";
     }
   }
   double ky = bar_top + bar_h + 30;
-  o += "<path d=\"M";
-  num(lx);
-  o += " ";
-  num(ky);
+  put_point(o, "<path d=\"M", lx, ky);
   o += "h28\" stroke=\"" + std::string(kRapid) + "\" stroke-dasharray=\"6 4\"/>";
-  o += "<text x=\"";
-  num(lx + 34);
-  o += "\" y=\"";
-  num(ky + 4);
-  o += "\">rapid (G00)</text>\n";
-  o += "<path d=\"M";
-  num(lx);
-  o += " ";
-  num(ky + 20);
+  put_text_at(o, lx + 34, ky + 4);
+  o += ">rapid (G00)</text>\n";
+  put_point(o, "<path d=\"M", lx, ky + 20);
   o += "h28\" stroke=\"" + std::string(kAir) + "\"/>";
-  o += "<text x=\"";
-  num(lx + 34);
-  o += "\" y=\"";
-  num(ky + 24);
-  o += "\">feed in the air</text>\n";
-  o += "<text x=\"";
-  num(lx);
-  o += "\" y=\"";
-  num(ky + 48);
-  o += "\">grid " + decimal_text(step) + " " + unit + "</text>\n";
+  put_text_at(o, lx + 34, ky + 24);
+  o += ">feed in the air</text>\n";
+  put_text_at(o, lx, ky + 48);
+  o += ">grid " + decimal_text(step) + " " + unit + "</text>\n";
   o += "</g>\n";
 
   // Side view: X as in the plan, Z up.
-  o += "<g id=\"side\">\n<text x=\"";
-  num(kLeft);
-  o += "\" y=\"";
-  num(side_top - 10);
-  o += "\" font-size=\"13\" fill=\"" + std::string(kInk) + "\">side view (X, Z)";
+  o += "<g id=\"side\">\n";
+  put_text_at(o, kLeft, side_top - 10);
+  o += " font-size=\"13\" fill=\"" + std::string(kInk) + "\">side view (X, Z)";
   if (zs / s > 1.05) o += ", Z drawn " + decimal_text(zs / s, 1) + " times larger";
-  o += "</text>\n<rect x=\"";
-  num(kLeft);
-  o += "\" y=\"";
-  num(side_top);
-  o += "\" width=\"";
-  num(plan_w);
-  o += "\" height=\"";
-  num(side_h);
-  o += "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
-  o += "<path d=\"M";
-  num(kLeft);
-  o += " ";
-  num(sz(0));
+  o += "</text>\n";
+  put_frame(o, kLeft, side_top, plan_w, side_h);
+  o += " fill=\"none\" stroke=\"#bbbbbb\"/>\n";
+  put_point(o, "<path d=\"M", kLeft, sz(0));
   o += "H";
   num(kLeft + plan_w);
   o += "\" stroke=\"#777\" stroke-width=\"1\"/>";
-  o += "<g font-size=\"11\" fill=\"#666\" text-anchor=\"end\"><text x=\"";
-  num(kLeft - 6);
-  o += "\" y=\"";
-  num(sz(0) + 4);
-  o += "\">Z 0</text>";
+  o += "<g font-size=\"11\" fill=\"#666\" text-anchor=\"end\">";
+  put_text_at(o, kLeft - 6, sz(0) + 4);
+  o += ">Z 0</text>";
   if (summary.deepest) {
-    o += "<text x=\"";
-    num(kLeft - 6);
-    o += "\" y=\"";
-    num(sz(deepest) + 4);
-    o += "\">" + decimal_text(deepest) + "</text>";
+    put_text_at(o, kLeft - 6, sz(deepest) + 4);
+    o += ">" + decimal_text(deepest) + "</text>";
   }
   o += "</g>\n";
   auto side_path = [&](const Side& sd) {
-    o += "M";
-    num(px(sd.x0));
-    o += " ";
-    num(sz(sd.z0));
-    o += "L";
-    num(px(sd.x1));
-    o += " ";
-    num(sz(sd.z1));
+    put_point(o, "M", px(sd.x0), sz(sd.z0));
+    put_point(o, "L", px(sd.x1), sz(sd.z1));
   };
-  auto side_thin = [&](const std::unordered_set<Side, SideHash>& set, const char* colour,
-                       const char* dash) {
-    if (set.empty()) return;
-    std::vector<Side> list(set.begin(), set.end());
-    std::sort(list.begin(), list.end(), [](const Side& a, const Side& b) {
-      return std::tie(a.x0, a.z0, a.x1, a.z1) < std::tie(b.x0, b.z0, b.x1, b.z1);
-    });
-    o += "<path fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"1\"";
-    if (dash) o += std::string(" stroke-dasharray=\"") + dash + "\"";
-    o += " d=\"";
-    for (const Side& sd : list) side_path(sd);
-    o += "\"/>\n";
-  };
-  side_thin(side_air_, kAir, nullptr);
+  auto side_place = [](const Side& a) { return std::tie(a.x0, a.z0, a.x1, a.z1); };
+  put_thin(o, side_.air, kAir, nullptr, side_place, side_path);
   o += "<g fill=\"none\" stroke-width=\"2.5\" stroke-linecap=\"round\">\n";
   for (auto it = side_levels_.rbegin(); it != side_levels_.rend(); ++it) {
-    o += "<path stroke=\"" + depth_colour(deepest < 0 ? it->first / deepest : 1) + "\" d=\"";
+    o += "<path stroke=\"" + cut_colour(it->first) + "\" d=\"";
     for (const auto& [a, b] : it->second) side_path({a, it->first, b, it->first});
     o += "\"/>\n";
   }
-  std::vector<std::pair<double, Side>> side_cuts;
-  for (auto& [sd, z] : side_cuts_) side_cuts.emplace_back(z, sd);
-  std::sort(side_cuts.begin(), side_cuts.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    return std::tie(a.second.x0, a.second.z0, a.second.x1, a.second.z1) <
-           std::tie(b.second.x0, b.second.z0, b.second.x1, b.second.z1);
-  });
-  for (std::size_t i = 0; i < side_cuts.size();) {
-    double z = side_cuts[i].first;
-    o += "<path stroke=\"" + depth_colour(deepest < 0 ? z / deepest : 1) + "\" d=\"";
-    for (; i < side_cuts.size() && side_cuts[i].first == z; ++i) side_path(side_cuts[i].second);
-    o += "\"/>\n";
-  }
+  by_depth(shallow_first(side_.cuts, side_place),
+           [&](const Side& sd, const std::string&, std::string&) { side_path(sd); });
   o += "</g>\n";
-  side_thin(side_rapids_, kRapid, "6 4");
+  put_thin(o, side_.rapids, kRapid, "6 4", side_place, side_path);
   o += "</g>\n</svg>\n";
   out << o;
 }

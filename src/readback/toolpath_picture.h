@@ -73,20 +73,26 @@ class ToolpathPicture {
     double x, y;  // where it first cuts
   };
 
+  // The moves of one view, each kept once: plan strokes or side-view moves.
+  template <class Key, class Hash>
+  struct Kept {
+    std::unordered_map<Key, double, Hash> cuts;  // each cut at its deepest Z
+    std::unordered_set<Key, Hash> air;           // feed moves above the surface
+    std::unordered_set<Key, Hash> rapids;        // rapid moves
+  };
+
   void add_plan(int kind, double z, const Stroke& stroke);
   void add_line(int kind, double z, const Stroke& stroke);
   void flush_run();
   void add_side(int kind, double z, double x0, double z0, double x1, double z1);
+  template <class Key, class Hash>
+  void keep(Kept<Key, Hash>& kept, int kind, double z, const Key& key);
   bool room();
 
   Run run_;
-  std::unordered_map<Stroke, double, StrokeHash> cuts_;  // each cut at its deepest Z
-  std::unordered_set<Stroke, StrokeHash> air_;            // feed moves above the surface
-  std::unordered_set<Stroke, StrokeHash> rapids_;
+  Kept<Stroke, StrokeHash> plan_;  // the plan's strokes
   std::map<double, std::map<double, double>> side_levels_;  // Z: X intervals cut at that Z
-  std::unordered_map<Side, double, SideHash> side_cuts_;    // plunges and ramps, deepest Z
-  std::unordered_set<Side, SideHash> side_air_;
-  std::unordered_set<Side, SideHash> side_rapids_;
+  Kept<Side, SideHash> side_;  // the side view's other moves: plunges, ramps, air and rapids
   std::size_t strokes_ = 0;
   bool incomplete_ = false;
 

@@ -11,6 +11,7 @@
 #endif
 
 #include "readback/readback_files.h"
+#include "readback/toolpath_picture.h"
 #include "support/feature_runs.h"
 
 namespace wux_test {
@@ -75,6 +76,24 @@ TEST(ViewPicture, SameSegmentsAtSeveralDepthsAreDrawnOnceAndCollinearRunsMerge) 
   svg = dir.read("S.svg");
   cuts = plan_cuts(svg);
   EXPECT_EQ(count(cuts, "L"), 1u) << cuts;
+}
+
+TEST(ViewPicture, PastTheMostStrokesTheRestIsLeftOutAndThePictureSaysSo) {
+  // A zigzag cut: every move a stroke of its own, a few more than the picture keeps.
+  RunDir dir;
+  std::string zigzag = "G00 X0 Y0\nM3\nG01 Z-.1 F10\n";
+  const std::size_t moves = wux::readback::kMostStrokes + 50;
+  for (std::size_t i = 1; i <= moves; ++i)
+    zigzag += "G01 X" + std::string(i % 2 ? "1" : "0") + " Y" + std::to_string(i * 0.0001) + "\n";
+  dir.write("ZIG.NC", zigzag + "G00 Z.1\nM5\nM30\n");
+  CommandResult r = run_in_process({"view", (dir / "ZIG.NC").string(), "--tool", ".01"});
+  EXPECT_TRUE(contains(r.out, "picture incomplete: too many distinct moves")) << r.out;
+  std::string svg = dir.read("ZIG.SVG");
+  EXPECT_TRUE(contains(svg, "picture incomplete: too many distinct moves"));
+  // The plan keeps strokes up to the bound (the side view's one level counts too), no more.
+  std::size_t drawn = count(plan_cuts(svg), "L");
+  EXPECT_LE(drawn, wux::readback::kMostStrokes);
+  EXPECT_GE(drawn, wux::readback::kMostStrokes - 2);
 }
 
 TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {

@@ -4,6 +4,7 @@
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "features/pocket_settings.h"
 #include "run/dialogue.h"
 
 namespace wux {
@@ -46,18 +47,13 @@ ext circle_start_y(const RunState& state) {
 }
 
 void diameter_header_block(RunState& state) {
-  const ToolParameters& tool = state.tool;
   GcodeBlock block(state);
   block.text("(THIS FEATURE IS A ").text(state.diameter_label).text(" DIAMETER ").line(")");
   block.text("(CENTER OF DIAMETER X,Y ").number(state.diameter_center_x).text("  ");
   block.number(state.diameter_center_y).line(")");
   block.text("(START DIAMETER ").number(state.start_diameter).line(")");
   block.text("(END DIAMETER ").number(state.end_diameter).line(")");
-  block.text("(START DEPTH ").number(state.depth.start_depth).line(")");
-  block.text("(END DEPTH ").number(state.depth.finish_depth).line(")");
-  block.text("(RADIAL INCREMENT ").number(tool.radial_increment).line(")");
-  block.text("(DEPTH INCREMENT").number(tool.vertical_increment).line(")");
-  block.text("(MILL DIAMETER ").number(tool.tool_diameter).line(")");
+  pocket_settings_lines(block, state, "RADIAL");
   block.close();
 }
 

@@ -6,6 +6,7 @@
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
+#include "features/pocket_settings.h"
 #include "run/dialogue.h"
 
 namespace wux {
@@ -21,7 +22,6 @@ ext inside_below(float corner, float tool) {
 }
 
 void pocket_header_block(RunState& state) {
-  const ToolParameters& tool = state.tool;
   GcodeBlock block(state);
   block.text("(THIS IS FEATURE # ").number(state.feature_number).line(" )");
   block.line("(THIS FEATURE IS A RECTANGULAR POCKET)");
@@ -29,11 +29,7 @@ void pocket_header_block(RunState& state) {
   block.number(state.lower_left_y).line(")");
   block.text("(UPPER RIGHT CORNER IS X,Y ").number(state.upper_right_x).text(" ");
   block.number(state.upper_right_y).line(")");
-  block.text("(START DEPTH ").number(state.depth.start_depth).line(")");
-  block.text("(END DEPTH ").number(state.depth.finish_depth).line(")");
-  block.text("(Y INCREMENT ").number(tool.radial_increment).line(")");
-  block.text("(DEPTH INCREMENT").number(tool.vertical_increment).line(")");
-  block.text("(MILL DIAMETER ").number(tool.tool_diameter).line(")");
+  pocket_settings_lines(block, state, "Y");
   block.close();
 }
 

@@ -15,22 +15,23 @@ namespace wux {
 // The version shown in both banners.
 inline constexpr float kVersion = 2.4f;
 
+// The tool settings, in the order of the parameter file.
 struct ToolParameters {
-  float tool_diameter = 0;
-  float vertical_feed = 0;
-  float vertical_increment = 0;
-  float horizontal_feed = 0;
-  float radial_increment = 0;
-  float home_x = 0;
-  float home_y = 0;
-  float end_position = 0;
+  float tool_diameter = 0;       // diameter of the cutter
+  float vertical_feed = 0;       // feed rate of moves into the work
+  float vertical_increment = 0;  // depth cut by one pass
+  float horizontal_feed = 0;     // feed rate of the cutting moves (the F word of the cuts)
+  float radial_increment = 0;    // step-over from one circle or row to the next
+  float home_x = 0;              // X of the home position
+  float home_y = 0;              // Y of the home position
+  float end_position = 0;        // the end move: 0 to X0 Y0, 1 to home, else none and no M30
 };
 
 // Depths are held as Z values: 0 at the surface, negative below it.
 struct DepthState {
-  float start_depth = 0;
-  float finish_depth = 0;
-  float current_depth = 0;
+  float start_depth = 0;    // Z of the surface the feature starts from
+  float finish_depth = 0;   // Z of the last pass
+  float current_depth = 0;  // Z of the pass being cut
 };
 
 // One point of a path: how the tool reaches it, the point, and an arc's centre offset from the

@@ -29,8 +29,8 @@ struct ToolParameters {
 
 // Depths are held as Z values: 0 at the surface, negative below it.
 struct DepthState {
-  float start_depth = 0;    // Z of the surface the feature starts from
-  float finish_depth = 0;   // Z of the last pass
+  float start_depth = 0;    // Z the cutting starts from: the typed start depth, negated
+  float finish_depth = 0;   // Z of the last pass: the typed finish depth, negated
   float current_depth = 0;  // Z of the pass being cut
 };
 

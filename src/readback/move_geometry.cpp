@@ -62,7 +62,8 @@ void arc_extremes(const Move& arc, const std::function<void(double, double)>& po
   }
 }
 
-// The controller measures how far the end point lies off the circle through the start: with d
+// The rule of LinuxCNC's interpreter (rs274), measured there in inch mode: the controller
+// measures how far the end point lies off the circle through the start: with d
 // the difference of the two radii and r the larger of them, it refuses the arc when d exceeds
 // 100 t, or when d exceeds t and also 0.001 r. The tolerance t is 0.002 * sqrt(2) in inch
 // mode and 0.02 * sqrt(2) after G21 (millimetres).

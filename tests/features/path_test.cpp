@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/feature_session.h"
+#include "support/screen_texts.h"
 
 namespace wux_test {
 namespace {
@@ -13,12 +14,6 @@ using Op = MemoryHost::Op;
 // Tool 0.25, vertical increment 0.125, feed 5, radial increment 0.125.
 const std::string kPathTool = tool_parameters(" .25 ", " .125 ", " 5 ", " .125 ");
 
-const std::string kSubmenu =
-    "         PATH SUBMENU\n"
-    "         1 ENTER POINTS\n"
-    "         2 READ POINTS FROM FILE\n"
-    "         3 RETURN TO MAIN MENU\n"
-    "         ? \n";
 
 std::string segment_question(int k) {
   return "         END POINT OF PREVIOUS SEGMENT\n"
@@ -59,7 +54,7 @@ TEST(PathInMemory, TypedPointsCutInTwoLayers) {
       "(END OF FEATURE # 1 )",
   });
   EXPECT_EQ(host.contents(kOutputPath), expected);
-  EXPECT_TRUE(contains(r.screen, kChosen + kSubmenu +
+  EXPECT_TRUE(contains(r.screen, kChosen + kPathSubmenu +
                                      "         TOOL DIAMETER IS  .25 \n"
                                      "         HOW MANY POINTS (MAX 5)? \n"
                                      "         POINT 1 X,Y ? \n" +
@@ -101,7 +96,7 @@ TEST(PathInMemory, DataFileWithARowOfNoKnownType) {
   SessionResult r = run_feature(host, kPathTool, kFromFile);
   ASSERT_EQ(r.exit_status, 0) << r.screen;
   EXPECT_EQ(host.contents(kOutputPath), kContourFile);
-  EXPECT_TRUE(contains(r.screen, kSubmenu +
+  EXPECT_TRUE(contains(r.screen, kPathSubmenu +
                                      "         INPUT DATA FILE NAME ? \n"
                                      " 4 " + std::string(11, ' ') + "-.05 " + std::string(9, ' ') +
                                      "-.125 " + std::string(8, ' ') + " .05 \n" +

@@ -10,6 +10,7 @@
 
 #include "support/expected_gcode.h"
 #include "support/run_harness.h"
+#include "support/screen_texts.h"
 
 namespace wux_test {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 const std::string kHeader = crlf({"(JOB.TXT)", kDatePlaceholder});
 const std::string kClosing = crlf({"M5", "G00 X0 Y0", "M30"});
 
-const std::string kSubmenu =
-    "         PATH SUBMENU\n"
-    "         1 ENTER POINTS\n"
-    "         2 READ POINTS FROM FILE\n"
-    "         3 RETURN TO MAIN MENU\n"
-    "         ? \n";
 
 // Every value the main menu showed as the current vertical increment, in order.
 std::vector<std::string> increments_shown(const std::string& screen) {
@@ -61,7 +56,7 @@ TEST(PathFromFile, WorkedExampleInAnyLayoutAndLetterCase) {
     RunResult r = dir.run(answers({"JOB", "6", "2", c.typed, "0"}));
     EXPECT_EQ(r.exit_status, 0) << r.screen;
     EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_worked_example.TXT"));
-    EXPECT_TRUE(contains(r.screen, kSubmenu + "         INPUT DATA FILE NAME ? \n" +
+    EXPECT_TRUE(contains(r.screen, kPathSubmenu + "         INPUT DATA FILE NAME ? \n" +
                                        kExampleHeadLine + "         CHECKING DEPTH\n" +
                                        "        INC DEPTH-.25 \n" + "         CHECKING DEPTH\n" +
                                        "         FINISHED CREATING CODE FOR FEATURE 1 \n"))
@@ -246,10 +241,10 @@ TEST(PathSubmenu, ReturnUsesUpANumberAndOtherChoicesAskAgain) {
   RunResult r =
       dir.run(answers({"JOB", "6", "3", "6", "0", "4", "1.5", "3", "6", "2", "PATH1", "0"}));
   EXPECT_EQ(r.exit_status, 0) << r.screen;
-  EXPECT_EQ(occurrences(r.screen, kSubmenu), 6);
+  EXPECT_EQ(occurrences(r.screen, kPathSubmenu), 6);
   // Leaving at once goes straight back to the main menu.
-  EXPECT_TRUE(contains(r.screen, kSubmenu + "\n\n\n          WUX VERSION"));
-  EXPECT_TRUE(contains(r.screen, kSubmenu + kSubmenu + kSubmenu + kSubmenu + "\n\n\n"));
+  EXPECT_TRUE(contains(r.screen, kPathSubmenu + "\n\n\n          WUX VERSION"));
+  EXPECT_TRUE(contains(r.screen, kPathSubmenu + kPathSubmenu + kPathSubmenu + kPathSubmenu + "\n\n\n"));
   EXPECT_EQ(with_date_placeholder(dir.read("JOB.TXT")), expected_file("path_submenu_return.TXT"));
 }
 
@@ -259,7 +254,7 @@ TEST(PathAtConsole, DialogueAndFileOfAnArcTypedAfterRefusedCounts) {
   RunResult r = dir.run(
       answers({"JOB", "6", "1", "0", ".4", "2", "1.5,2.25", "2", "3,4", "1,1", "0", ".1", "0"}));
   EXPECT_EQ(r.exit_status, 0) << r.screen;
-  const std::string dialogue = "         CHOOSE 0-9? \n\n" + kSubmenu +
+  const std::string dialogue = "         CHOOSE 0-9? \n\n" + kPathSubmenu +
                                "         TOOL DIAMETER IS  .25 \n"
                                "         HOW MANY POINTS (MAX 5)? \n"
                                "         A PATH NEEDS AT LEAST ONE POINT\n"

@@ -150,12 +150,7 @@ class PtyRun {
 
   // Waits until the terminal is (or is no longer) in raw mode.
   bool wait_raw(bool raw, int timeout_ms = kWaitMs) {
-    const auto deadline = Clock::now() + milliseconds(timeout_ms);
-    while (raw_now() != raw) {
-      if (Clock::now() >= deadline) return false;
-      pump(Clock::now() + milliseconds(5));
-    }
-    return true;
+    return poll_until([&] { return raw_now() == raw; }, 5, timeout_ms);
   }
 
   // Waits for the prompt and for the program to read the line in raw mode, then types.
@@ -221,26 +216,21 @@ class PtyRun {
     return call == SYS_nanosleep || call == SYS_clock_nanosleep;
   }
   bool wait_for_call(std::initializer_list<long> calls, int timeout_ms = kWaitMs) {
-    const auto deadline = Clock::now() + milliseconds(timeout_ms);
-    for (;;) {
-      long call = call_now();
-      for (long c : calls) {
-        if (call == c) return true;
-      }
-      if (Clock::now() >= deadline) return false;
-      pump(Clock::now() + milliseconds(2));
-    }
+    return poll_until(
+        [&] {
+          long call = call_now();
+          for (long c : calls) {
+            if (call == c) return true;
+          }
+          return false;
+        },
+        2, timeout_ms);
   }
 
   bool stopped() const { return state() == 'T' || state() == 't'; }
 
   bool wait_stopped(bool want, int timeout_ms = kWaitMs) {
-    const auto deadline = Clock::now() + milliseconds(timeout_ms);
-    while (stopped() != want) {
-      if (Clock::now() >= deadline) return false;
-      pump(Clock::now() + milliseconds(5));
-    }
-    return true;
+    return poll_until([&] { return stopped() == want; }, 5, timeout_ms);
   }
 
   VtScreen screen() const {
@@ -250,6 +240,18 @@ class PtyRun {
   }
 
  private:
+  // Checks done (a state of the process, not of its output) every step_ms while reading on what
+  // the program writes, until it holds or timeout_ms has passed.
+  template <class Done>
+  bool poll_until(Done done, int step_ms, int timeout_ms) {
+    const auto deadline = Clock::now() + milliseconds(timeout_ms);
+    while (!done()) {
+      if (Clock::now() >= deadline) return false;
+      pump(Clock::now() + milliseconds(step_ms));
+    }
+    return true;
+  }
+
   [[noreturn]] static void run_shell(const RunDir& dir, bool screen_to_file, bool ignore_stop,
                                      const std::vector<std::string>& args, int gate, int report) {
     char go;

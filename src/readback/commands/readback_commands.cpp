@@ -1,4 +1,4 @@
-#include "readback/readback_commands.h"
+#include "readback/commands/readback_commands.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "readback/gcode_checks.h"
-#include "readback/gcode_reader.h"
+#include "readback/checks/gcode_checks.h"
+#include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
-#include "readback/toolpath_picture.h"
-#include "readback/toolpath_summary.h"
+#include "readback/picture/toolpath_picture.h"
+#include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
 

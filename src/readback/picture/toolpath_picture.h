@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "readback/gcode_reader.h"
-#include "readback/toolpath_summary.h"
+#include "readback/reading/gcode_reader.h"
+#include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
 

@@ -1,4 +1,4 @@
-#include "readback/toolpath_picture.h"
+#include "readback/picture/toolpath_picture.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "readback/move_geometry.h"
+#include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
 
 namespace wux::readback {

@@ -254,7 +254,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
     return kUnreadable;
   }
-  ToolpathPicture picture;
+  ToolpathStrokes picture;
   FileResult result = read_back(name, nullptr, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
@@ -284,7 +284,8 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  picture.write_svg(svg, result.summary, title);
+  picture.finish();
+  write_svg(svg, picture, result.summary, title);
   svg.close();
   if (!svg) {
     err << "wux view: cannot write " << output << "\n";

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Checks that the folders of src/ include each other one way only (tests/folder_cycles.py).
 # Builds WUX three times (g++ with warnings as errors; g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer; clang from a copy of the project in another folder) and runs every
 # test in each build; checks that the two folders give the same error address; checks the
@@ -27,6 +28,8 @@ report_line() {
   rm -rf "$dir"
 }
 
+echo "== folders of src/ include each other one way only"
+python3 tests/folder_cycles.py
 echo "== plain build"
 run_build build-ci
 echo "== sanitizer build"

@@ -1,7 +1,11 @@
-#include "run/program.h"
+#include "session/program.h"
 
+#include <iterator>
 #include <new>
+#include <string>
+#include <string_view>
 
+#include "common/exit_status.h"
 #include "console/base/single.h"
 #include "console/errors/error_report.h"
 #include "console/input/console_input.h"
@@ -21,10 +25,9 @@ namespace wux {
 namespace {
 
 void start_program(RunState& state) {
-  Screen& screen = state.console.screen();
-  screen.clear();
-  print_line(screen, "");
-  print_line(screen, "         WUX V", kVersion);
+  state.console.screen().clear();
+  say(state, "");
+  say(state, "         WUX V", kVersion);
   // ".TXT" is appended whatever the typed name ends with; the file-name rules judge the result.
   state.output_name =
       ask_text(state.console, "         INPUT OUTPUT FILENAME", PromptMark::question) + ".TXT";
@@ -33,35 +36,6 @@ void start_program(RunState& state) {
   state.feature_number = 0;
   create_gcode_file(state);
   load_tool_parameters(state);
-}
-
-void show_main_menu(RunState& state) {
-  Screen& screen = state.console.screen();
-  print_line(screen, "");
-  print_line(screen, "");
-  print_line(screen, "");
-  print_line(screen, "          WUX VERSION ", kVersion);
-  print_line(screen, "");
-  show_setting(state, "         ", Setting::tool_diameter);
-  show_setting(state, "         ", Setting::horizontal_feed);
-  show_setting(state, "         ", Setting::vertical_feed);
-  show_setting(state, "         ", Setting::vertical_increment);
-  show_setting(state, "         ", Setting::radial_increment, "");
-  print_line(screen, "         ");
-  print_line(screen, "");
-  print_line(screen, "         AVAILABLE FEATURES");
-  print_line(screen, "");
-  print_line(screen, "         0  QUIT");
-  print_line(screen, "         1  ADD DIAMETER");
-  print_line(screen, "         2  ADD HORIZONTAL LINE");
-  print_line(screen, "         3  ADD VERTICAL LINE");
-  print_line(screen, "         4  ADD POINT TO POINT LINE");
-  print_line(screen, "         5  ADD ARC");
-  print_line(screen, "         6  ADD PATH");
-  print_line(screen, "         7  RECTANGULAR POCKET");
-  print_line(screen, "         8  DRILL POINT");
-  print_line(screen, "         9  CHANGE TOOL PARAMETERS");
-  print_line(screen, "");
 }
 
 void end_of_program(RunState& state) {
@@ -84,33 +58,73 @@ void end_of_program(RunState& state) {
   state.files.close_all_files();
 }
 
-using Feature = void (*)(RunState&);
+// One choice of the main menu: its line on the screen and what it does.
+struct MenuChoice {
+  int number;                      // what the operator types, shown in front of the text
+  std::string_view text;           // the words of its menu line
+  void (*act)(RunState& state);    // the feature, the parameter menu or the end of the program
+  enum class Kind {
+    feature,   // numbered as the next feature before it runs
+    settings,  // changes the tool settings; the main menu comes back
+    quit,      // ends the program
+  } kind;
+};
+
+using Kind = MenuChoice::Kind;
+
+// The main menu, in the order of its screen.
+constexpr MenuChoice kMainMenu[] = {
+    {0, "QUIT", end_of_program, Kind::quit},
+    {1, "ADD DIAMETER", add_diameter, Kind::feature},
+    {2, "ADD HORIZONTAL LINE", add_horizontal_line, Kind::feature},
+    {3, "ADD VERTICAL LINE", add_vertical_line, Kind::feature},
+    {4, "ADD POINT TO POINT LINE", add_point_to_point_line, Kind::feature},
+    {5, "ADD ARC", add_arc, Kind::feature},
+    {6, "ADD PATH", add_path, Kind::feature},
+    {7, "RECTANGULAR POCKET", rectangular_pocket, Kind::feature},
+    {8, "DRILL POINT", drill_point, Kind::feature},
+    {9, "CHANGE TOOL PARAMETERS", parameter_menu, Kind::settings},
+};
+
+void show_main_menu(RunState& state) {
+  say(state, "");
+  say(state, "");
+  say(state, "");
+  say(state, "          WUX VERSION ", kVersion);
+  say(state, "");
+  show_setting(state, "         ", Setting::tool_diameter);
+  show_setting(state, "         ", Setting::horizontal_feed);
+  show_setting(state, "         ", Setting::vertical_feed);
+  show_setting(state, "         ", Setting::vertical_increment);
+  show_setting(state, "         ", Setting::radial_increment, "");
+  say(state, "         ");
+  say(state, "");
+  say(state, "         AVAILABLE FEATURES");
+  say(state, "");
+  for (const MenuChoice& choice : kMainMenu)
+    say(state, "         " + std::to_string(choice.number) + "  " + std::string(choice.text));
+  say(state, "");
+}
+
+// "CHOOSE 0-9": the first and the last number of the menu.
+std::string choose_prompt() {
+  return "         CHOOSE " + std::to_string(std::begin(kMainMenu)->number) + "-" +
+         std::to_string(std::prev(std::end(kMainMenu))->number);
+}
 
 }  // namespace
 
 bool main_menu(RunState& state) {
   show_main_menu(state);
-  float choice = ask_number(state, "         CHOOSE 0-9");
-  print_line(state.console.screen(), "");
+  float typed = ask_number(state, choose_prompt());
+  say(state, "");
 
-  static constexpr Feature kFeatures[] = {add_diameter,       add_horizontal_line,
-                                          add_vertical_line,  add_point_to_point_line,
-                                          add_arc,            add_path,
-                                          rectangular_pocket, drill_point};
-  for (int i = 1; i <= 8; ++i) {
-    if (choice == static_cast<float>(i)) {
+  for (const MenuChoice& choice : kMainMenu) {
+    if (typed != static_cast<float>(choice.number)) continue;
+    if (choice.kind == Kind::feature)
       state.feature_number = to_single(static_cast<ext>(state.feature_number) + 1);
-      kFeatures[i - 1](state);
-      return true;
-    }
-  }
-  if (choice == 9) {
-    parameter_menu(state);
-    return true;
-  }
-  if (choice == 0) {
-    end_of_program(state);
-    return false;
+    choice.act(state);
+    return choice.kind != Kind::quit;
   }
   return true;
 }
@@ -124,7 +138,7 @@ void run_program(RunState& state) {
 int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_off) {
   RunState state(console, host);
   if (keep_off) state.files.keep_off(*keep_off);
-  int status = 0;
+  int status = kStatusNormalEnd;
   try {
     try {
       run_program(state);

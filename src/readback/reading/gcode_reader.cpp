@@ -18,13 +18,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // No machine travels, feeds or waits this far: a larger number is a fault in the file.
 constexpr double kLargestNumber = 1e9;
 
-// One word of a line: its letter, its number, and the text it was read from.
-struct Word {
-  char letter;
-  double value;
-  std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
-};
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -185,37 +178,65 @@ bool GcodeReader::next() {
   return true;
 }
 
+struct GcodeReader::Word {
+  char letter;
+  double value;
+  std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
+};
+
+struct GcodeReader::LineWords {
+  const Word* by_letter[26] = {};  // every word but G and M, by its letter
+  const Word* g_codes[9] = {};     // the G code of each modal group
+  const Word* m_codes[4] = {};     // the M code of each modal group
+  const Word* given(char letter) const { return by_letter[letter - 'A']; }
+};
+
+bool GcodeReader::refuse(std::string text) {
+  line_.findings.push_back({number_, Severity::error, std::move(text)});
+  line_.refused = true;
+  line_.move.reset();
+  return false;
+}
+
+void GcodeReader::warn(std::string text) {
+  line_.findings.push_back({number_, Severity::warning, std::move(text)});
+}
+
 void GcodeReader::interpret() {
   line_ = ReadLine{};
   line_.number = number_;
-  auto refuse = [this](std::string text) {
-    line_.findings.push_back({number_, Severity::error, std::move(text)});
-    line_.refused = true;
-    line_.move.reset();
-  };
-  auto warn = [this](std::string text) {
-    line_.findings.push_back({number_, Severity::warning, std::move(text)});
-  };
-
-  if (nul_seen_) {
-    refuse("binary data (a NUL byte): this is not a G-code text file; reading stops here");
-    stopped_ = true;
-    return;
-  }
-  if (text_length_ > kLongestLine) {
-    refuse("line too long: " + std::to_string(text_length_) + " characters (at most " +
-           std::to_string(kLongestLine) + " are read)");
-    return;
-  }
+  if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (text == "%") return;  // the tape marker that opens or closes a program
   if (state_.ended) {
     line_.after_end = !text.empty();
     return;
   }
-
-  // The words and comments of the line.
   std::vector<Word> words;
+  if (!read_words(text, words)) return;
+  line_.has_command = !words.empty();
+  if (words.empty()) return;
+  LineWords sorted;
+  ModalState next = state_;
+  if (!sort_words(words, sorted) || !next_modes(sorted, next) || !next_move(sorted, next)) return;
+  state_ = next;
+}
+
+// The line as bytes: text, and not longer than a controller reads.
+bool GcodeReader::line_readable() {
+  if (nul_seen_) {
+    stopped_ = true;
+    return refuse("binary data (a NUL byte): this is not a G-code text file; reading stops here");
+  }
+  if (text_length_ > kLongestLine) {
+    return refuse("line too long: " + std::to_string(text_length_) + " characters (at most " +
+                  std::to_string(kLongestLine) + " are read)");
+  }
+  return true;
+}
+
+// The words and comments of the line, each word's number read.
+bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
     if (is_blank(c)) {
@@ -260,60 +281,63 @@ void GcodeReader::interpret() {
       return refuse("unexpected character " + character_name(c));
     }
   }
-  line_.has_command = !words.empty();
-  if (words.empty()) return;
+  return true;
+}
 
-  // Every word checked against the others before anything takes effect.
-  const Word* by_letter[26] = {};
-  const Word* g_codes[9] = {};
-  const Word* m_codes[4] = {};
+// Every word checked against the others: one code of each modal group, one word of each letter.
+bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) {
   for (std::size_t w = 0; w < words.size(); ++w) {
     const Word& word = words[w];
     if (word.letter == 'G') {
       int group = g_group(code_tenths(word.value));
       if (group < 0) return refuse("unknown G code " + word.text);
-      if (g_codes[group]) {
+      if (const Word* first = sorted.g_codes[group]) {
         if (group == g_motion) {
-          return refuse("two motion codes on one line: " + g_codes[group]->text + " and " +
-                        word.text);
+          return refuse("two motion codes on one line: " + first->text + " and " + word.text);
         }
-        return refuse("two codes of one modal group on one line: " + g_codes[group]->text +
-                      " and " + word.text);
+        return refuse("two codes of one modal group on one line: " + first->text + " and " +
+                      word.text);
       }
-      g_codes[group] = &word;
+      sorted.g_codes[group] = &word;
     } else if (word.letter == 'M') {
       int group = m_group(code_tenths(word.value));
       if (group < 0) return refuse("unknown M code " + word.text);
-      if (m_codes[group]) {
-        return refuse("two codes of one modal group on one line: " + m_codes[group]->text +
-                      " and " + word.text);
+      if (const Word* first = sorted.m_codes[group]) {
+        return refuse("two codes of one modal group on one line: " + first->text + " and " +
+                      word.text);
       }
-      m_codes[group] = &word;
+      sorted.m_codes[group] = &word;
     } else {
-      const Word*& slot = by_letter[word.letter - 'A'];
+      const Word*& slot = sorted.by_letter[word.letter - 'A'];
       if (slot) return refuse(std::string("two ") + word.letter + " words on one line");
-      if (word.letter == 'N' && w != 0) return refuse("line number " + word.text + " must begin the line");
+      if (word.letter == 'N' && w != 0) {
+        return refuse("line number " + word.text + " must begin the line");
+      }
       slot = &word;
     }
   }
-  auto given = [&](char letter) { return by_letter[letter - 'A']; };
+  return true;
+}
 
-  ModalState next = state_;
-  if (const Word* units = g_codes[g_units]) next.millimetres = code_tenths(units->value) == 210;
-  if (const Word* distance = g_codes[g_distance])
+// The modes the line sets: units, distance mode, feed, spindle, pause and motion code.
+bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
+  if (const Word* units = sorted.g_codes[g_units])
+    next.millimetres = code_tenths(units->value) == 210;
+  if (const Word* distance = sorted.g_codes[g_distance])
     next.incremental = code_tenths(distance->value) == 910;
-  if (const Word* f = given('F')) {
+  if (const Word* f = sorted.given('F')) {
     if (f->value < 0) return refuse("negative feed rate " + f->text);
     next.feed = f->value;
   }
-  if (const Word* spindle = m_codes[m_spindle]) next.spindle_on = code_tenths(spindle->value) != 50;
-  if (g_codes[g_dwell]) {
-    const Word* p = given('P');
+  if (const Word* spindle = sorted.m_codes[m_spindle])
+    next.spindle_on = code_tenths(spindle->value) != 50;
+  if (sorted.g_codes[g_dwell]) {
+    const Word* p = sorted.given('P');
     if (!p) return refuse("G04 needs P, the pause in seconds");
     if (p->value < 0) return refuse("negative pause " + p->text);
     line_.dwell_seconds = p->value;
   }
-  if (const Word* motion = g_codes[g_motion]) {
+  if (const Word* motion = sorted.g_codes[g_motion]) {
     switch (code_tenths(motion->value)) {
       case 0: next.motion = Motion::rapid; break;
       case 10: next.motion = Motion::line; break;
@@ -322,6 +346,12 @@ void GcodeReader::interpret() {
       default: next.motion.reset(); break;
     }
   }
+  return true;
+}
+
+// The move the line makes in the modes worked out, and the program end.
+bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
+  auto given = [&](char letter) { return sorted.given(letter); };
   bool axes = given('X') || given('Y') || given('Z');
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   bool centre_words = given('I') || given('J') || given('R');
@@ -329,7 +359,9 @@ void GcodeReader::interpret() {
     return refuse("I, J and R are read only with the end point of an arc (G02, G03)");
   }
   if (axes) {
-    if (!next.motion) return refuse("X, Y or Z with no motion code in effect (G00 or G01 first)");
+    if (!next.motion) {
+      return refuse("X, Y or Z with no motion code in effect (G00 or G01 first)");
+    }
     Move move;
     move.motion = *next.motion;
     move.from = state_.position;
@@ -351,7 +383,9 @@ void GcodeReader::interpret() {
         if (chord == 0) return refuse("an arc given by R cannot end where it starts");
         double half = chord / 2;
         double radius = std::fabs(r->value);
-        if (radius < half * (1 - 1e-12)) return refuse("radius " + r->text + " too small for the end point");
+        if (radius < half * (1 - 1e-12)) {
+          return refuse("radius " + r->text + " too small for the end point");
+        }
         double offset = std::sqrt(std::max(0.0, radius * radius - half * half));
         double side = (move.motion == Motion::clockwise ? 1 : -1) * (r->value > 0 ? 1 : -1);
         move.centre_x = move.from.x + dx / 2 + side * offset * dy / chord;
@@ -368,7 +402,7 @@ void GcodeReader::interpret() {
     next.position = move.to;
     line_.move = move;
   }
-  if (const Word* stop = m_codes[m_stop]) {
+  if (const Word* stop = sorted.m_codes[m_stop]) {
     int code = code_tenths(stop->value);
     if (code == 20 || code == 300) {
       line_.ends_program = true;
@@ -376,7 +410,7 @@ void GcodeReader::interpret() {
       next.spindle_on = false;
     }
   }
-  state_ = next;
+  return true;
 }
 
 }  // namespace wux::readback

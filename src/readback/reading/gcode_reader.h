@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wux::readback {
@@ -79,8 +80,20 @@ class GcodeReader {
   const ModalState& state() const { return state_; }
 
  private:
+  struct Word;       // one word of a line: its letter and number
+  struct LineWords;  // a line's words sorted by letter and modal group
+
   bool next_raw_line();
+  // Reads the current line: first the whole line is checked (its bytes, its words, the words
+  // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
+  bool line_readable();
+  bool read_words(std::string_view text, std::vector<Word>& words);
+  bool sort_words(const std::vector<Word>& words, LineWords& sorted);
+  bool next_modes(const LineWords& sorted, ModalState& next);
+  bool next_move(const LineWords& sorted, ModalState& next);
+  bool refuse(std::string text);  // the line refused; false, to return at once
+  void warn(std::string text);
 
   std::istream& in_;
   std::vector<char> buffer_;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
@@ -25,9 +26,6 @@ namespace wux::readback {
 
 namespace {
 
-constexpr int kTaken = 0;
-constexpr int kRefused = 1;
-constexpr int kUnreadable = 2;
 // Findings shown per file; the rest are counted.
 constexpr std::size_t kShownFindings = 100;
 
@@ -132,31 +130,31 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else if (options && arg == "--rapid") {
       if (i + 1 >= argc || !(rapid = positive_number(argv[++i]))) {
         err << "wux check: --rapid needs a rate above 0 (units per minute)\n" << kCheckUsage << "\n";
-        return kUnreadable;
+        return kStatusUnreadable;
       }
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       err << "wux check: unknown option " << arg << "\n" << kCheckUsage << "\n";
-      return kUnreadable;
+      return kStatusUnreadable;
     } else {
       files.push_back(arg);
     }
   }
   if (files.empty()) {
     err << kCheckUsage << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
-  int status = kTaken;
+  int status = kStatusTaken;
   for (const std::string& name : files) {
     FileResult result = read_back(name, &out, err, [](const ReadLine&, const ModalState&) {});
     if (!result.readable) {
-      status = kUnreadable;
+      status = kStatusUnreadable;
       continue;
     }
     write_summary(out, name, result.summary, rapid);
     out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
         << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
     out.flush();
-    if (result.errors > 0 && status == kTaken) status = kRefused;
+    if (result.errors > 0 && status == kStatusTaken) status = kStatusRefused;
   }
   return status;
 }
@@ -224,7 +222,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
       const char* name = value();
       if (!name || !*name) {
         err << "wux view: -o needs the name of the picture\n" << kViewUsage << "\n";
-        return kUnreadable;
+        return kStatusUnreadable;
       }
       output = name;
     } else if (options && (arg == "--tool" || arg == "--rapid")) {
@@ -232,19 +230,19 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
       std::optional<double> number = text ? positive_number(text) : std::nullopt;
       if (!number) {
         err << "wux view: " << arg << " needs a number above 0\n" << kViewUsage << "\n";
-        return kUnreadable;
+        return kStatusUnreadable;
       }
       (arg == "--tool" ? tool : rapid) = number;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       err << "wux view: unknown option " << arg << "\n" << kViewUsage << "\n";
-      return kUnreadable;
+      return kStatusUnreadable;
     } else {
       files.push_back(arg);
     }
   }
   if (files.size() != 1) {
     err << kViewUsage << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   const std::string& name = files.front();
   if (output.empty()) output = picture_name(name);
@@ -252,13 +250,13 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (::stat(name.c_str(), &file_info) == 0 && ::stat(output.c_str(), &output_info) == 0 &&
       file_info.st_dev == output_info.st_dev && file_info.st_ino == output_info.st_ino) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   ToolpathStrokes picture;
   FileResult result = read_back(name, nullptr, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
-  if (!result.readable) return kUnreadable;
+  if (!result.readable) return kStatusUnreadable;
 
   PictureTitle title;
   title.file_name = name;
@@ -282,14 +280,14 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::ofstream svg(output, std::ios::binary | std::ios::trunc);
   if (!svg) {
     err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   picture.finish();
   write_svg(svg, picture, result.summary, title);
   svg.close();
   if (!svg) {
     err << "wux view: cannot write " << output << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   out << output << "\n";
   out << name << ": tool diameter " << decimal_text(title.tool_diameter) << " ("
@@ -300,7 +298,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
   out << "\n";
-  return result.errors > 0 ? kRefused : kTaken;
+  return result.errors > 0 ? kStatusRefused : kStatusTaken;
 }
 
 }  // namespace wux::readback

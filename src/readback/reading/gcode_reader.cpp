@@ -9,6 +9,8 @@
 #include <limits>
 #include <string_view>
 
+#include "readback/readback_text.h"
+
 namespace wux::readback {
 
 namespace {
@@ -33,24 +35,6 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// A decimal number: an optional sign, digits with at most one point, at least one digit.
-bool well_formed(std::string_view s) {
-  std::size_t at = 0;
-  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
-  bool digit = false;
-  bool point = false;
-  for (; at < s.size(); ++at) {
-    if (is_digit(s[at])) {
-      digit = true;
-    } else if (s[at] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
 }
 
 // The value of a well-formed number; short ones exactly rounded without the library's parser.
@@ -191,15 +175,15 @@ struct GcodeReader::LineWords {
   const Word* given(char letter) const { return by_letter[letter - 'A']; }
 };
 
-bool GcodeReader::refuse(std::string text) {
-  line_.findings.push_back({number_, Severity::error, std::move(text)});
+bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure> figures) {
+  line_.findings.push_back({number_, rule, std::move(text), std::move(figures)});
   line_.refused = true;
   line_.move.reset();
   return false;
 }
 
-void GcodeReader::warn(std::string text) {
-  line_.findings.push_back({number_, Severity::warning, std::move(text)});
+void GcodeReader::warn(Rule rule, std::string text) {
+  line_.findings.push_back({number_, rule, std::move(text), {}});
 }
 
 void GcodeReader::interpret() {
@@ -226,11 +210,14 @@ void GcodeReader::interpret() {
 bool GcodeReader::line_readable() {
   if (nul_seen_) {
     stopped_ = true;
-    return refuse("binary data (a NUL byte): this is not a G-code text file; reading stops here");
+    return refuse(Rule::binary_data,
+                  "binary data (a NUL byte): this is not a G-code text file; reading stops here");
   }
   if (text_length_ > kLongestLine) {
-    return refuse("line too long: " + std::to_string(text_length_) + " characters (at most " +
-                  std::to_string(kLongestLine) + " are read)");
+    return refuse(Rule::line_too_long,
+                  "line too long: " + std::to_string(text_length_) + " characters (at most " +
+                      std::to_string(kLongestLine) + " are read)",
+                  {{"length", static_cast<double>(text_length_)}});
   }
   return true;
 }
@@ -243,7 +230,8 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       ++i;
     } else if (c == '(') {
       std::size_t close = text.find(')', i + 1);
-      if (close == std::string_view::npos) return refuse("comment not closed: no ')'");
+      if (close == std::string_view::npos)
+        return refuse(Rule::comment_not_closed, "comment not closed: no ')'");
       line_.comments.emplace_back(trimmed(text.substr(i + 1, close - i - 1)));
       i = close + 1;
     } else if (c == ';') {
@@ -261,24 +249,30 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       std::string shown = std::string(1, letter) + std::string(raw);
       if (!known_letter(letter)) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
-        if (exponent) return refuse("a number in exponent form cannot be read (E" + compact + ")");
-        return refuse("unknown word \"" + shown + "\"");
+        if (exponent)
+          return refuse(Rule::exponent_number,
+                        "a number in exponent form cannot be read (E" + compact + ")");
+        return refuse(Rule::unknown_word, "unknown word \"" + shown + "\"");
       }
-      if (compact.empty()) return refuse(std::string(1, letter) + " has no number");
-      if (!well_formed(compact)) {
-        return refuse("cannot read the number \"" + std::string(raw) + "\" after " + letter);
+      if (compact.empty())
+        return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
+      if (!plain_decimal(compact)) {
+        return refuse(Rule::unreadable_number,
+                      "cannot read the number \"" + std::string(raw) + "\" after " + letter);
       }
       double value = number_value(compact);
       if (!(std::fabs(value) < kLargestNumber)) {
-        return refuse("number out of range: " + std::string(1, letter) + compact);
+        return refuse(Rule::number_out_of_range,
+                      "number out of range: " + std::string(1, letter) + compact);
       }
       if (compact.size() != raw.size()) {
-        warn("blank inside a number: \"" + shown + "\" is read as " + letter + compact);
+        warn(Rule::blank_in_number,
+             "blank inside a number: \"" + shown + "\" is read as " + letter + compact);
       }
       words.push_back({letter, value, std::string(1, letter) + compact});
       i = end;
     } else {
-      return refuse("unexpected character " + character_name(c));
+      return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
     }
   }
   return true;
@@ -290,28 +284,32 @@ bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) 
     const Word& word = words[w];
     if (word.letter == 'G') {
       int group = g_group(code_tenths(word.value));
-      if (group < 0) return refuse("unknown G code " + word.text);
+      if (group < 0) return refuse(Rule::unknown_g_code, "unknown G code " + word.text);
       if (const Word* first = sorted.g_codes[group]) {
         if (group == g_motion) {
-          return refuse("two motion codes on one line: " + first->text + " and " + word.text);
+          return refuse(Rule::two_motion_codes,
+                        "two motion codes on one line: " + first->text + " and " + word.text);
         }
-        return refuse("two codes of one modal group on one line: " + first->text + " and " +
-                      word.text);
+        return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
+                                                     first->text + " and " + word.text);
       }
       sorted.g_codes[group] = &word;
     } else if (word.letter == 'M') {
       int group = m_group(code_tenths(word.value));
-      if (group < 0) return refuse("unknown M code " + word.text);
+      if (group < 0) return refuse(Rule::unknown_m_code, "unknown M code " + word.text);
       if (const Word* first = sorted.m_codes[group]) {
-        return refuse("two codes of one modal group on one line: " + first->text + " and " +
-                      word.text);
+        return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
+                                                     first->text + " and " + word.text);
       }
       sorted.m_codes[group] = &word;
     } else {
       const Word*& slot = sorted.by_letter[word.letter - 'A'];
-      if (slot) return refuse(std::string("two ") + word.letter + " words on one line");
+      if (slot)
+        return refuse(Rule::repeated_word,
+                      std::string("two ") + word.letter + " words on one line");
       if (word.letter == 'N' && w != 0) {
-        return refuse("line number " + word.text + " must begin the line");
+        return refuse(Rule::line_number_not_first,
+                      "line number " + word.text + " must begin the line");
       }
       slot = &word;
     }
@@ -326,24 +324,34 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
   if (const Word* distance = sorted.g_codes[g_distance])
     next.incremental = code_tenths(distance->value) == 910;
   if (const Word* f = sorted.given('F')) {
-    if (f->value < 0) return refuse("negative feed rate " + f->text);
+    if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text);
     next.feed = f->value;
   }
   if (const Word* spindle = sorted.m_codes[m_spindle])
     next.spindle_on = code_tenths(spindle->value) != 50;
   if (sorted.g_codes[g_dwell]) {
     const Word* p = sorted.given('P');
-    if (!p) return refuse("G04 needs P, the pause in seconds");
-    if (p->value < 0) return refuse("negative pause " + p->text);
+    if (!p) return refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
+    if (p->value < 0) return refuse(Rule::negative_pause, "negative pause " + p->text);
     line_.dwell_seconds = p->value;
   }
   if (const Word* motion = sorted.g_codes[g_motion]) {
     switch (code_tenths(motion->value)) {
-      case 0: next.motion = Motion::rapid; break;
-      case 10: next.motion = Motion::line; break;
-      case 20: next.motion = Motion::clockwise; break;
-      case 30: next.motion = Motion::counter_clockwise; break;
-      default: next.motion.reset(); break;
+      case 0:
+        next.motion = Motion::rapid;
+        break;
+      case 10:
+        next.motion = Motion::line;
+        break;
+      case 20:
+        next.motion = Motion::clockwise;
+        break;
+      case 30:
+        next.motion = Motion::counter_clockwise;
+        break;
+      default:
+        next.motion.reset();
+        break;
     }
   }
   return true;
@@ -356,11 +364,13 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   bool centre_words = given('I') || given('J') || given('R');
   if (centre_words && (!arc || !axes)) {
-    return refuse("I, J and R are read only with the end point of an arc (G02, G03)");
+    return refuse(Rule::centre_without_arc,
+                  "I, J and R are read only with the end point of an arc (G02, G03)");
   }
   if (axes) {
     if (!next.motion) {
-      return refuse("X, Y or Z with no motion code in effect (G00 or G01 first)");
+      return refuse(Rule::axes_without_motion,
+                    "X, Y or Z with no motion code in effect (G00 or G01 first)");
     }
     Move move;
     move.motion = *next.motion;
@@ -373,18 +383,22 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     place('Y', move.to.y);
     place('Z', move.to.z);
     if (arc) {
-      if (!given('X') && !given('Y')) return refuse("arc with no end point in X or Y");
+      if (!given('X') && !given('Y'))
+        return refuse(Rule::arc_without_end, "arc with no end point in X or Y");
       const Word* r = given('R');
-      if (r && (given('I') || given('J'))) return refuse("arc with both R and I, J");
+      if (r && (given('I') || given('J')))
+        return refuse(Rule::arc_with_r_and_ij, "arc with both R and I, J");
       if (r) {
         double dx = move.to.x - move.from.x;
         double dy = move.to.y - move.from.y;
         double chord = std::hypot(dx, dy);
-        if (chord == 0) return refuse("an arc given by R cannot end where it starts");
+        if (chord == 0)
+          return refuse(Rule::r_arc_closed, "an arc given by R cannot end where it starts");
         double half = chord / 2;
         double radius = std::fabs(r->value);
         if (radius < half * (1 - 1e-12)) {
-          return refuse("radius " + r->text + " too small for the end point");
+          return refuse(Rule::radius_too_small,
+                        "radius " + r->text + " too small for the end point");
         }
         double offset = std::sqrt(std::max(0.0, radius * radius - half * half));
         double side = (move.motion == Motion::clockwise ? 1 : -1) * (r->value > 0 ? 1 : -1);
@@ -394,7 +408,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
         move.centre_x = move.from.x + (given('I') ? given('I')->value : 0);
         move.centre_y = move.from.y + (given('J') ? given('J')->value : 0);
       } else {
-        return refuse("arc with no centre (I and J)");
+        return refuse(Rule::arc_without_centre, "arc with no centre (I and J)");
       }
     }
     move.feed = next.feed;

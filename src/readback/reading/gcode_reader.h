@@ -10,19 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "readback/checks/rule_table.h"
+
 namespace wux::readback {
 
 // The longest line a controller takes; longer lines are refused and not read further.
 inline constexpr std::size_t kLongestLine = 255;
-
-enum class Severity { error, warning };
-
-// One finding about one line of the file.
-struct Diagnostic {
-  std::uint64_t line = 0;  // line number in the file, counted from 1
-  Severity severity = Severity::error;
-  std::string text;        // what is wrong, in the words an operator reads
-};
 
 enum class Motion { rapid, line, clockwise, counter_clockwise };
 
@@ -92,8 +85,9 @@ class GcodeReader {
   bool sort_words(const std::vector<Word>& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
-  bool refuse(std::string text);  // the line refused; false, to return at once
-  void warn(std::string text);
+  // The line refused, nothing of it taking effect; false, to return at once.
+  bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
+  void warn(Rule rule, std::string text);
 
   std::istream& in_;
   std::vector<char> buffer_;

@@ -39,11 +39,17 @@ std::string decimal_text(double value, int places) {
 }
 
 std::string duration_text(double seconds) {
-  if (!std::isfinite(seconds) || seconds < 0) return "?";
+  // Past this, a time is a fault of the file rather than a job to wait for.
+  constexpr double kMostHours = 10000;
+  if (std::isnan(seconds)) return "?";
+  if (seconds > kMostHours * 3600) return "more than 10000 h";
+  // Rounded once, to the unit the text shows: seconds under the hour, minutes from it on.
   long long whole = std::llround(seconds);
+  if (whole < 0) return "?";
   char text[64];
   if (whole >= 3600) {
-    std::snprintf(text, sizeof text, "%lld h %02lld min", whole / 3600, (whole % 3600 + 30) / 60);
+    long long minutes = std::llround(seconds / 60);
+    std::snprintf(text, sizeof text, "%lld h %02lld min", minutes / 60, minutes % 60);
   } else if (whole >= 60) {
     std::snprintf(text, sizeof text, "%lld min %02lld s", whole / 60, whole % 60);
   } else {

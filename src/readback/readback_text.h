@@ -14,7 +14,8 @@ bool plain_decimal(std::string_view text);
 // value with at most places decimals, trailing zeros dropped ("1.25", "-0.1", "3").
 std::string decimal_text(double value, int places = 4);
 
-// A duration such as "1 h 02 min", "3 min 12 s" or "45 s".
+// A duration such as "1 h 02 min", "3 min 12 s" or "45 s", rounded once to its last unit (119.5
+// minutes is "2 h 00 min"); "more than 10000 h" beyond that, "?" for no time at all (NaN, < 0).
 std::string duration_text(double seconds);
 
 // text as a JSON string with its quotes: control characters as \u escapes, and each byte that

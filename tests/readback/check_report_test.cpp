@@ -185,3 +185,39 @@ TEST(CheckReport, OptionsSharedByCheckAndView) {
 
 }  // namespace
 }  // namespace wux_test
+
+namespace wux_test {
+namespace {
+
+// The time is rounded once, to the unit its text shows, and the rounding carries: to the second
+// under an hour, to the minute from an hour on.
+TEST(CheckReport, TimeTextRoundsOnceAndCarries) {
+  const std::pair<double, std::string> cases[] = {
+      {0, "0 s"},
+      {0.4, "0 s"},
+      {-0.3, "0 s"},  // a rounding error below zero is no time, never a negative one
+      {44.6, "45 s"},
+      {59.5, "1 min 00 s"},
+      {192, "3 min 12 s"},
+      {3599.4, "59 min 59 s"},
+      {3599.5, "1 h 00 min"},
+      {3600 + 29.9, "1 h 00 min"},
+      {3600 + 30, "1 h 01 min"},
+      {3720, "1 h 02 min"},
+      {119.5 * 60, "2 h 00 min"},  // never "1 h 60 min"
+      {119.4 * 60, "1 h 59 min"},
+      {25 * 3600 + 59.6 * 60, "26 h 00 min"},
+      {10000.0 * 3600, "10000 h 00 min"},
+      {10000.0 * 3600 + 60, "more than 10000 h"},
+      {1e300, "more than 10000 h"},
+      {std::numeric_limits<double>::infinity(), "more than 10000 h"},
+      {-5, "?"},
+      {std::numeric_limits<double>::quiet_NaN(), "?"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(wux::readback::duration_text(seconds), text) << seconds;
+  }
+}
+
+}  // namespace
+}  // namespace wux_test

@@ -3,6 +3,7 @@
 // it uses, and the command-line options the two commands share.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -217,6 +218,51 @@ TEST(CheckReport, TimeTextRoundsOnceAndCarries) {
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(wux::readback::duration_text(seconds), text) << seconds;
   }
+}
+
+}  // namespace
+}  // namespace wux_test
+
+namespace wux_test {
+namespace {
+
+// Every feature named is counted, however many; the list of their numbers stays short.
+TEST(CheckReport, EveryFeatureNamedIsCounted) {
+  RunDir dir;
+  std::string file;
+  for (int n = 1; n <= 100000; ++n) {
+    file += "(THIS IS FEATURE # " + std::to_string(n) + " )\n";
+    file += "(END OF FEATURE # " + std::to_string(n) + " )\n";
+  }
+  dir.write("MANY.NC", file + "(THIS IS FEATURE # 7 )\nM30\n");
+  CommandResult r = run_in_process({"check", (dir / "MANY.NC").string()});
+  EXPECT_TRUE(contains(r.out, ": 200002 lines, 100000 features named in comments (1, 2, 3, 4, 5, "
+                              "6, 7, 8, 9, 10, ...), inch\n"))
+      << r.out;
+}
+
+// A NUL byte ends the reading where it stands: the rest of its line, however long, is not read.
+// The file here is a sparse one of a terabyte whose hole is one endless line.
+TEST(CheckReport, ANulByteStopsTheReadingAtOnce) {
+  RunDir dir;
+  fs::path path = dir / "HOLE.NC";
+  dir.write("HOLE.NC", std::string("G01 X1 F5\nG01 X", 15) + std::string(1, '\0'));
+  std::error_code ec;
+  fs::resize_file(path, std::uintmax_t{1} << 40, ec);
+  if (ec) GTEST_SKIP() << "no sparse file of a terabyte here: " << ec.message();
+  auto start = std::chrono::steady_clock::now();
+  CommandResult r = run_in_process({"check", path.string()});
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove(path);
+  EXPECT_LT(seconds, 5);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(findings(r.out),
+            (std::vector<std::string>{
+                path.string() + ":2: error: binary data (a NUL byte): this is not a G-code text "
+                                "file; reading stops here [binary-data]",
+                path.string() + ":2: warning: no program end (M30 or M2) [no-program-end]"}))
+      << r.out;
 }
 
 }  // namespace

@@ -137,13 +137,19 @@ bool GcodeReader::next_raw_line() {
     std::size_t available = buffer_end_ - buffer_at_;
     const void* lf = std::memchr(start, '\n', available);
     std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
-    if (std::memchr(start, '\0', take)) nul_seen_ = true;
+    // A NUL ends the line where it stands: the file is not text, and nothing after it is read.
+    if (const void* nul = std::memchr(start, '\0', take)) {
+      nul_seen_ = true;
+      take = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      lf = nullptr;
+    }
     if (text_.size() <= kLongestLine) {
       text_.append(start, std::min(take, kLongestLine + 1 - text_.size()));
     }
     if (take > 0) last_ = start[take - 1];
     text_length_ += take;
     buffer_at_ += take;
+    if (nul_seen_) return true;
     if (lf) {
       ++buffer_at_;
       if (text_length_ > 0 && last_ == '\r') {

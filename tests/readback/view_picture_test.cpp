@@ -96,6 +96,29 @@ TEST(ViewPicture, PastTheMostStrokesTheRestIsLeftOutAndThePictureSaysSo) {
   EXPECT_GE(drawn, wux::readback::kMostStrokes - 2);
 }
 
+// A pocket retraces its rows at every depth: however many layers, the picture holds each row
+// once, and stays within a few hundred kilobytes.
+TEST(ViewPicture, APocketOfManyLayersGivesASmallPicture) {
+  RunDir dir;
+  std::string pocket = "G00 Z.1\nG00 X0 Y0\nM3\n";
+  char move[64];
+  for (int layer = 1; layer <= 300; ++layer) {
+    std::snprintf(move, sizeof move, "G01 Z-%.3f F10\n", layer * 0.001);
+    pocket += move;
+    for (int row = 0; row < 600; ++row) {
+      std::snprintf(move, sizeof move, "G01 X%d Y%.3f F5\nG01 Y%.3f\n", row % 2 ? 0 : 9,
+                    row * 0.005, row * 0.005 + 0.005);
+      pocket += move;
+    }
+    pocket += "G00 Z.1\nG00 X0 Y0\n";
+  }
+  dir.write("POCKET.NC", pocket + "M5\nM30\n");
+  CommandResult r = run_in_process({"view", (dir / "POCKET.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_FALSE(contains(r.out, "incomplete")) << r.out;
+  EXPECT_LT(dir.read("POCKET.SVG").size(), 300000u);
+}
+
 TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   RunDir dir;
   dir.write_parameters();

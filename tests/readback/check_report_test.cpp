@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 #include <set>
 
 #include "readback/checks/rule_table.h"
@@ -23,10 +22,17 @@ using wux::readback::Severity;
 
 TEST(CheckReport, EveryRuleHasAStableKebabCodeAndAMeaning) {
   std::set<std::string> codes;
-  const std::regex kebab("[a-z0-9]+(-[a-z0-9]+)*");
+  // Lower-case words of letters and digits, joined by single hyphens.
+  auto kebab = [](std::string_view code) {
+    if (code.empty() || code.front() == '-' || code.back() == '-') return false;
+    if (code.find("--") != std::string_view::npos) return false;
+    for (char c : code)
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+  };
   for (const RuleRow& row : rule_table()) {
     SCOPED_TRACE(row.code);
-    EXPECT_TRUE(std::regex_match(row.code, kebab));
+    EXPECT_TRUE(kebab(row.code));
     EXPECT_TRUE(codes.insert(row.code).second) << "two rules share a code";
     EXPECT_FALSE(std::string(row.meaning).empty());
   }

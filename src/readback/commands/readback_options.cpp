@@ -83,7 +83,7 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       options.stock = false;
     } else if (command == ReadbackCommand::check &&
                (arg == "--format" || arg.starts_with("--format="))) {
-      const char* given = arg == "--format" ? value() : argv[i] + 9;
+      const char* given = arg == "--format" ? value() : argv[i] + arg.find('=') + 1;
       std::string_view format = given ? given : "";
       if (format != "text" && format != "json") return wrong("--format is text or json");
       options.json = format == "json";

@@ -9,7 +9,7 @@
 #include <limits>
 #include <set>
 
-#include "readback/checks/rule_table.h"
+#include "readback/rules/rule_table.h"
 #include "readback/readback_files.h"
 #include "readback/readback_text.h"
 

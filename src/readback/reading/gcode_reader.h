@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readback/checks/rule_table.h"
+#include "readback/rules/rule_table.h"
 
 namespace wux::readback {
 

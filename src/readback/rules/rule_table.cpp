@@ -1,4 +1,4 @@
-#include "readback/checks/rule_table.h"
+#include "readback/rules/rule_table.h"
 
 #include <array>
 

@@ -9,13 +9,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "readback/checks/gcode_checks.h"
+#include "readback/commands/output_file.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
@@ -63,6 +67,21 @@ bool open_regular(const std::string& name, std::ifstream& in, std::ostream& err)
   }
   return true;
 }
+
+// Whether everything written to out has reached it; when not, err says why. Standard output
+// that cannot take the report (a full disk, /dev/full) makes the command's status 2.
+bool report_reached(std::ostream& out, std::ostream& err, const char* command) {
+  out.flush();
+  if (out) return true;
+  int error = errno;
+  err << "wux " << command << ": cannot write the report: "
+      << (error != 0 ? write_failure_text(error) : std::string("output error")) << "\n";
+  return false;
+}
+
+// Past a file-size limit a write fails with EFBIG and is reported as a full disk, instead of
+// the signal ending the command with its output cut short.
+void keep_running_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // What reading one file back found.
 struct FileResult {
@@ -145,8 +164,10 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << kCheckUsage << "\n";
     return kUnreadable;
   }
+  keep_running_past_size_limit();
   int status = kTaken;
   for (const std::string& name : files) {
+    errno = 0;
     FileResult result = read_back(name, &out, err, [](const ReadLine&, const ModalState&) {});
     if (!result.readable) {
       status = kUnreadable;
@@ -155,10 +176,10 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     write_summary(out, name, result.summary, rapid);
     out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
         << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
-    out.flush();
+    if (!report_reached(out, err, "check")) return kUnreadable;
     if (result.errors > 0 && status == kTaken) status = kRefused;
   }
-  return status;
+  return report_reached(out, err, "check") ? status : kUnreadable;
 }
 
 namespace {
@@ -167,6 +188,17 @@ const char* const kViewUsage = "usage: wux view FILE [-o OUT.svg] [--tool D] [--
 
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
 constexpr double kDefaultToolInch = 0.125;
+// The diameters a picture takes, in the file's units, inch or millimetre: no mill is narrower
+// than the picture's finest grid or wider than a metre.
+constexpr double kNarrowestTool = 1e-4;
+constexpr double kWidestTool = 1000;
+
+// A number as the shortest text that shows it, exponent and all ("1e-12", "0.25").
+std::string number_as_given(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -248,6 +280,11 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string& name = files.front();
   if (output.empty()) output = picture_name(name);
+  if (std::optional<std::string> refusal = output_refusal(output)) {
+    err << "wux view: cannot write " << output << ": " << *refusal << "\n";
+    return kUnreadable;
+  }
+  keep_running_past_size_limit();
   struct stat file_info {}, output_info {};
   if (::stat(name.c_str(), &file_info) == 0 && ::stat(output.c_str(), &output_info) == 0 &&
       file_info.st_dev == output_info.st_dev && file_info.st_ino == output_info.st_ino) {
@@ -279,18 +316,23 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     title.tool_source = "default";
   }
 
-  std::ofstream svg(output, std::ios::binary | std::ios::trunc);
-  if (!svg) {
-    err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
+  if (!(title.tool_diameter >= kNarrowestTool && title.tool_diameter <= kWidestTool)) {
+    err << "wux view: a tool diameter of " << number_as_given(title.tool_diameter) << " ("
+        << title.tool_source << ") is "
+        << (title.tool_diameter < kNarrowestTool ? "narrower" : "wider")
+        << " than any mill; it must lie between " << decimal_text(kNarrowestTool) << " and "
+        << decimal_text(kWidestTool) << "\n";
     return kUnreadable;
   }
+
   picture.finish();
-  write_svg(svg, picture, result.summary, title);
-  svg.close();
-  if (!svg) {
-    err << "wux view: cannot write " << output << "\n";
+  std::ostringstream svg;
+  std::string grid_note = write_svg(svg, picture, result.summary, title);
+  if (std::optional<std::string> failure = replace_file(output, svg.view())) {
+    err << "wux view: cannot write " << output << ": " << *failure << "\n";
     return kUnreadable;
   }
+  errno = 0;
   out << output << "\n";
   out << name << ": tool diameter " << decimal_text(title.tool_diameter) << " ("
       << title.tool_source << ")";
@@ -299,7 +341,9 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << " found (wux check " << name << " lists them)";
   }
   if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
+  if (!grid_note.empty()) out << "; " << grid_note;
   out << "\n";
+  if (!report_reached(out, err, "view")) return kUnreadable;
   return result.errors > 0 ? kRefused : kTaken;
 }
 

@@ -21,8 +21,10 @@ struct PictureTitle {
   std::uint64_t errors = 0; // refusals found while reading
 };
 
-// Draws the strokes (finished) with the summary's figures and the title.
-void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
-               const PictureTitle& title);
+// Draws the strokes (finished) with the summary's figures and the title. Returns what the
+// picture's notes say about its grid ("grid coarsened to 10", "no grid: ..."), empty for a plain
+// grid, so that the screen can say it too.
+std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
+                      const ToolpathSummary& summary, const PictureTitle& title);
 
 }  // namespace wux::readback

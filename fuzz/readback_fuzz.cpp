@@ -119,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::optional<double> rapid : {std::optional<double>(), std::optional<double>(1e-9)})
     check_finite(figures.seconds(rapid), "machining time finite");
   std::ostringstream report;
-  write_summary(report, "FUZZ.NC", figures, std::nullopt);
+  const ToolChoice fuzz_tool{figures.mill_diameter.value_or(0.125), "fuzz"};
+  write_summary(report, "FUZZ.NC", figures, std::nullopt, fuzz_tool);
+  write_summary_json(report, figures, std::nullopt, fuzz_tool);
 
   // The tool as the command picks it when none is given (the file's MILL DIAMETER, else 1/8
   // inch), or one of the narrowest and widest the command takes, or far beyond them.

@@ -16,15 +16,15 @@ class AnswerRecord {
  public:
   // How creating the record went.
   enum class Refusal {
-    none,            // the record was created
-    exists,          // something of that name is there already: it is left as it was
-    host_error,      // the host could not create it; why holds its reason
+    none,        // the record was created
+    exists,      // something of that name is there already: it is left as it was
+    host_error,  // the host could not create it; why holds its reason
   };
 
-  // Creates the file on the host; a name that is there already is refused, never emptied, so
-  // that the record can take nothing from an earlier run (the parameter file, a path data file).
-  // Nothing when it cannot be had, with the refusal and the host's reason ("No such file or
-  // directory") in why.
+  // Creates the file on the host as a new one: a name that is there already is refused, never
+  // emptied, so that no file (the parameter file, a path data file, an earlier record) is lost
+  // to the name given. Nothing when it cannot be had, with the refusal, and the host's reason
+  // ("No such file or directory") in why.
   static std::unique_ptr<AnswerRecord> create(Host& host, const std::string& path,
                                               Refusal& refusal, std::string& why);
   ~AnswerRecord();

@@ -63,7 +63,8 @@ class VtScreen {
       return;
     }
     if (c == 0x1B) {
-      sequence_ = "\x1b";
+      sequence_.clear();  // then the Esc: g++ 12 at -O3 warns falsely (-Wrestrict) on = "\x1b"
+      sequence_.push_back('\x1b');
     } else if (c == '\r') {
       column_ = 0;
       wrap_pending_ = false;

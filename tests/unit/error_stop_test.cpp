@@ -56,7 +56,7 @@ TEST(ErrorStop, TheManualPageListsEveryErrorWithItsCause) {
       std::size_t blank = line.find(' ');
       line = blank == std::string::npos ? "" : line.substr(blank + 1);
     }
-    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
     section += line + ' ';
   }
   ASSERT_FALSE(section.empty()) << "no DIAGNOSTICS section";

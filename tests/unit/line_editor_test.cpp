@@ -262,7 +262,7 @@ TEST(LineEditor, LineHoldsAtMost255Characters) {
 
   // Overwriting keeps the length and is allowed; after a deletion there is room for one again.
   t.type(editor, "{Home}d{BS}{Ins}ef");
-  EXPECT_EQ(editor.text(), "e" + full.substr(1));
+  EXPECT_EQ(editor.text(), std::string("e").append(full.substr(1)));  // not "e" + ...: g++ 12 at -O3 warns falsely (-Wrestrict)
   EXPECT_EQ(t.vt.bells(), 4);
   expect_shown(t, editor, prompt);
 
@@ -315,7 +315,7 @@ TEST(LineEditor, RedrawAfterTheProcessWentOn) {
   t.screen.flush();
   expect_shown(t, editor, prompt, 5);
   t.type(editor, "{Del}{Del}{Del}{Del}");
-  EXPECT_EQ(editor.text(), "1" + std::string(59, '7'));
+  EXPECT_EQ(editor.text(), std::string("1").append(59, '7'));
   expect_shown(t, editor, prompt, 5);
 }
 

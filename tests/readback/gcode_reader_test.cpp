@@ -34,7 +34,7 @@ TEST(GcodeReader, WhereEachFileLeavesTheTool) {
       {"the motion stays in effect", "G01 X1 Y1 Z0\nX2\n", 2, 1, 0},
       {"G91 adds to where the tool stands, G90 sets again",
        "G01 X1 Y1 Z1\nG91 X.5 Y-.25\nG90 Z-1\n", 1.5, 0.75, -1},
-      {"a refused line leaves the tool where it was", "G01 X1 Y1 Z1\nG01 X5 Q2\n", 1, 1, 1},
+      {"a refused line leaves the tool where it was", "G01 X1 Y1 Z1\nG01 X5 B2\n", 1, 1, 1},
       {"a semicolon comment ends the words", "G01 X1 Y2 Z3 ; X9\n", 1, 2, 3},
       {"the last line needs no line end", "G01 X1 Y2 Z3", 1, 2, 3},
   };

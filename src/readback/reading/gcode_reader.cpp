@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "readback/readback_text.h"
+#include "readback/reading/canned_cycles.h"
+#include "readback/reading/expression_reader.h"
 
 namespace wux::readback {
 
@@ -27,7 +29,7 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 // The words a three-axis mill's controller knows.
 bool known_letter(char letter) {
-  constexpr std::string_view known = "FGIJKMNPRSTXYZ";
+  constexpr std::string_view known = "FGIJKLMNPQRSTXYZ";
   return known.find(letter) != std::string_view::npos;
 }
 
@@ -37,30 +39,49 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// The value of a well-formed number; short ones exactly rounded without the library's parser.
-double number_value(const std::string& s) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (s[at] == '+' || s[at] == '-') negative = s[at++] == '-';
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool point = false;
-  for (; at < s.size(); ++at) {
-    if (s[at] == '.') {
-      point = true;
-      continue;
-    }
-    if (mantissa == 0 && s[at] == '0' && !point) continue;
-    if (++digits > 15) return std::strtod(s.c_str(), nullptr);
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
-    if (point) ++decimals;
+// The O word a line begins with: its label ("100" or "<name>"), its keyword and where the rest
+// of the line begins; false when the line does not begin with O.
+bool o_word_head(std::string_view text, std::string& label, OKeyword& keyword, std::size_t& rest) {
+  if (text.empty() || upper(text[0]) != 'O') return false;
+  std::size_t at = 1;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at < text.size() && text[at] == '<') {
+    std::size_t close = text.find('>', at);
+    if (close == std::string_view::npos) close = text.size();
+    label = "<";
+    for (std::size_t i = at + 1; i < close; ++i)
+      if (!is_blank(text[i])) label += text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
+    label += '>';
+    at = std::min(close + 1, text.size());
+  } else {
+    while (at < text.size() && text[at] == '0') ++at;
+    while (at < text.size() && is_digit(text[at])) label += text[at++];
+    if (label.empty() && at > 1 && text[at - 1] == '0') label = "0";
   }
-  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
-                                                    1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
-                                                    1e12, 1e13, 1e14, 1e15};
-  double value = static_cast<double>(mantissa) / powers[static_cast<std::size_t>(decimals)];
-  return negative ? -value : value;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  std::string name;
+  std::size_t name_at = at;
+  while (at < text.size() && is_letter(text[at])) name += static_cast<char>(upper(text[at++]));
+  static constexpr std::array<std::pair<const char*, OKeyword>, 15> keywords = {{
+      {"SUB", OKeyword::sub}, {"ENDSUB", OKeyword::endsub}, {"CALL", OKeyword::call},
+      {"RETURN", OKeyword::return_}, {"IF", OKeyword::if_}, {"ELSEIF", OKeyword::elseif},
+      {"ELSE", OKeyword::else_}, {"ENDIF", OKeyword::endif}, {"WHILE", OKeyword::while_},
+      {"ENDWHILE", OKeyword::endwhile}, {"DO", OKeyword::do_}, {"REPEAT", OKeyword::repeat},
+      {"ENDREPEAT", OKeyword::endrepeat}, {"BREAK", OKeyword::break_},
+      {"CONTINUE", OKeyword::continue_}}};
+  keyword = OKeyword::none;
+  for (const auto& [word, k] : keywords)
+    if (name == word) keyword = k;
+  rest = keyword == OKeyword::none ? name_at : at;
+  return true;
+}
+
+// Whether a word's value at `at` is a parameter or an expression rather than a plain number.
+bool expression_follows(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  return at < text.size() && (text[at] == '#' || text[at] == '[');
 }
 
 std::string character_name(char c) {
@@ -80,10 +101,14 @@ int code_tenths(double value) {
 }
 
 // The modal group of a G code the controller knows; -1 for an unknown code.
-enum GGroup { g_motion, g_dwell, g_plane, g_units, g_distance, g_cutter, g_length, g_coords, g_feed };
+enum GGroup {
+  g_motion, g_dwell, g_plane, g_units, g_distance, g_cutter, g_length, g_coords, g_feed, g_return
+};
 int g_group(int tenths) {
   switch (tenths) {
     case 0: case 10: case 20: case 30: case 800: return g_motion;
+    case 810: case 820: case 830: case 840: case 850: case 860: case 890: return g_motion;
+    case 980: case 990: return g_return;
     case 40: return g_dwell;
     case 170: return g_plane;
     case 200: case 210: return g_units;
@@ -162,9 +187,40 @@ bool GcodeReader::next_raw_line() {
 }
 
 bool GcodeReader::next() {
-  if (stopped_ || !next_raw_line()) return false;
-  ++number_;
+  if (!queued_.empty()) {
+    line_ = std::move(queued_.front());
+    queued_.pop_front();
+    return true;
+  }
+  if (stopped_) return false;
+  if (const SourceLine* again = flow_.replay()) {
+    number_ = again->number;
+    text_ = again->text;
+    text_length_ = again->length;
+    nul_seen_ = false;
+  } else if (next_raw_line()) {
+    number_ = ++file_lines_;
+    if (!flow_.read_from_file({number_, text_, text_length_})) {
+      line_ = ReadLine{};
+      line_.number = number_;
+      stopped_ = true;
+      refuse(Rule::program_too_long, "the open blocks keep more than " +
+                                         std::to_string(kMostKeptLines) +
+                                         " lines; reading stops here");
+      return true;
+    }
+  } else {
+    auto open = flow_.open_block();
+    if (!open || open_reported_ || state_.ended) return false;
+    open_reported_ = true;
+    stopped_ = true;
+    line_ = ReadLine{};
+    line_.number = number_;
+    refuse(Rule::o_word_unmatched, "the file ends inside the block of O" + *open);
+    return true;
+  }
   interpret();
+  flow_.line_done();
   return true;
 }
 
@@ -176,7 +232,7 @@ struct GcodeReader::Word {
 
 struct GcodeReader::LineWords {
   const Word* by_letter[26] = {};  // every word but G and M, by its letter
-  const Word* g_codes[9] = {};     // the G code of each modal group
+  const Word* g_codes[10] = {};     // the G code of each modal group
   const Word* m_codes[4] = {};     // the M code of each modal group
   const Word* given(char letter) const { return by_letter[letter - 'A']; }
 };
@@ -202,14 +258,130 @@ void GcodeReader::interpret() {
     line_.after_end = !text.empty();
     return;
   }
+  // Block delete: the switch is off, as a controller starts, so a line that begins with '/' is
+  // run like any other.
+  if (!text.empty() && text.front() == '/') text = trimmed(text.substr(1));
+  std::string label;
+  OKeyword keyword = OKeyword::none;
+  std::size_t rest = 0;
+  bool o_word = o_word_head(text, label, keyword, rest);
+  if (flow_.passing()) {
+    OResult passed = OResult::done;
+    bool run = flow_.pass(o_word ? label : std::string(), keyword, {number_, text_, text_length_},
+                          passed);
+    if (passed == OResult::too_long) {
+      stopped_ = true;
+      refuse(Rule::program_too_long, "a subroutine longer than " + std::to_string(kMostKeptLines) +
+                                         " lines; reading stops here");
+    }
+    if (!run) return;
+  }
+  if (o_word) {
+    run_o_word(text, label, keyword, rest);
+    return;
+  }
   std::vector<Word> words;
-  if (!read_words(text, words)) return;
-  line_.has_command = !words.empty();
-  if (words.empty()) return;
+  if (!read_words(text, words)) {
+    parameters_.drop_line();
+    return;
+  }
   LineWords sorted;
   ModalState next = state_;
-  if (!sort_words(words, sorted) || !next_modes(sorted, next) || !next_move(sorted, next)) return;
+  if (!words.empty() &&
+      (!sort_words(words, sorted) || !next_modes(sorted, next) || !next_move(sorted, next))) {
+    parameters_.drop_line();
+    queued_.clear();
+    return;
+  }
+  line_.has_command = line_.has_command || !words.empty();
+  if (line_.has_command) command_seen_ = true;
+  if (!parameters_.apply_line()) {
+    refuse(Rule::too_many_parameters, "more than " + std::to_string(kMostNamedParameters) +
+                                          " named parameters: the new one is not kept");
+  }
   state_ = next;
+  if (state_.ended) {
+    flow_.reset();
+    queued_.clear();
+  }
+}
+
+bool GcodeReader::refuse(const ValueError& error) { return refuse(error.rule, error.text); }
+
+void GcodeReader::run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
+                             std::size_t rest) {
+  using enum OKeyword;
+  std::size_t at = rest;
+  double condition = 0;
+  std::vector<double> arguments;
+  ExpressionReader values(text, at, parameters_);
+  auto bracket = [&](double& value) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    if (at >= text.size() || text[at] != '[') {
+      return refuse(Rule::unreadable_expression,
+                    "O" + label + " needs its value in brackets ([...])");
+    }
+    auto v = values.value();
+    if (!v) return refuse(values.error());
+    value = *v;
+    return true;
+  };
+  if (keyword == if_ || keyword == elseif || keyword == repeat || keyword == while_) {
+    if (!bracket(condition)) return;
+  }
+  if (keyword == call) {
+    for (;;) {
+      while (at < text.size() && is_blank(text[at])) ++at;
+      if (at >= text.size() || text[at] != '[') break;
+      double argument = 0;
+      if (!bracket(argument)) return;
+      if (arguments.size() == 30)
+        refuse(Rule::unreadable_expression, "a call takes at most 30 values (#1 to #30)");
+      if (line_.refused) return;
+      arguments.push_back(argument);
+    }
+  }
+  if (keyword == none && at < text.size() && is_letter(text[at])) {
+    refuse(Rule::o_word_unknown, "O" + label + ": unknown keyword");
+    return;
+  }
+  std::vector<Word> after;
+  if (!read_words(text.substr(at), after)) return;
+  if (keyword == none) {
+    // A program number (O1234) before the program's first command names the program.
+    if (command_seen_ || !after.empty() || label.empty() || label[0] == '<')
+      refuse(Rule::o_word_unknown, "O" + label + " has no keyword (sub, call, if, while, ...)");
+    return;
+  }
+  if (!after.empty())
+    refuse(Rule::o_word_unknown, "words after O" + label + " cannot be read with it");
+  if (line_.refused) return;
+  line_.has_command = true;
+  command_seen_ = true;
+  bool enter = false;
+  bool leave = false;
+  switch (flow_.act(label, keyword, condition, enter, leave)) {
+    case OResult::done:
+      break;
+    case OResult::unmatched:
+      refuse(Rule::o_word_unmatched, "O" + label + " closes, continues or leaves no open block");
+      break;
+    case OResult::unknown_sub:
+      refuse(Rule::sub_unknown, "O" + label + " call: no subroutine of that label is defined");
+      break;
+    case OResult::too_deep:
+      refuse(Rule::calls_too_deep, "O" + label + " call: calls nested deeper than " +
+                                       std::to_string(kDeepestCalls));
+      break;
+    case OResult::too_long:
+    case OResult::bound:
+      stopped_ = true;
+      refuse(Rule::loop_bound, "more than " + std::to_string(kMostRerunLines) +
+                                   " lines run again by loops and calls; reading stops here");
+      break;
+  }
+  if (enter) parameters_.enter_call(arguments);
+  if (leave) parameters_.leave_call();
 }
 
 // The line as bytes: text, and not longer than a controller reads.
@@ -243,6 +415,23 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
     } else if (c == ';') {
       line_.comments.emplace_back(trimmed(text.substr(i + 1)));
       break;
+    } else if (c == '#') {
+      if (!read_setting(text, i)) return false;
+    } else if (is_letter(c) && expression_follows(text, i + 1)) {
+      char letter = upper(c);
+      if (!known_letter(letter))
+        return refuse(Rule::unknown_word, std::string("unknown word ") + letter);
+      std::size_t at = i + 1;
+      ExpressionReader reader(text, at, parameters_);
+      auto value = reader.value();
+      if (!value) return refuse(reader.error());
+      std::string shown(1, letter);
+      for (char r : text.substr(i + 1, at - i - 1))
+        if (!is_blank(r)) shown += r;
+      if (!(std::fabs(*value) < kLargestNumber))
+        return refuse(Rule::number_out_of_range, "number out of range: " + shown);
+      words.push_back({letter, *value, shown});
+      i = at;
     } else if (is_letter(c)) {
       char letter = upper(c);
       std::size_t end = i + 1;
@@ -267,7 +456,7 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
         return refuse(Rule::unreadable_number,
                       "cannot read the number \"" + std::string(raw) + "\" after " + letter);
       }
-      double value = number_value(compact);
+      double value = decimal_value(compact);
       if (!(std::fabs(value) < kLargestNumber)) {
         return refuse(Rule::number_out_of_range,
                       "number out of range: " + std::string(1, letter) + compact);
@@ -282,6 +471,27 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
     }
   }
+  return true;
+}
+
+// A parameter setting (#3=..., #<depth>=...), at the '#' at `at`; kept until the line is done.
+bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
+  ++at;
+  ExpressionReader reader(text, at, parameters_);
+  auto name = reader.parameter_name();
+  if (!name) return refuse(reader.error());
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at >= text.size() || text[at] != '=')
+    return refuse(Rule::unreadable_expression, "a parameter is read only in a word's value, or set with '='");
+  ++at;
+  auto value = reader.value();
+  if (!value) return refuse(reader.error());
+  if (name->number > 0) {
+    parameters_.set_numbered(name->number, *value);
+  } else {
+    parameters_.set_named(name->name, *value);
+  }
+  line_.has_command = true;
   return true;
 }
 
@@ -360,7 +570,11 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
         next.motion.reset();
         break;
     }
+    int code = code_tenths(motion->value);
+    next.cycle = code >= 810 && code <= 890 ? code / 10 : 0;
   }
+  if (const Word* retract = sorted.g_codes[g_return])
+    next.cycle_back_to_r = code_tenths(retract->value) == 990;
   return true;
 }
 
@@ -368,6 +582,7 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
 bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
   bool axes = given('X') || given('Y') || given('Z');
+  if (next.cycle != 0 && (axes || given('R'))) return cycle_moves(sorted, next) && end_of_program(sorted, next);
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   bool centre_words = given('I') || given('J') || given('R');
   if (centre_words && (!arc || !axes)) {
@@ -423,6 +638,12 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     next.position = move.to;
     line_.move = move;
   }
+  end_of_program(sorted, next);
+  return true;
+}
+
+// M2 or M30: the program ends, the spindle stops.
+bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
   if (const Word* stop = sorted.m_codes[m_stop]) {
     int code = code_tenths(stop->value);
     if (code == 20 || code == 300) {
@@ -431,6 +652,85 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
       next.spindle_on = false;
     }
   }
+  return true;
+}
+
+}  // namespace wux::readback
+
+namespace wux::readback {
+
+// A line in a canned cycle: its words (R, Z, P, Q kept from line to line, L for this line) and
+// the moves the cycle makes, the first on the line itself and the others queued after it.
+bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
+  auto given = [&](char letter) { return sorted.given(letter); };
+  auto keep = [&](char letter, double& kept) {
+    if (const Word* w = given(letter)) kept = w->value;
+  };
+  keep('R', next.cycle_r);
+  keep('Z', next.cycle_z);
+  keep('P', next.cycle_p);
+  keep('Q', next.cycle_q);
+  std::string code = "G" + std::to_string(next.cycle);
+  if (std::isnan(next.cycle_r))
+    return refuse(Rule::cycle_without_r, code + " needs R, the plane it starts from");
+  if (std::isnan(next.cycle_z))
+    return refuse(Rule::cycle_without_r, code + " needs Z, the bottom of the hole");
+  CycleRequest q;
+  q.code = next.cycle;
+  q.start = state_.position;
+  q.back_to_r = next.cycle_back_to_r;
+  q.feed = next.feed;
+  q.spindle_on = next.spindle_on;
+  q.clearance = next.millimetres ? 0.254 : 0.01;
+  if (next.incremental) {
+    if (std::isnan(q.start.z))
+      return refuse(Rule::cycle_without_r, code + " in G91 with no known height to start from");
+    q.r = q.start.z + next.cycle_r;
+    q.z = q.r + next.cycle_z;
+    q.dx = given('X') ? given('X')->value : 0;
+    q.dy = given('Y') ? given('Y')->value : 0;
+    q.hole = {q.start.x + q.dx, q.start.y + q.dy, q.z};
+  } else {
+    q.r = next.cycle_r;
+    q.z = next.cycle_z;
+    q.hole = {given('X') ? given('X')->value : q.start.x, given('Y') ? given('Y')->value : q.start.y,
+              q.z};
+  }
+  if (q.r < q.z)
+    return refuse(Rule::cycle_without_r, code + ": the R plane lies below Z, the bottom of the hole");
+  if (next.cycle == 82 || next.cycle == 89) {
+    if (std::isnan(next.cycle_p))
+      return refuse(Rule::cycle_without_pause, code + " needs P, the pause at the bottom");
+    if (next.cycle_p < 0) return refuse(Rule::negative_pause, "negative pause in " + code);
+    q.pause = next.cycle_p;
+  }
+  double pecks = 1;
+  if (next.cycle == 83) {
+    if (!(next.cycle_q > 0))
+      return refuse(Rule::cycle_without_peck, code + " needs Q, the depth of a peck, above zero");
+    q.peck = next.cycle_q;
+    pecks = std::ceil((q.r - q.z) / q.peck);
+  }
+  if (const Word* l = given('L')) {
+    if (l->value < 1 || l->value != std::floor(l->value))
+      return refuse(Rule::number_out_of_range, "L, the repeats, must be a whole number from 1");
+    q.repeats = static_cast<int>(std::min(l->value, 1e6));
+  }
+  constexpr double kMostCycleMoves = 100000;
+  if (q.repeats * (pecks * 3 + 4) > kMostCycleMoves) {
+    return refuse(Rule::loop_bound, code + " would make more than " +
+                                        std::to_string(static_cast<long>(kMostCycleMoves)) +
+                                        " moves on one line");
+  }
+  std::vector<CycleStep> steps = expand_cycle(q);
+  for (std::size_t n = 0; n < steps.size(); ++n) {
+    ReadLine& target = n == 0 ? line_ : queued_.emplace_back();
+    target.number = number_;
+    target.has_command = true;
+    target.move = steps[n].move;
+    target.dwell_seconds += steps[n].pause;
+  }
+  if (!steps.empty()) next.position = steps.back().move.to;
   return true;
 }
 

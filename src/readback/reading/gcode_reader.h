@@ -4,18 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "readback/reading/o_word_control.h"
+#include "readback/reading/parameter_store.h"
 #include "readback/rules/rule_table.h"
 
 namespace wux::readback {
 
 // The longest line a controller takes; longer lines are refused and not read further.
 inline constexpr std::size_t kLongestLine = 255;
+
+// A word a modal value has not yet been given by.
+inline constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
 
 enum class Motion { rapid, line, clockwise, counter_clockwise };
 
@@ -59,6 +66,12 @@ struct ModalState {
   bool spindle_on = false;       // M3 or M4 in effect, not yet stopped by M5 or the end
   Position position{};           // where the tool stands
   bool ended = false;            // M2 or M30 has been read
+  int cycle = 0;                 // the canned cycle in effect (81 to 89), 0 while none
+  bool cycle_back_to_r = false;  // G99 in effect: a cycle retracts to R; to where it began (G98)
+  double cycle_r = kNotGiven;    // the cycle's last R, Z, P and Q words, as written
+  double cycle_z = kNotGiven;
+  double cycle_p = kNotGiven;
+  double cycle_q = kNotGiven;
 };
 
 class GcodeReader {
@@ -82,9 +95,16 @@ class GcodeReader {
   void interpret();
   bool line_readable();
   bool read_words(std::string_view text, std::vector<Word>& words);
+  bool read_setting(std::string_view text, std::size_t& at);
   bool sort_words(const std::vector<Word>& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
+  bool cycle_moves(const LineWords& sorted, ModalState& next);
+  bool end_of_program(const LineWords& sorted, ModalState& next);
+  // A line that begins with an O word: its control run.
+  void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
+                  std::size_t rest);
+  bool refuse(const struct ValueError& error);
   // The line refused, nothing of it taking effect; false, to return at once.
   bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
   void warn(Rule rule, std::string text);
@@ -100,7 +120,14 @@ class GcodeReader {
   std::size_t text_length_ = 0; // its whole length
   bool nul_seen_ = false;       // the current line holds a NUL byte
   char last_ = 0;               // the last character read of the current line
-  std::uint64_t number_ = 0;
+  std::uint64_t number_ = 0;     // the number of the line being read
+  std::uint64_t file_lines_ = 0; // the lines read from the file so far
+  bool open_reported_ = false;   // a block left open at the end has been reported
+  bool command_seen_ = false;    // a line with a word has been run
+
+  ParameterStore parameters_;
+  OWordControl flow_;
+  std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 
   ReadLine line_;
   ModalState state_;

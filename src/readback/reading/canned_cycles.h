@@ -1,0 +1,38 @@
+// The drilling and boring cycles G81 to G89 in the X-Y plane, expanded into the moves they make:
+// to the hole above the R plane at rapid, down to R, the cycle's own cut (feed, pecks, pauses),
+// and back to the R plane (G99) or to the height the cycle began at (G98), once per repeat.
+#pragma once
+
+#include <vector>
+
+#include "readback/reading/gcode_reader.h"
+
+namespace wux::readback {
+
+// What one line of a canned cycle asks for, its words read in the units of the file.
+struct CycleRequest {
+  int code = 81;            // 81 to 89 (87 and 88 excepted)
+  Position start{};         // where the tool stands before the line
+  Position hole{};          // X and Y of the first hole (absolute), R and Z (absolute) of below
+  double r = 0;             // the R plane, absolute
+  double z = 0;             // the bottom of the hole, absolute
+  double dx = 0;            // incremental distance mode: the step from hole to hole
+  double dy = 0;
+  double peck = 0;          // G83: the depth of each peck (Q)
+  double pause = 0;         // G82, G89: the pause at the bottom in seconds (P)
+  int repeats = 1;          // L
+  bool back_to_r = false;   // G99 in effect: retract to R; else to the starting height (G98)
+  double feed = 0;
+  bool spindle_on = false;
+  double clearance = 0.01;  // G83: how far above the last depth a peck starts again (file units)
+};
+
+// One move of a cycle, and the pause after it.
+struct CycleStep {
+  Move move;
+  double pause = 0;
+};
+
+std::vector<CycleStep> expand_cycle(const CycleRequest& request);
+
+}  // namespace wux::readback

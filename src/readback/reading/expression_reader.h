@@ -1,0 +1,64 @@
+// The values of a line's words as the controller's language writes them: plain numbers,
+// parameters (#3, #<depth>, #[#1+2]), expressions in brackets with their operators and
+// functions; an error (division by zero, a function outside its domain) refuses the line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "readback/reading/parameter_store.h"
+#include "readback/rules/rule_table.h"
+
+namespace wux::readback {
+
+// Why a value could not be read.
+struct ValueError {
+  Rule rule;         // the finding the line is refused with
+  std::string text;  // what is wrong, for the operator
+};
+
+// A parameter a line names to set: #3= or #<name>=.
+struct ParameterName {
+  int number = 0;    // 1..kLastParameter, or 0 for a named one
+  std::string name;  // lower-case, blanks removed
+};
+
+// The value of a well-formed plain decimal number; short ones exactly rounded without the
+// library's parser.
+double decimal_value(std::string_view s);
+
+class ExpressionReader {
+ public:
+  // Reads from text at `at`, which each call moves past what it read; parameters are read from
+  // `store` as they stood before the line.
+  ExpressionReader(std::string_view text, std::size_t& at, const ParameterStore& store)
+      : text_(text), at_(at), store_(store) {}
+
+  // A real value: a number, a parameter, a bracketed expression or a function, with an optional
+  // sign before it.
+  std::optional<double> value();
+  // What follows a '#' (already passed) when a line sets a parameter.
+  std::optional<ParameterName> parameter_name();
+
+  // Set when value() or parameter_name() returned none.
+  const ValueError& error() const { return error_; }
+
+ private:
+  std::optional<double> expression();  // after '[', up to and past its ']'
+  std::optional<double> parameter();   // after '#'
+  std::optional<double> function(const std::string& name);
+  std::optional<double> number();
+  std::optional<double> fail(Rule rule, std::string text);
+  char peek();
+  bool take(char c);
+  std::string word();  // the letters at `at`, upper-case
+
+  std::string_view text_;
+  std::size_t& at_;
+  const ParameterStore& store_;
+  ValueError error_{Rule::unreadable_expression, {}};
+  int depth_ = 0;
+};
+
+}  // namespace wux::readback

@@ -1,0 +1,103 @@
+// The O-word control of a program read straight through: subroutines kept where they are
+// defined and run where they are called, if/elseif/else, while, do-while and repeat loops, break
+// and continue; the lines a loop or a subroutine runs again are kept in memory, within a bound,
+// and a loop that would run without end is stopped at a bound.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wux::readback {
+
+// At most this many lines are kept for subroutine bodies and open loops together.
+inline constexpr std::size_t kMostKeptLines = 200000;
+// Subroutine calls nest at most this deep.
+inline constexpr std::size_t kDeepestCalls = 64;
+// After this many lines run again (loop turns and calls), reading stops.
+inline constexpr std::uint64_t kMostRerunLines = 1000000;
+
+// One line of the file as read, kept to be read again.
+struct SourceLine {
+  std::uint64_t number = 0;  // its line number in the file
+  std::string text;          // cut, like every line, at the longest a controller reads
+  std::size_t length = 0;    // its whole length
+};
+
+// The keywords of an O word.
+enum class OKeyword {
+  none, sub, endsub, call, return_, if_, elseif, else_, endif, while_, endwhile, do_, repeat,
+  endrepeat, break_, continue_
+};
+
+// An O word's verdict on the line that holds it.
+enum class OResult { done, unmatched, unknown_sub, too_deep, too_long, bound };
+
+class OWordControl {
+ public:
+  // The next line to run from a subroutine or a loop being run again; none when the next line
+  // is the file's next one.
+  const SourceLine* replay();
+  // A line read from the file, kept while an open block may need it again; false when that
+  // passes kMostKeptLines.
+  bool read_from_file(const SourceLine& line);
+  // Forgets the kept file lines once no block needs them; called after each line.
+  void line_done();
+
+  // While the body of a subroutine is being stored, or lines are passed over (a false branch, a
+  // loop left), the lines are not run: true when `label` and `keyword` (of the line's O word,
+  // none if it has none) end that and the O word is to be run; false when the line is passed.
+  bool passing() const { return passing_ || recording_; }
+  bool pass(const std::string& label, OKeyword keyword, const SourceLine& line, OResult& result);
+
+  // Runs an O word; `condition` is the value of its bracket (if, elseif, while, repeat), and
+  // enter_call and leave_call are set when the parameters' scope changes.
+  OResult act(const std::string& label, OKeyword keyword, double condition,
+              bool& enter_call, bool& leave_call);
+  // Whether the line being run is in a subroutine called.
+  std::size_t call_depth() const { return contexts_.size() - 1; }
+  // Ends every call and block: the program has ended.
+  void reset();
+  // The blocks left open at the end of the file; the label of the first, if any.
+  std::optional<std::string> open_block() const;
+
+ private:
+  struct Block {
+    std::string label;
+    OKeyword kind;          // sub (a call), if_, while_, do_, repeat
+    std::size_t start = 0;  // where its loop starts again (the while line, the line after do)
+    double turns = 0;       // repeat: the turns still to make
+    bool taken = false;     // if: a branch has been run
+  };
+  struct Context {
+    const std::vector<SourceLine>* body = nullptr;  // a subroutine's lines; none for the file
+    std::size_t at = 0;                             // the next line of it to run
+    std::vector<Block> blocks;
+    std::string label;  // the subroutine's label
+  };
+
+  // Lines are passed until an O word of `label` and one of `keywords`; that line is run, or
+  // passed too when `consume` (the end of a loop left).
+  void pass_to(const std::string& label, std::vector<OKeyword> keywords, bool consume = false);
+  bool jump(std::size_t to);
+  Block* innermost_loop(const std::string& label);
+
+  std::vector<Context> contexts_{Context{}};
+  std::vector<SourceLine> window_;  // the file's lines kept while a block is open
+  std::size_t window_at_ = 0;       // the next kept file line to run again
+  std::map<std::string, std::vector<SourceLine>> subs_;
+  std::size_t kept_ = 0;
+  std::uint64_t reruns_ = 0;
+
+  bool passing_ = false;  // lines passed until an O word of pass_label_ and a keyword wanted
+  std::string pass_label_;
+  std::vector<OKeyword> pass_wanted_;
+  bool pass_consume_ = false;
+  bool recording_ = false;  // a subroutine's body being stored
+  std::string recording_label_;
+  std::vector<SourceLine> recorded_;
+};
+
+}  // namespace wux::readback

@@ -1,0 +1,59 @@
+// The controller's parameters: the numbered ones #1 to #5399, which start at zero, and the named
+// ones, #<name> local to the subroutine call that sets it and #<_name> global; the values a line
+// sets are held back until the whole line has been read.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wux::readback {
+
+// The highest parameter number a program may use.
+inline constexpr int kLastParameter = 5399;
+// How many named parameters a file may set in all before further ones are refused.
+inline constexpr std::size_t kMostNamedParameters = 10000;
+
+class ParameterStore {
+ public:
+  ParameterStore();
+
+  // The value of #number; number is 1..kLastParameter.
+  double numbered(int number) const { return numbered_[static_cast<std::size_t>(number)]; }
+  // The value of #<name> (name lower-case, blanks removed); none while it has not been set.
+  std::optional<double> named(const std::string& name) const;
+
+  // A setting read on the current line, applied by apply_line().
+  void set_numbered(int number, double value) { pending_.push_back({number, {}, value}); }
+  void set_named(std::string name, double value) { pending_.push_back({0, std::move(name), value}); }
+  // Applies the current line's settings in the order written, so the last of one parameter wins;
+  // false when a new named parameter would pass kMostNamedParameters (that one is not kept).
+  bool apply_line();
+  void drop_line() { pending_.clear(); }
+
+  // A subroutine call: a new scope of local names, #1..#30 saved and set to the arguments.
+  void enter_call(const std::vector<double>& arguments);
+  // The return: the caller's locals and #1..#30 back.
+  void leave_call();
+
+ private:
+  struct Setting {
+    int number;        // 1..kLastParameter, or 0 for a named one
+    std::string name;  // the named parameter set
+    double value;
+  };
+  struct Frame {
+    std::map<std::string, double> locals;  // the names without a leading '_'
+    std::array<double, 31> arguments{};    // #1..#30 of the caller, saved at the call
+  };
+
+  std::vector<double> numbered_;
+  std::map<std::string, double> globals_;
+  std::vector<Frame> frames_;
+  std::vector<Setting> pending_;
+  std::size_t named_count_ = 0;
+};
+
+}  // namespace wux::readback

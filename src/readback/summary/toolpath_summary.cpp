@@ -1,5 +1,6 @@
 #include "readback/summary/toolpath_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -78,7 +79,7 @@ void SummaryBuilder::name_feature(long number) {
 
 void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   ToolpathSummary& s = summary_;
-  s.lines = line.number;
+  s.lines = std::max(s.lines, line.number);  // lines a loop runs again are not counted twice
   s.millimetres = state.millimetres;
   s.dwell_seconds += line.dwell_seconds;
   for (const std::string& comment : line.comments) {

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMostKeptLines = 200000;
 // Subroutine calls nest at most this deep.
 inline constexpr std::size_t kDeepestCalls = 64;
 // After this many lines run again (loop turns and calls), reading stops.
-inline constexpr std::uint64_t kMostRerunLines = 1000000;
+inline constexpr std::uint64_t kMostRerunLines = 200000;
 
 // One line of the file as read, kept to be read again.
 struct SourceLine {

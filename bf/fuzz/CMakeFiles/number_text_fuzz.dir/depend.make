@@ -1,0 +1,2 @@
+# Empty dependencies file for number_text_fuzz.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty dependencies file for readback_fuzz.
+# This may be replaced when dependencies are built.

@@ -83,6 +83,8 @@ TEST(ProgramLanguage, WhatSmallProgramsDo) {
       {"if, elseif, else",
        "#1=2\no1 if [#1 EQ 1]\nG01 X1\no1 elseif [#1 EQ 2]\nG01 X2\no1 else\nG01 X3\no1 endif\n",
        {"2"}, {}},
+      {"the condition of an elseif after a branch was run is not worked out",
+       "o1 if [1]\nG01 X1\no1 elseif [1/0]\nG01 X2\no1 endif\n", {"1"}, {}},
       {"a false if with no else runs nothing", "o1 if [0]\nG01 X1\no1 endif\nG01 X4\n", {"4"}, {}},
       {"while loop", "#1=0\no2 while [#1 LT 3]\nG01 X#1\n#1=[#1+1]\no2 endwhile\n",
        {"0", "1", "2"}, {}},

@@ -326,8 +326,12 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
     value = *v;
     return true;
   };
-  if (keyword == if_ || keyword == elseif || keyword == repeat || keyword == while_) {
+  if (flow_.reads_condition(label, keyword)) {
     if (!bracket(condition)) return;
+  } else if (keyword == elseif) {
+    // The branch taken already: the condition is not worked out, only passed over.
+    std::size_t close = text.rfind(']');
+    if (close != std::string_view::npos && close >= at) at = close + 1;
   }
   if (keyword == call) {
     for (;;) {

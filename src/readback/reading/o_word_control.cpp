@@ -183,6 +183,15 @@ OResult OWordControl::act(const std::string& label, OKeyword keyword, double con
   return OResult::unmatched;
 }
 
+bool OWordControl::reads_condition(const std::string& label, OKeyword keyword) const {
+  using enum OKeyword;
+  if (keyword == elseif) {
+    const auto& blocks = contexts_.back().blocks;
+    return blocks.empty() || blocks.back().label != label || !blocks.back().taken;
+  }
+  return keyword == if_ || keyword == while_ || keyword == repeat;
+}
+
 void OWordControl::reset() {
   contexts_.resize(1);
   contexts_[0].blocks.clear();

@@ -56,6 +56,8 @@ class OWordControl {
   // enter_call and leave_call are set when the parameters' scope changes.
   OResult act(const std::string& label, OKeyword keyword, double condition,
               bool& enter_call, bool& leave_call);
+  // Whether the bracket of an O word is read: not that of an elseif after a branch was run.
+  bool reads_condition(const std::string& label, OKeyword keyword) const;
   // Whether the line being run is in a subroutine called.
   std::size_t call_depth() const { return contexts_.size() - 1; }
   // Ends every call and block: the program has ended.

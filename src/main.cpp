@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "command_line.h"
-#include "readback/readback_commands.h"
+#include "readback/commands/readback_commands.h"
 #include "run/program.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <sstream>
 
-#include "readback/gcode_reader.h"
-#include "readback/move_geometry.h"
+#include "readback/reading/gcode_reader.h"
+#include "readback/reading/move_geometry.h"
 
 namespace wux::readback {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "readback/readback_commands.h"
+#include "readback/commands/readback_commands.h"
 #include "support/command_run.h"
 
 namespace wux_test {

@@ -11,7 +11,7 @@
 #endif
 
 #include "readback/readback_files.h"
-#include "readback/toolpath_picture.h"
+#include "readback/picture/toolpath_picture.h"
 #include "support/feature_runs.h"
 
 namespace wux_test {

@@ -1,4 +1,4 @@
-#include "readback/gcode_reader.h"
+#include "readback/reading/gcode_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "readback/gcode_checks.h"
+#include "readback/checks/gcode_checks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "readback/move_geometry.h"
+#include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
 
 namespace wux::readback {

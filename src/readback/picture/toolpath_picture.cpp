@@ -1,20 +1,17 @@
-#include "readback/toolpath_picture.h"
+#include "readback/picture/toolpath_picture.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 
-#include "readback/move_geometry.h"
+#include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
 
 namespace wux::readback {
 
 namespace {
-
-enum Kind { cut = 0, air = 1, rapid = 2 };
 
 // The page: a title band, the plan with the legend at its right, the side view under the plan.
 constexpr double kWidth = 1000;
@@ -31,12 +28,6 @@ constexpr const char* kGrid = "#e4e4e4";
 constexpr const char* kAir = "#9a9a9a";
 constexpr const char* kRapid = "#d62728";
 constexpr const char* kInk = "#222222";
-
-std::size_t mix(std::size_t seed, double value) {
-  if (value == 0) value = 0;  // -0 and 0 are one place
-  auto bits = std::bit_cast<std::uint64_t>(value);
-  return seed ^ (static_cast<std::size_t>(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 // The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
 // and blue to deep violet at the deepest cut (t 1).
@@ -161,189 +152,14 @@ struct ArcPoint {
 
 }  // namespace
 
-std::size_t StrokeHash::operator()(const Stroke& s) const {
-  std::size_t h = s.shape;
-  for (double v : {s.x0, s.y0, s.x1, s.y1, s.cx, s.cy}) h = mix(h, v);
-  return h;
-}
-
-std::size_t ToolpathPicture::SideHash::operator()(const Side& s) const {
-  std::size_t h = 7;
-  for (double v : {s.x0, s.z0, s.x1, s.z1}) h = mix(h, v);
-  return h;
-}
-
-bool ToolpathPicture::room() {
-  if (strokes_ < kMostStrokes) return true;
-  incomplete_ = true;
-  return false;
-}
-
-void ToolpathPicture::add_plan(int kind, double z, const Stroke& given) {
-  Stroke stroke = given;
-  if (stroke.shape == Stroke::segment &&
-      std::tie(stroke.x1, stroke.y1) < std::tie(stroke.x0, stroke.y0)) {
-    std::swap(stroke.x0, stroke.x1);
-    std::swap(stroke.y0, stroke.y1);
-  }
-  plan_x_.add(stroke.x0);
-  plan_x_.add(stroke.x1);
-  plan_y_.add(stroke.y0);
-  plan_y_.add(stroke.y1);
-  keep(plan_, kind, z, stroke);
-}
-
-// A cut is kept at its deepest Z, a move in the air or a rapid once, while there is room.
-template <class Key, class Hash>
-void ToolpathPicture::keep(Kept<Key, Hash>& kept, int kind, double z, const Key& key) {
-  if (kind == cut) {
-    auto found = kept.cuts.find(key);
-    if (found != kept.cuts.end()) {
-      found->second = std::min(found->second, z);
-    } else if (room()) {
-      kept.cuts.emplace(key, z);
-      ++strokes_;
-    }
-    return;
-  }
-  auto& set = kind == air ? kept.air : kept.rapids;
-  if (!set.contains(key) && room()) {
-    set.insert(key);
-    ++strokes_;
-  }
-}
-
-void ToolpathPicture::flush_run() {
-  if (run_.open) add_plan(run_.kind, run_.z, run_.stroke);
-  run_.open = false;
-}
-
-void ToolpathPicture::add_line(int kind, double z, const Stroke& stroke) {
-  if (run_.open && run_.kind == kind && (kind != cut || run_.z == z) &&
-      run_.stroke.x1 == stroke.x0 && run_.stroke.y1 == stroke.y0) {
-    double ax = run_.stroke.x1 - run_.stroke.x0, ay = run_.stroke.y1 - run_.stroke.y0;
-    double bx = stroke.x1 - stroke.x0, by = stroke.y1 - stroke.y0;
-    double cross = ax * by - ay * bx;
-    double dot = ax * bx + ay * by;
-    if (dot > 0 && std::fabs(cross) <= 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by)) {
-      run_.stroke.x1 = stroke.x1;
-      run_.stroke.y1 = stroke.y1;
-      return;
-    }
-  }
-  flush_run();
-  run_ = {true, kind, z, stroke};
-}
-
-void ToolpathPicture::add_side(int kind, double z, double x0, double z0, double x1, double z1) {
-  if (std::isnan(z0) || std::isnan(z1)) return;
-  side_z_.add(z0);
-  side_z_.add(z1);
-  if (x1 < x0) {
-    std::swap(x0, x1);
-    std::swap(z0, z1);
-  }
-  if (kind == cut && z0 == z1) {
-    auto found_level = side_levels_.find(z0);
-    if (found_level == side_levels_.end()) {
-      if (!room()) return;
-      found_level = side_levels_.emplace(z0, std::map<double, double>{}).first;
-    }
-    std::map<double, double>& level = found_level->second;
-    std::size_t before_size = level.size();
-    double a = x0, b = x1;
-    auto it = level.upper_bound(a);
-    if (it != level.begin()) {
-      auto before = std::prev(it);
-      if (before->second >= a) {
-        a = before->first;
-        b = std::max(b, before->second);
-        it = level.erase(before);
-      }
-    }
-    while (it != level.end() && it->first <= b) {
-      b = std::max(b, it->second);
-      it = level.erase(it);
-    }
-    level[a] = b;
-    if (level.size() > before_size) strokes_ += level.size() - before_size;
-    return;
-  }
-  keep(side_, kind, z, Side{x0, z0, x1, z1});
-}
-
-void ToolpathPicture::observe(const ReadLine& line, const ModalState&) {
-  for (const std::string& comment : line.comments) {
-    auto feature = feature_comment(comment);
-    if (!feature) continue;
-    if (feature->opens) {
-      open_feature_ = feature->number;
-      feature_cut_ = false;
-      label_placed_ = false;
-    } else {
-      if (feature_cut_ && !label_placed_ && labels_.size() < 1000)
-        labels_.push_back({feature->number, first_cut_x_, first_cut_y_});
-      open_feature_ = -1;
-      feature_cut_ = false;
-      label_placed_ = false;
-    }
-  }
-  if (!line.move || !plane_known(line.move->from)) return;
-  const Move& move = *line.move;
-  double z = std::fmin(move.from.z, move.to.z);
-  int kind = move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
-  if (kind == cut && !feature_cut_) {
-    feature_cut_ = true;
-    first_cut_x_ = move.from.x;
-    first_cut_y_ = move.from.y;
-    if (open_feature_ >= 0 && labels_.size() < 1000) {
-      labels_.push_back({open_feature_, first_cut_x_, first_cut_y_});
-      label_placed_ = true;
-    }
-  }
-  if (is_arc(move)) {
-    flush_run();
-    Stroke stroke{Stroke::arc, move.from.x, move.from.y, move.to.x, move.to.y, move.centre_x,
-                  move.centre_y};
-    if (move.motion == Motion::clockwise) {
-      std::swap(stroke.x0, stroke.x1);
-      std::swap(stroke.y0, stroke.y1);
-    }
-    add_plan(kind, z, stroke);
-    double low = std::min(move.from.x, move.to.x), high = std::max(move.from.x, move.to.x);
-    arc_extremes(move, [&](double x, double y) {
-      plan_x_.add(x);
-      plan_y_.add(y);
-      low = std::min(low, x);
-      high = std::max(high, x);
-    });
-    if (move.from.z == move.to.z) {
-      add_side(kind, z, low, z, high, z);
-    } else {
-      add_side(kind, z, move.from.x, move.from.z, move.to.x, move.to.z);
-    }
-    return;
-  }
-  if (move.from.x == move.to.x && move.from.y == move.to.y) {
-    if (kind == cut) {
-      flush_run();
-      add_plan(kind, z, {Stroke::point, move.to.x, move.to.y, move.to.x, move.to.y, 0, 0});
-    }
-  } else {
-    add_line(kind, z, {Stroke::segment, move.from.x, move.from.y, move.to.x, move.to.y, 0, 0});
-  }
-  add_side(kind, z, move.from.x, move.from.z, move.to.x, move.to.z);
-}
-
-void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summary,
-                                const PictureTitle& title) {
-  flush_run();
+void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
+               const PictureTitle& title) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
 
   // The plan's extents: what is drawn, with room for the tool and a margin.
-  double xmin = plan_x_.seen ? plan_x_.low : 0, xmax = plan_x_.seen ? plan_x_.high : 1;
-  double ymin = plan_y_.seen ? plan_y_.low : 0, ymax = plan_y_.seen ? plan_y_.high : 1;
+  double xmin = strokes.plan_x().seen ? strokes.plan_x().low : 0, xmax = strokes.plan_x().seen ? strokes.plan_x().high : 1;
+  double ymin = strokes.plan_y().seen ? strokes.plan_y().low : 0, ymax = strokes.plan_y().seen ? strokes.plan_y().high : 1;
   double pad = tool / 2 + 0.04 * std::max({xmax - xmin, ymax - ymin, tool, 1e-6});
   xmin -= pad, xmax += pad, ymin -= pad, ymax += pad;
   double xr = xmax - xmin, yr = ymax - ymin;
@@ -354,8 +170,8 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   auto py = [&](double y) { return plan_top + (ymax - y) * s; };
 
   // The side view under the plan: X as in the plan, Z stretched when it would be too flat.
-  double zmin = std::min(side_z_.seen ? side_z_.low : 0, 0.0);
-  double zmax = std::max(side_z_.seen ? side_z_.high : 0, 0.0);
+  double zmin = std::min(strokes.side_z().seen ? strokes.side_z().low : 0, 0.0);
+  double zmax = std::max(strokes.side_z().seen ? strokes.side_z().high : 0, 0.0);
   double zpad = 0.08 * std::max(zmax - zmin, 1e-6);
   zmin -= zpad, zmax += zpad;
   double zs = std::clamp((zmax - zmin) * s, kSideLeast, kSideMost) / (zmax - zmin);
@@ -404,7 +220,7 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
                      "   estimated time " + duration_text(title.seconds) + "   tool " +
                      decimal_text(tool) + " " + unit + " (" + title.tool_source + ")";
   if (title.errors > 0) more += "   " + std::to_string(title.errors) + " lines refused";
-  if (incomplete_) more += "   picture incomplete: too many distinct moves";
+  if (strokes.incomplete()) more += "   picture incomplete: too many distinct moves";
   fact_line("86", more);
 
   // Plan: frame, grid and ticks.
@@ -483,7 +299,7 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
   // Moves in the air, thin and grey.
-  put_thin(o, plan_.air, kAir, nullptr, plan_place, segment_path);
+  put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
 
   o += "<g id=\"cuts\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
        "stroke-width=\"";
@@ -494,7 +310,7 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   auto plan_cut_place = [](const Stroke& p) {
     return std::tie(p.shape, p.x0, p.y0, p.x1, p.y1, p.cx, p.cy);
   };
-  by_depth(shallow_first(plan_.cuts, plan_cut_place),
+  by_depth(shallow_first(strokes.plan().cuts, plan_cut_place),
            [&](const Stroke& st, const std::string& colour, std::string& dots) {
              if (st.shape != Stroke::point) {
                segment_path(st);
@@ -509,10 +325,10 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
              dots += "\"/>";
            });
   o += "</g>\n";
-  put_thin(o, plan_.rapids, kRapid, "6 4", plan_place, segment_path);
+  put_thin(o, strokes.plan().rapids, kRapid, "6 4", plan_place, segment_path);
 
   // Feature numbers at their first cut.
-  for (const Label& label : labels_) {
+  for (const FeatureLabel& label : strokes.labels()) {
     put_text_at(o, px(label.x) + 6, py(label.y) - 6);
     o += " font-size=\"14\" font-weight=\"bold\" fill=\"" + std::string(kInk) +
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
@@ -544,9 +360,9 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
   if (summary.deepest) {
     put_text_at(o, lx + 30, bar_top + bar_h);
     o += ">Z " + decimal_text(deepest) + "</text>\n";
-    std::size_t levels = side_levels_.size();
+    std::size_t levels = strokes.side_levels().size();
     if (levels > 0 && levels <= 12) {
-      for (const auto& [z, intervals] : side_levels_) {
+      for (const auto& [z, intervals] : strokes.side_levels()) {
         if (z == deepest || z >= 0) continue;
         double y = bar_top + bar_h * (z / deepest);
         put_point(o, "<path d=\"M", lx + 22, y);
@@ -588,22 +404,22 @@ void ToolpathPicture::write_svg(std::ostream& out, const ToolpathSummary& summar
     o += ">" + decimal_text(deepest) + "</text>";
   }
   o += "</g>\n";
-  auto side_path = [&](const Side& sd) {
+  auto side_path = [&](const SideMove& sd) {
     put_point(o, "M", px(sd.x0), sz(sd.z0));
     put_point(o, "L", px(sd.x1), sz(sd.z1));
   };
-  auto side_place = [](const Side& a) { return std::tie(a.x0, a.z0, a.x1, a.z1); };
-  put_thin(o, side_.air, kAir, nullptr, side_place, side_path);
+  auto side_place = [](const SideMove& a) { return std::tie(a.x0, a.z0, a.x1, a.z1); };
+  put_thin(o, strokes.side().air, kAir, nullptr, side_place, side_path);
   o += "<g fill=\"none\" stroke-width=\"2.5\" stroke-linecap=\"round\">\n";
-  for (auto it = side_levels_.rbegin(); it != side_levels_.rend(); ++it) {
+  for (auto it = strokes.side_levels().rbegin(); it != strokes.side_levels().rend(); ++it) {
     o += "<path stroke=\"" + cut_colour(it->first) + "\" d=\"";
     for (const auto& [a, b] : it->second) side_path({a, it->first, b, it->first});
     o += "\"/>\n";
   }
-  by_depth(shallow_first(side_.cuts, side_place),
-           [&](const Side& sd, const std::string&, std::string&) { side_path(sd); });
+  by_depth(shallow_first(strokes.side().cuts, side_place),
+           [&](const SideMove& sd, const std::string&, std::string&) { side_path(sd); });
   o += "</g>\n";
-  put_thin(o, side_.rapids, kRapid, "6 4", side_place, side_path);
+  put_thin(o, strokes.side().rapids, kRapid, "6 4", side_place, side_path);
   o += "</g>\n</svg>\n";
   out << o;
 }

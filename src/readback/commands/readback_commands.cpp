@@ -1,4 +1,4 @@
-#include "readback/readback_commands.h"
+#include "readback/commands/readback_commands.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "readback/gcode_checks.h"
-#include "readback/gcode_reader.h"
+#include "readback/checks/gcode_checks.h"
+#include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
-#include "readback/toolpath_picture.h"
-#include "readback/toolpath_summary.h"
+#include "readback/picture/toolpath_picture.h"
+#include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
 
@@ -254,7 +254,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
     return kUnreadable;
   }
-  ToolpathPicture picture;
+  ToolpathStrokes picture;
   FileResult result = read_back(name, nullptr, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
@@ -284,7 +284,8 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
     return kUnreadable;
   }
-  picture.write_svg(svg, result.summary, title);
+  picture.finish();
+  write_svg(svg, picture, result.summary, title);
   svg.close();
   if (!svg) {
     err << "wux view: cannot write " << output << "\n";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "readback/gcode_reader.h"
+#include "readback/reading/gcode_reader.h"
 
 namespace wux::readback {
 

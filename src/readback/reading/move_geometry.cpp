@@ -1,4 +1,4 @@
-#include "readback/move_geometry.h"
+#include "readback/reading/move_geometry.h"
 
 #include <algorithm>
 #include <cmath>

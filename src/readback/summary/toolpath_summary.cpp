@@ -1,9 +1,9 @@
-#include "readback/toolpath_summary.h"
+#include "readback/summary/toolpath_summary.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "readback/move_geometry.h"
+#include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
 
 namespace wux::readback {

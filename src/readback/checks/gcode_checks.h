@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "readback/gcode_reader.h"
+#include "readback/reading/gcode_reader.h"
 
 namespace wux::readback {
 

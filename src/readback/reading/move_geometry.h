@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "readback/gcode_reader.h"
+#include "readback/reading/gcode_reader.h"
 
 namespace wux::readback {
 

@@ -1,0 +1,28 @@
+// The picture of a tool path read back: the plan (X right, Y up) with each cut as a stroke as
+// wide as the tool, coloured by its depth, and a side view (X and Z) under it; written as one
+// self-contained SVG file from the strokes that ToolpathStrokes kept.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "readback/picture/toolpath_strokes.h"
+#include "readback/summary/toolpath_summary.h"
+
+namespace wux::readback {
+
+// What the title of the picture tells.
+struct PictureTitle {
+  std::string file_name;
+  double tool_diameter = 0;
+  std::string tool_source;  // where the diameter came from ("--tool", "WUXPARAM.PAR", ...)
+  double seconds = 0;       // estimated machining time
+  std::uint64_t errors = 0; // refusals found while reading
+};
+
+// Draws the strokes (finished) with the summary's figures and the title.
+void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
+               const PictureTitle& title);
+
+}  // namespace wux::readback

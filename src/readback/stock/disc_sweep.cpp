@@ -102,38 +102,61 @@ void DiscSweep::spans(double y, SpanList& out) const {
   out.count = 0;
   if (arc_) {
     arc_spans(y, out);
-  } else {
-    line_spans(y, out);
+    return;
   }
+  double low = 0, high = 0;
+  if (line_span(y, low, high)) out.add(low, high);
 }
 
-void DiscSweep::line_spans(double y, SpanList& out) const {
+bool DiscSweep::line_span(double y, double& low, double& high) const {
+  // The capsule is convex, so on a line it covers one stretch: the union of what each end disc
+  // and the band between them cover there.
   const StockPoint& a = move_.from;
-  disc_span(a.x, a.y, r_, y, out);
-  disc_span(move_.to.x, move_.to.y, r_, y, out);
-  if (length2_ == 0) return;
-  // The band between the end discs: 0 <= (p - a).d <= |d|^2 and |(p - a) x d| <= r |d|, both
-  // linear in x along the line.
-  double low = -kNowhere;
-  double high = kNowhere;
-  auto keep = [&](double from, double to) {
-    low = std::max(low, std::min(from, to));
-    high = std::min(high, std::max(from, to));
+  const StockPoint& b = move_.to;
+  low = kNowhere;
+  high = -kNowhere;
+  auto disc = [&](double cx, double cy) {
+    double dy = y - cy;
+    double w2 = r_ * r_ - dy * dy;
+    if (w2 < 0) return;
+    double w = std::sqrt(w2);
+    low = std::min(low, cx - w);
+    high = std::max(high, cx + w);
   };
-  double along = (y - a.y) * dy_;
-  if (dx_ == 0) {
-    if (along < 0 || along > length2_) return;
-  } else {
-    keep(a.x - along / dx_, a.x + (length2_ - along) / dx_);
-  }
-  double across = (y - a.y) * dx_;
-  double reach = r_ * length_;
+  disc(a.x, a.y);
   if (dy_ == 0) {
-    if (std::fabs(across) > reach) return;
-  } else {
-    keep(a.x + (across - reach) / dy_, a.x + (across + reach) / dy_);
+    // Along X: the band spans the whole move wherever the end discs reach.
+    if (!(low <= high)) return false;
+    low = std::min(low, b.x - (a.x - low));
+    high = std::max(high, b.x + (high - a.x));
+    return true;
   }
-  out.add(low, high);
+  disc(b.x, b.y);
+  if (length2_ > 0) {
+    // The band between the end discs: 0 <= (p - a).d <= |d|^2 and |(p - a) x d| <= r |d|, both
+    // linear in x along the line.
+    double band_low = -kNowhere;
+    double band_high = kNowhere;
+    auto keep = [&](double from, double to) {
+      band_low = std::max(band_low, std::min(from, to));
+      band_high = std::min(band_high, std::max(from, to));
+    };
+    double along = (y - a.y) * dy_;
+    bool inside = true;
+    if (dx_ == 0) {
+      inside = along >= 0 && along <= length2_;
+    } else {
+      keep(a.x - along / dx_, a.x + (length2_ - along) / dx_);
+    }
+    double across = (y - a.y) * dx_;
+    double reach = r_ * length_;
+    keep(a.x + (across - reach) / dy_, a.x + (across + reach) / dy_);
+    if (inside && band_low <= band_high) {
+      low = std::min(low, band_low);
+      high = std::max(high, band_high);
+    }
+  }
+  return low <= high;
 }
 
 void DiscSweep::arc_spans(double y, SpanList& out) const {

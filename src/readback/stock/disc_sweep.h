@@ -19,7 +19,7 @@ struct Span {
 
 // The stretches of one line: at most two for each quarter of an arc, and one for each end disc.
 struct SpanList {
-  std::array<Span, 10> spans{};
+  std::array<Span, 10> spans;
   std::size_t count = 0;
   void add(double low, double high) {
     if (low <= high && count < spans.size()) spans[count++] = {low, high};
@@ -41,6 +41,10 @@ class DiscSweep {
   // The stretches the disc covers on the line at this Y.
   void spans(double y, SpanList& out) const;
 
+  // A straight move covers one stretch on any line: it, or false when there is none.
+  bool straight() const { return !arc_; }
+  bool line_span(double y, double& low, double& high) const;
+
   // Whether the tool's bottom stands at one Z over every point it covers: a move that keeps
   // its Z, or a plunge straight down. level_z() is that Z, and otherwise the lowest of the move.
   bool level() const { return level_; }
@@ -54,7 +58,6 @@ class DiscSweep {
   bool first_below(double x, double y, double height, double& when, double& z) const;
 
  private:
-  void line_spans(double y, SpanList& out) const;
   void arc_spans(double y, SpanList& out) const;
   // The stretch of parameter over which the disc covers the point (straight moves).
   bool covered_while(double x, double y, double& from, double& to) const;

@@ -22,6 +22,7 @@ GridLayout choose_layout(double low_x, double low_y, double high_x, double high_
     layout.cell *= std::max(ratio, 1.0) * 1.0001;
     layout.grown = true;
   }
+  layout.per_cell = 1 / layout.cell;
   layout.columns = static_cast<std::size_t>(count(width));
   layout.rows = static_cast<std::size_t>(count(height));
   // The grid is centred on the region.
@@ -30,17 +31,38 @@ GridLayout choose_layout(double low_x, double low_y, double high_x, double high_
   return layout;
 }
 
-bool cells_within(double low, double high, double origin, double cell, std::size_t count,
+namespace {
+
+// The first and last of count cells starting at origin whose centres lie within low..high.
+// (Rounded by conversion rather than by ceil and floor, which cost a call each here.)
+bool cells_within(double low, double high, double origin, double per_cell, std::size_t count,
                   std::size_t& first, std::size_t& last) {
-  if (count == 0 || !(low <= high)) return false;
-  double from = std::ceil((low - origin) / cell - 0.5);
-  double to = std::floor((high - origin) / cell - 0.5);
-  if (from < 0) from = 0;
-  if (to > static_cast<double>(count - 1)) to = static_cast<double>(count - 1);
-  if (!(from <= to)) return false;
-  first = static_cast<std::size_t>(from);
-  last = static_cast<std::size_t>(to);
+  double from = (low - origin) * per_cell - 0.5;
+  double to = (high - origin) * per_cell - 0.5;
+  double top = static_cast<double>(count) - 1;
+  if (count == 0 || !(from <= to) || !(to >= 0) || !(from <= top)) return false;
+  std::size_t f = 0;
+  if (from > 0) {
+    f = static_cast<std::size_t>(from);
+    if (static_cast<double>(f) < from) ++f;
+  }
+  std::size_t l = to >= top ? count - 1 : static_cast<std::size_t>(to);
+  if (f > l) return false;
+  first = f;
+  last = l;
   return true;
+}
+
+}  // namespace
+
+bool GridLayout::columns_within(double low, double high, std::size_t& first,
+                                std::size_t& last) const {
+  return cells_within(low, high, x0, per_cell, columns, first, last);
+}
+
+bool GridLayout::rows_within(double low, double high, std::size_t& first,
+                             std::size_t& last) const {
+  return cells_within(low, high, y0, per_cell, rows, first, last);
 }
 
 HeightMap::HeightMap(const GridLayout& layout)
@@ -48,6 +70,20 @@ HeightMap::HeightMap(const GridLayout& layout)
       z_(layout.cells(), 0.0f),
       blocks_per_row_((layout.columns + kBlock - 1) / kBlock) {
   bound_.assign(blocks_per_row_ * layout.rows, 0.0f);
+  // The untouched stock: every row flat at the top.
+  floor_.assign(layout.rows, RowFloor{0, layout.columns == 0 ? 0 : layout.columns - 1, 0.0f});
+}
+
+void HeightMap::lay_floor(std::size_t row, std::size_t first, std::size_t last, float z) {
+  RowFloor& f = floor_[row];
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, first);
+    f.last = std::max(f.last, last);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {first, last, z};
+  }
 }
 
 namespace {
@@ -79,6 +115,23 @@ void HeightMap::refresh_bound(std::size_t row, std::size_t block) {
 
 bool HeightMap::lower_run(std::size_t row, std::size_t first, std::size_t last, float z,
                           float eps) {
+  const RowFloor f = floor_[row];
+  if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
+    // The run meets the row's floor, which lies at z or below: only the cells beside the floor
+    // can stand higher.
+    bool lowered = false;
+    if (first < f.first) lowered |= lower_blocks(row, first, f.first - 1, z, eps);
+    if (last > f.last) lowered |= lower_blocks(row, f.last + 1, last, z, eps);
+    lay_floor(row, first, last, z);
+    return lowered;
+  }
+  bool lowered = lower_blocks(row, first, last, z, eps);
+  lay_floor(row, first, last, z);
+  return lowered;
+}
+
+bool HeightMap::lower_blocks(std::size_t row, std::size_t first, std::size_t last, float z,
+                             float eps) {
   bool lowered = false;
   float* cells = z_.data() + row * layout_.columns;
   for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
@@ -88,10 +141,10 @@ bool HeightMap::lower_run(std::size_t row, std::size_t first, std::size_t last, 
     std::size_t end = std::min((block + 1) * kBlock - 1, last);
     lowered |= lower_cells(cells + begin, end - begin + 1, z, eps);
     updates_ += end - begin + 1;
+    // A block lowered whole stands at z or below; one lowered in part keeps its bound, which
+    // still holds.
     if (begin == block * kBlock && (end + 1 == (block + 1) * kBlock || end + 1 == layout_.columns)) {
-      bound = z;  // the whole block now stands at z or below
-    } else {
-      refresh_bound(row, block);
+      bound = z;
     }
   }
   return lowered;
@@ -99,6 +152,7 @@ bool HeightMap::lower_run(std::size_t row, std::size_t first, std::size_t last, 
 
 bool HeightMap::may_stand_above(std::size_t row, std::size_t first, std::size_t last,
                                 float z) const {
+  if (on_floor(row, first, last, z)) return false;
   for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
     if (bound_[row * blocks_per_row_ + block] > z) return true;
   }

@@ -21,7 +21,12 @@ struct GridLayout {
   std::size_t rows = 0;      // cells along Y
   bool grown = false;        // the cell is larger than asked, to keep within kMostStockCells
 
+  double per_cell = 1;       // 1 / cell
+
   std::size_t cells() const { return columns * rows; }
+  // The first and last column (row) whose cell centres lie within low..high; false when none.
+  bool columns_within(double low, double high, std::size_t& first, std::size_t& last) const;
+  bool rows_within(double low, double high, std::size_t& first, std::size_t& last) const;
   double centre_x(std::size_t column) const { return x0 + (static_cast<double>(column) + 0.5) * cell; }
   double centre_y(std::size_t row) const { return y0 + (static_cast<double>(row) + 0.5) * cell; }
 };
@@ -31,12 +36,15 @@ struct GridLayout {
 GridLayout choose_layout(double low_x, double low_y, double high_x, double high_y, double cell,
                          std::size_t most = kMostStockCells);
 
-// The first and last index of the cells whose centres lie within low..high along one axis of
-// count cells starting at origin; false when none does.
-bool cells_within(double low, double high, double origin, double cell, std::size_t count,
-                  std::size_t& first, std::size_t& last);
-
 class HeightMap {
+  // For each row, a run of its cells none of which stands above one height: the floor the last
+  // level pass left. A pass at that height or above within the run has nothing to cut there.
+  struct RowFloor {
+    std::size_t first;
+    std::size_t last;
+    float z;
+  };
+
  public:
   explicit HeightMap(const GridLayout& layout);
 
@@ -54,6 +62,13 @@ class HeightMap {
   bool lower_each(std::size_t row, std::size_t first, std::size_t last, float floor, ZAt&& z_at,
                   float eps);
 
+  // Whether cells first..last of the row are known to stand at z or below, without reading
+  // them: they lie on the floor a level pass left.
+  bool on_floor(std::size_t row, std::size_t first, std::size_t last, float z) const {
+    const RowFloor& f = floor_[row];
+    return first >= f.first && last <= f.last && z >= f.z;
+  }
+
   // Whether a cell of first..last of the row may stand higher than z: false means none does.
   bool may_stand_above(std::size_t row, std::size_t first, std::size_t last, float z) const;
 
@@ -67,14 +82,18 @@ class HeightMap {
  private:
   std::size_t block_of(std::size_t column) const { return column / kBlock; }
   void refresh_bound(std::size_t row, std::size_t block);
+  bool lower_blocks(std::size_t row, std::size_t first, std::size_t last, float z, float eps);
 
   // Cells of a row are grouped in blocks; for each block the map keeps a height that no cell of
   // it exceeds, so a pass over cells already cut skips the block without reading them.
   static constexpr std::size_t kBlock = 64;
 
+  void lay_floor(std::size_t row, std::size_t first, std::size_t last, float z);
+
   GridLayout layout_;
   std::vector<float> z_;
   std::vector<float> bound_;
+  std::vector<RowFloor> floor_;
   std::size_t blocks_per_row_ = 0;
   std::uint64_t updates_ = 0;
 };
@@ -83,6 +102,7 @@ template <typename ZAt>
 bool HeightMap::lower_each(std::size_t row, std::size_t first, std::size_t last, float floor,
                            ZAt&& z_at, float eps) {
   bool lowered = false;
+  if (on_floor(row, first, last, floor)) return false;
   float* cells = z_.data() + row * layout_.columns;
   for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
     float& bound = bound_[row * blocks_per_row_ + block];

@@ -58,10 +58,12 @@ std::optional<long> feature_number(const std::string& text, const char* prefix) 
   return std::strtol(at, nullptr, 10);
 }
 
+// "THIS FEATURE IS A  INSIDE  DIAMETER", read with or without its trailing blank.
 bool circle_title(const std::string& text) {
-  const std::string tail = " DIAMETER ";
-  return starts_with(text, "THIS FEATURE IS A ") && text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  std::size_t end = text.find_last_not_of(' ');
+  const std::string tail = " DIAMETER";
+  return starts_with(text, "THIS FEATURE IS A ") && end != std::string::npos &&
+         end + 1 >= tail.size() && text.compare(end + 1 - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ std::size_t row_columns(const DiscSweep& sweep, const GridLayout& grid, std::siz
   std::size_t count = 0;
   for (std::size_t i = 0; i < spans.count; ++i) {
     std::size_t first = 0, last = 0;
-    if (cells_within(spans.spans[i].low, spans.spans[i].high, grid.x0, grid.cell, grid.columns,
+    if (grid.columns_within(spans.spans[i].low, spans.spans[i].high,
                      first, last)) {
       runs[count++] = {first, last};
     }
@@ -82,16 +82,28 @@ std::size_t row_columns(const DiscSweep& sweep, const GridLayout& grid, std::siz
   return merged;
 }
 
-// Calls visit(row, first, last) for each run of cells the sweep covers.
+// Calls visit(row, first, last) for each run of cells the sweep covers, but for the rows where
+// every cell it could cover already lies on a floor at z or below.
 template <typename Visit>
-void for_each_run(const DiscSweep& sweep, const GridLayout& grid, Visit&& visit) {
-  std::size_t first_row = 0, last_row = 0;
-  if (!cells_within(sweep.low_y(), sweep.high_y(), grid.y0, grid.cell, grid.rows, first_row,
-                    last_row)) {
+void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&& visit) {
+  const GridLayout& grid = map.layout();
+  std::size_t first_row = 0, last_row = 0, first_column = 0, last_column = 0;
+  if (!grid.rows_within(sweep.low_y(), sweep.high_y(), first_row, last_row) ||
+      !grid.columns_within(sweep.low_x(), sweep.high_x(), first_column, last_column)) {
     return;
   }
   std::array<ColumnRun, 10> runs;
   for (std::size_t row = first_row; row <= last_row; ++row) {
+    if (map.on_floor(row, first_column, last_column, z)) continue;
+    if (sweep.straight()) {
+      double low = 0, high = 0;
+      std::size_t first = 0, last = 0;
+      if (sweep.line_span(grid.centre_y(row), low, high) &&
+          grid.columns_within(low, high, first, last)) {
+        visit(row, first, last);
+      }
+      continue;
+    }
     std::size_t count = row_columns(sweep, grid, row, runs);
     for (std::size_t i = 0; i < count; ++i) visit(row, runs[i].first, runs[i].last);
   }
@@ -102,7 +114,7 @@ bool cut(HeightMap& map, const DiscSweep& sweep, float eps) {
   const GridLayout& grid = map.layout();
   bool removed = false;
   float level = as_height(sweep.level_z());
-  for_each_run(sweep, grid, [&](std::size_t row, std::size_t first, std::size_t last) {
+  for_each_run(map, sweep, level, [&](std::size_t row, std::size_t first, std::size_t last) {
     if (sweep.level()) {
       removed |= map.lower_run(row, first, last, level, eps);
     } else {
@@ -126,7 +138,7 @@ Contact first_contact(const HeightMap& map, const DiscSweep& sweep, float eps) {
   const GridLayout& grid = map.layout();
   Contact contact;
   float floor = as_height(sweep.level_z());
-  for_each_run(sweep, grid, [&](std::size_t row, std::size_t first, std::size_t last) {
+  for_each_run(map, sweep, floor + eps, [&](std::size_t row, std::size_t first, std::size_t last) {
     if (!map.may_stand_above(row, first, last, floor + eps)) return;
     double y = grid.centre_y(row);
     const float* cells = map.row(row);
@@ -153,9 +165,9 @@ Snapshot take_snapshot(const HeightMap& map, double low_x, double low_y, double 
                        double high_y) {
   const GridLayout& grid = map.layout();
   Snapshot s;
-  s.any = cells_within(low_x, high_x, grid.x0, grid.cell, grid.columns, s.first_column,
+  s.any = grid.columns_within(low_x, high_x, s.first_column,
                        s.last_column) &&
-          cells_within(low_y, high_y, grid.y0, grid.cell, grid.rows, s.first_row, s.last_row);
+          grid.rows_within(low_y, high_y, s.first_row, s.last_row);
   if (!s.any) return s;
   for (std::size_t row = s.first_row; row <= s.last_row; ++row) {
     const float* cells = map.row(row);
@@ -199,8 +211,8 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
   double low_x, low_y, high_x, high_y;
   outline_box(pocket, low_x, low_y, high_x, high_y);
   std::size_t c0, c1, r0, r1;
-  if (!cells_within(low_x, high_x, grid.x0, grid.cell, grid.columns, c0, c1) ||
-      !cells_within(low_y, high_y, grid.y0, grid.cell, grid.rows, r0, r1)) {
+  if (!grid.columns_within(low_x, high_x, c0, c1) ||
+      !grid.rows_within(low_y, high_y, r0, r1)) {
     return;
   }
   std::size_t width = c1 - c0 + 1;
@@ -222,10 +234,8 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
   std::size_t centre = std::numeric_limits<std::size_t>::max();
   if (pocket.shape == PocketShape::circle) {
     std::size_t cc, cr, unused;
-    if (cells_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, grid.x0,
-                     grid.cell, grid.columns, cc, unused) &&
-        cells_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, grid.y0,
-                     grid.cell, grid.rows, cr, unused) &&
+    if (grid.columns_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, cc, unused) &&
+        grid.rows_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, cr, unused) &&
         cc >= c0 && cc <= c1 && cr >= r0 && cr <= r1) {
       centre = (cr - r0) * width + (cc - c0);
     }
@@ -308,13 +318,16 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
   }
 }
 
-// A run of feed moves below the surface that removes nothing.
+// A run of feed moves below the surface that removes nothing. It is a pass when it goes to a
+// depth (a move along Z alone, which every depth pass begins with) and then moves the tool
+// sideways by at least its diameter; a lone move across between two cuts is not.
 struct AirRun {
   bool open = false;
   std::uint64_t first_line = 0, last_line = 0;
   double x = 0, y = 0;
-  double plane = 0, length = 0, minutes = 0;
-  std::size_t moves = 0;
+  double length = 0, minutes = 0;
+  bool to_depth = false;      // a move along Z alone has been made
+  double pass_plane = 0;      // the distance moved sideways since
 };
 
 }  // namespace
@@ -355,12 +368,20 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
               sweep.high_x(), sweep.high_y());
     }
   }
+  // An outline reaches past the cut region by at most the region's own size and a tool: a
+  // header whose numbers are far beyond the moves does not spread the grid over nothing.
+  double reach = std::max(high_x - low_x, high_y - low_y) + settings.tool_diameter;
+  double cut_low_x = low_x - reach, cut_low_y = low_y - reach;
+  double cut_high_x = high_x + reach, cut_high_y = high_y + reach;
   for (const PocketIntent& p : job.pockets) {
+    if (!(cut_low_x <= cut_high_x)) break;
     double x0, y0, x1, y1;
     outline_box(p, x0, y0, x1, y1);
-    if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
-      include(low_x, low_y, high_x, high_y, x0, y0, x1, y1);
-    }
+    x0 = std::max(x0, cut_low_x);
+    y0 = std::max(y0, cut_low_y);
+    x1 = std::min(x1, cut_high_x);
+    y1 = std::min(y1, cut_high_y);
+    if (x0 <= x1 && y0 <= y1) include(low_x, low_y, high_x, high_y, x0, y0, x1, y1);
   }
   double cell = settings.cell ? *settings.cell : settings.tool_diameter / kCellsAcrossTool;
   if (low_x <= high_x) {
@@ -374,7 +395,7 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
   AirRun run;
   std::vector<StockFinding> runs;
   auto close_run = [&]() {
-    if (run.open && run.moves >= 2 && run.plane >= settings.tool_diameter) {
+    if (run.open && run.pass_plane >= settings.tool_diameter) {
       StockFinding found;
       found.kind = StockFindingKind::pass_removes_nothing;
       found.line = run.first_line;
@@ -445,10 +466,10 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
       run.y = move.from.y;
     }
     run.last_line = move.line;
-    run.plane += plane;
+    if (run.to_depth) run.pass_plane += plane;
+    run.to_depth |= plane == 0;
     run.length += length;
     run.minutes += minutes;
-    ++run.moves;
   }
   close_run();
   for (StockFinding& found : runs) {

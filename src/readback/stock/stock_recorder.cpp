@@ -1,0 +1,44 @@
+#include "readback/stock/stock_recorder.h"
+
+namespace wux::readback {
+
+namespace {
+
+StockPath path_of(Motion motion) {
+  switch (motion) {
+    case Motion::rapid:
+      return StockPath::rapid;
+    case Motion::clockwise:
+      return StockPath::clockwise;
+    case Motion::counter_clockwise:
+      return StockPath::counter_clockwise;
+    case Motion::line:
+      break;
+  }
+  return StockPath::line;
+}
+
+}  // namespace
+
+void StockRecorder::observe(const ReadLine& line, const ModalState& state) {
+  job_.millimetres = state.millimetres;
+  intents_.observe(line.number, line.comments, line.has_command, job_.moves.size());
+  if (!line.move || line.after_end) return;
+  const Move& move = *line.move;
+  ToolMove m;
+  m.path = path_of(move.motion);
+  m.from = {move.from.x, move.from.y, move.from.z};
+  m.to = {move.to.x, move.to.y, move.to.z};
+  m.centre_x = move.centre_x;
+  m.centre_y = move.centre_y;
+  m.feed = move.feed;
+  m.line = line.number;
+  job_.moves.push_back(m);
+}
+
+StockJob StockRecorder::finish() {
+  job_.pockets = intents_.finish(job_.moves.size());
+  return std::move(job_);
+}
+
+}  // namespace wux::readback

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <sstream>
 
+#include "readback/reading/gcode_reader.h"
 #include "readback/stock/disc_sweep.h"
+#include "readback/stock/stock_recorder.h"
 #include "readback/stock/stock_simulation.h"
 
 namespace wux_test {
@@ -360,6 +364,168 @@ TEST(StockPockets, WhatACircularPocketLeavesStandingAndCutsPastItsOutline) {
       EXPECT_NEAR(std::hypot(beyond[0].x - 2, beyond[0].y - 1), 0.0625 + c.beyond,
                   result.layout.cell)
           << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wux_test
+
+namespace wux_test {
+namespace {
+
+// A file read back and simulated with the tool its header names (or the one given).
+StockResult simulate_file(const std::string& text, double tool) {
+  std::istringstream in(text);
+  wux::readback::GcodeReader reader(in);
+  wux::readback::StockRecorder recorder;
+  while (reader.next()) recorder.observe(reader.line(), reader.state());
+  return simulate(recorder.finish(), tool);
+}
+
+// The header and one layer of a circular pocket as WUX writes it, with the tool-centre circles
+// (their diameters) worked out by hand; a negative diameter starts below the centre.
+std::string circle_file(double start, double end, double increment, double tool, double depth,
+                        std::initializer_list<double> circles) {
+  char text[400];
+  std::string file = "(PART1.TXT)\n(MM-DD-YYYY)\n(THIS FEATURE IS A  INSIDE  DIAMETER )\n";
+  file += "(CENTER OF DIAMETER X,Y  1    1 )\n";
+  std::snprintf(text, sizeof text,
+                "(START DIAMETER  %g )\n(END DIAMETER  %g )\n(START DEPTH  0 )\n"
+                "(END DEPTH -%g )\n(RADIAL INCREMENT  %g )\n(DEPTH INCREMENT %g )\n"
+                "(MILL DIAMETER  %g )\n",
+                start, end, depth, increment, depth, tool);
+  file += text;
+  bool first = true;
+  for (double d : circles) {
+    if (first) {
+      std::snprintf(text, sizeof text, "G01 Z .1 F10\nG01 X 1  Y %.4f F10\nM3\nG01 Z-%g F1\n",
+                    1 + d / 2, depth);
+    } else {
+      std::snprintf(text, sizeof text, "G01 Y %.4f\n", 1 + d / 2);
+    }
+    file += text;
+    std::snprintf(text, sizeof text, "G02 X 1  Y %.4f I 0 J %.4f F 5\n", 1 + d / 2, -d / 2);
+    file += text;
+    first = false;
+  }
+  return file + "G01 Z .1 F10\nM5\n(END OF FEATURE # 1 )\nM5\nG00 X0 Y0\nM30\n";
+}
+
+std::string rectangle_header(const char* lower_left, const char* upper_right, double increment,
+                             double tool, double depth) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "(PART1.TXT)\n(MM-DD-YYYY)\n(THIS IS FEATURE #  1  )\n"
+                "(THIS FEATURE IS A RECTANGULAR POCKET)\n(LOWER LEFT CORNER IS  X,Y %s )\n"
+                "(UPPER RIGHT CORNER IS X,Y %s )\n(START DEPTH  0 )\n(END DEPTH -%g )\n"
+                "(Y INCREMENT  %g )\n(DEPTH INCREMENT %g )\n(MILL DIAMETER  %g )\n",
+                lower_left, upper_right, depth, increment, depth, tool);
+  return text;
+}
+
+// One layer of a rectangular pocket: the rows (given as "G01 X ..." and "G01 Y ..." lines
+// worked out by hand), then the two sides and the end.
+std::string rectangle_file(const char* lower_left, const char* upper_right, double increment,
+                           double tool, double depth, double start_x, double start_y,
+                           double finish_x, double finish_y, const std::string& rows) {
+  char text[400];
+  std::string file = rectangle_header(lower_left, upper_right, increment, tool, depth);
+  std::snprintf(text, sizeof text, "G01 X%g Y %g F10\nM3\nG01 Z 0 F10\nG01 Z-%g F1\n", start_x,
+                start_y, depth);
+  file += text + rows;
+  std::snprintf(text, sizeof text,
+                "G01 Z .1 F10\nG01 X%g Y %g F10\nG01 Z-%g F1\nG01 Y %g\nG01 Z .1 F10\n"
+                "G01 X %g\nG01 Z-%g F1\nG01 Y %g\nG01 Z .1 F10\nM5\n(END OF FEATURE # 1 )\n"
+                "M5\nG00 X0 Y0\nM30\n",
+                start_x, start_y, depth, finish_y, finish_x, depth, start_y);
+  return file + text;
+}
+
+TEST(StockFiles, SmallFilesWorkedOutByHand) {
+  using K = StockFindingKind;
+  struct Expect {
+    K kind;
+    double figure;  // standing: across; beyond: how far; rapid: x; a pass: its length
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    double tool;
+    std::vector<Expect> findings;  // in order
+    double volume;                 // area times depth, worked out by hand
+  };
+  auto disc = [](double d) { return kPi * d * d / 4; };
+  const double rounded = 4 * (0.125 * 0.125 - kPi * 0.125 * 0.125 / 4);  // four corners, tool .25
+  const std::string slot = "G01 X0 Y0 F10\nM3\nG01 Z-.1 F5\nG01 X1\n";
+  const Case cases[] = {
+      // First circle 0.375 with tool .25: the tool reaches 0.0625 from the centre.
+      {"pin, tool .25 and increment .125", circle_file(0, 1, .125, .25, .25, {.375, .625, .75}),
+       .25, {{K::material_left_standing, 0.125}}, (disc(1) - disc(0.125)) * .25},
+      // First circle 0.75 with tool .5: the tool reaches 0.125 from the centre.
+      {"pin, tool .5 and increment .25", circle_file(0, 2, .25, .5, .25, {.75, 1.25, 1.5}), .5,
+       {{K::material_left_standing, 0.25}}, (disc(2) - disc(0.25)) * .25},
+      {"no pin with a start diameter below the tool",
+       circle_file(.125, 1, .125, .25, .25, {.125, .375, .625, .75}), .25, {}, disc(1) * .25},
+      // Circles 0.625, 1.375 and 1.75 with tool .25: a pin 0.375 across, a ring from 0.875 to
+      // 1.125 across, which the step out to the second circle cuts through at the top (a strip
+      // of 0.03159 in area).
+      {"rings with an increment above the tool",
+       circle_file(0, 2, .375, .25, .25, {.625, 1.375, 1.75}), .25,
+       {{K::material_left_standing, 1.125}, {K::material_left_standing, 0.375}},
+       (disc(2) - disc(0.375) - (disc(1.125) - disc(0.875)) + 0.03159) * .25},
+      // The end diameter 0.125: circles 0.375, then -0.125 below the centre; together they cut
+      // 0.625 across, 0.25 past the outline.
+      {"an end diameter below the tool", circle_file(0, .125, .125, .25, .25, {.375, -.125}), .25,
+       {{K::cut_beyond_outline, 0.25}}, disc(0.625) * .25},
+      // Rows at 0.125, 0.625 and 0.875 with tool .25 leave a ridge from Y 0.25 to 0.5 between the
+      // sides, 1.5 long.
+      {"ridges with a row step above the tool",
+       rectangle_file("0   0", "2   1", .5, .25, .25, .125, .125, 1.875, .875,
+                      "G01 X 1.875 F 5\nG01 Y 0.625\nG01 X 0.125\nG01 Y 0.875\nG01 X 1.875 F 5\n"),
+       .25, {{K::material_left_standing, 1.5}}, (2 - 1.5 * 0.25 - rounded) * .25},
+      {"a clean rectangular pocket",
+       rectangle_file("0   0", "2   1", .125, .25, .25, .125, .125, 1.875, .875,
+                      "G01 X 1.875 F 5\nG01 Y 0.25\nG01 X 0.125\nG01 Y 0.375\nG01 X 1.875 F 5\n"
+                      "G01 Y 0.5\nG01 X 0.125\nG01 Y 0.625\nG01 X 1.875 F 5\nG01 Y 0.75\n"
+                      "G01 X 0.125\nG01 Y 0.875\nG01 X 1.875 F 5\n"),
+       .25, {}, (2 - rounded) * .25},
+      // Lower left (2, 1), upper right (0, 0): the tool centre runs round the rectangle 0.125
+      // outside it, cutting a ring up to 0.25 out (0.3018 at the corners) and nothing inside;
+      // the second side runs up the step already cut at X -0.125: from the retract before it
+      // to the one after, 0.25 + 0.25 + 1.25 + 0.25 in air.
+      {"the corners typed the wrong way round",
+       rectangle_file("2   1", "0   0", .5, .25, .25, 2.125, 1.125, -.125, -.125,
+                      "G01 X-0.125 F 5\nG01 Y-0.125\nG01 X 2.125\n"),
+       .25,
+       {{K::material_left_standing, 2},
+        {K::cut_beyond_outline, 0.125 * std::sqrt(2.0) + 0.125},
+        {K::pass_removes_nothing, 2}},
+       (2.5 * 1.5 - rounded - 2) * .25},
+      // The slot ends at X 1; the rapid's disc meets the stock as its centre passes X 1.
+      {"a rapid through material", slot + "G00 X2\nG00 Z.1\nM5\nM30\n", .25,
+       {{K::rapid_through_material, 1.1}}, (2 * 0.25 + disc(0.25)) * .1},
+      {"a file without comments", slot + "G01 Z.1\nM5\nM30\n", .25, {},
+       (1 * 0.25 + disc(0.25)) * .1},
+  };
+  for (const Case& c : cases) {
+    StockResult result = simulate_file(c.file, c.tool);
+    double cell = result.layout.cell;
+    EXPECT_NEAR(result.removed_volume, c.volume, c.volume * 0.01) << c.what;
+    ASSERT_EQ(result.findings.size(), c.findings.size()) << c.what;
+    for (std::size_t i = 0; i < c.findings.size(); ++i) {
+      const StockFinding& f = result.findings[i];
+      const Expect& e = c.findings[i];
+      EXPECT_EQ(f.kind, e.kind) << c.what << " #" << i;
+      double figure = e.kind == K::material_left_standing ? f.across
+                      : e.kind == K::cut_beyond_outline   ? f.beyond
+                      : e.kind == K::pass_removes_nothing ? f.length
+                                                          : f.x;
+      EXPECT_NEAR(figure, e.figure, e.kind == K::rapid_through_material ? 0.03 : 2 * cell)
+          << c.what << " #" << i;
+      if (e.kind == K::material_left_standing || e.kind == K::cut_beyond_outline) {
+        EXPECT_EQ(f.line, 3u) << c.what;  // the header's first line
+      }
     }
   }
 }

@@ -480,7 +480,9 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
     if (map.layout().cells() > 0) check_standing(map, p, radius, tolerance, result.findings);
   }
   std::stable_sort(result.findings.begin(), result.findings.end(),
-                   [](const StockFinding& a, const StockFinding& b) { return a.line < b.line; });
+                   [](const StockFinding& a, const StockFinding& b) {
+                     return a.line != b.line ? a.line < b.line : a.kind < b.kind;
+                   });
   result.removed_volume = map.removed_volume();
   result.cell_updates = map.cell_updates();
   return result;

@@ -68,7 +68,7 @@ struct StockResult {
   double air_length = 0;              // of which nothing was removed
   double air_minutes = 0;             // and their time at the feeds given
   std::uint64_t cell_updates = 0;     // cells lowered, for the benchmark
-  std::vector<StockFinding> findings; // in the order of their lines
+  std::vector<StockFinding> findings; // in the order of their lines, then of their kinds
 };
 
 StockResult simulate_stock(const StockJob& job, const StockSettings& settings);

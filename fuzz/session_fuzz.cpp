@@ -18,7 +18,7 @@
 
 #include "console/input/console.h"
 #include "fuzz_support.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "support/memory_host.h"
 
 namespace {

@@ -105,10 +105,10 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
   switch (command.action) {
     case CommandLine::Action::help:
       out << kHelp << std::flush;
-      return out ? 0 : 1;
+      return out ? kStatusNormalEnd : kStatusAnswerNotWritten;
     case CommandLine::Action::version:
       out << "wux " << version_text() << '\n' << std::flush;
-      return out ? 0 : 1;
+      return out ? kStatusNormalEnd : kStatusAnswerNotWritten;
     case CommandLine::Action::wrong:
       err << "wux: " << command.complaint << "; " << kUsage << '\n' << std::flush;
       return kStatusCommandLine;
@@ -117,7 +117,7 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
     case CommandLine::Action::view:
       break;
   }
-  return 0;
+  return kStatusNormalEnd;
 }
 
 std::unique_ptr<AnswerRecord> create_record(const std::string& name, std::ostream& err) {

@@ -11,12 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "console/input/answer_record.h"
 
 namespace wux {
-
-// The exit status of a wrong command line, and of a record file that cannot be created.
-inline constexpr int kStatusCommandLine = 2;
 
 struct CommandLine {
   enum class Action {

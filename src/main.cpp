@@ -7,8 +7,10 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "common/exit_status.h"
+#include "console/process/process_console.h"
 #include "readback/commands/readback_commands.h"
-#include "run/program.h"
+#include "session/program.h"
 
 int main(int argc, char** argv) {
   wux::CommandLine command = wux::parse_command_line(argc, argv);

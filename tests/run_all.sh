@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds WUX three times (g++ with warnings as errors; g++ under AddressSanitizer and
+# Checks that the folders of src/ include each other one way only (tests/folder_cycles.py).
+# Builds WUX three times (g++ in Release with warnings as errors; g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer; clang from a copy of the project in another folder) and runs every
 # test in each build; checks that the two folders give the same error address; checks the
 # install, the manual page and the Debian package of the plain build; then runs the fuzz targets
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 jobs=${WUX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 clang_cxx=${WUX_CLANG_CXX:-clang++-16}
 
+# The build type is RelWithDebInfo unless the arguments name another (a later -D wins).
 run_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWUX_WERROR=ON -DWUX_REQUIRE_TESTS=ON \
@@ -27,8 +29,10 @@ report_line() {
   rm -rf "$dir"
 }
 
-echo "== plain build"
-run_build build-ci
+echo "== folders of src/ include each other one way only"
+python3 tests/folder_cycles.py
+echo "== plain build (Release: the optimiser's warnings count as errors too)"
+run_build build-ci -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-ci-san -DWUX_SANITIZE=ON

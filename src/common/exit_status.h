@@ -11,6 +11,8 @@ inline constexpr int kStatusErrorReport = 1;  // the run stopped with an error r
 inline constexpr int kStatusBreak = 130;      // the run stopped with Break (Ctrl-C)
 // A command line that cannot be followed, or a record file that cannot be created.
 inline constexpr int kStatusCommandLine = 2;
+// --help or --version whose text could not be written out.
+inline constexpr int kStatusAnswerNotWritten = 1;
 
 // wux check and wux view.
 inline constexpr int kStatusTaken = 0;       // every file read as a controller takes it

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "console/base/single.h"
-#include "console/text/print_target.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
 #include "run/dialogue.h"
@@ -43,9 +42,8 @@ NextDepth next_depth(float current, float finish, float increment) {
 }
 
 DepthStep check_depth(RunState& state) {
-  Screen& screen = state.console.screen();
   DepthState& depth = state.depth;
-  print_line(screen, "         CHECKING DEPTH");
+  say(state, "         CHECKING DEPTH");
   const NextDepth next =
       next_depth(depth.current_depth, depth.finish_depth, state.tool.vertical_increment);
   switch (next.kind) {
@@ -54,7 +52,7 @@ DepthStep check_depth(RunState& state) {
       GcodeBlock block(state);
       block.text("(END OF FEATURE #").number(state.feature_number).text(")").end_line();
       block.close();
-      print_line(screen, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
+      say(state, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
       return DepthStep::finished;
     }
     case NextDepth::partial: {
@@ -63,12 +61,12 @@ DepthStep check_depth(RunState& state) {
       block.line("(PARTIAL DEPTH INCREMENT)");
       block.text("(NEW DEPTH =").number(depth.current_depth).text(" )").end_line();
       block.close();
-      print_line(screen, "        NEW DEPTH", depth.current_depth);
+      say(state, "        NEW DEPTH", depth.current_depth);
       return DepthStep::stepped;
     }
     case NextDepth::full: {
       depth.current_depth = to_single(next.depth);
-      print_line(screen, "        INC DEPTH", depth.current_depth);
+      say(state, "        INC DEPTH", depth.current_depth);
       GcodeBlock block(state);
       block.line("(FULL DEPTH INCREMENT)");
       block.text("(NEW DEPTH IS").picture("#.###", depth.current_depth).text(" )").end_line();

@@ -2,23 +2,26 @@
 
 #include "console/base/break_signal.h"
 #include "console/files/date_text.h"
-#include "console/text/number_text.h"
-#include "console/base/single.h"
 
 namespace wux {
 
 namespace {
-void count_line(RunState& state) {
+
+// A header line: the text in brackets. Written in three pieces, which a file never breaks,
+// rather than joined into one string first.
+void header_comment(RunState& state, TextFile& file, std::string_view text) {
+  print_text(file, "(", Separator::join);
+  print_text(file, text, Separator::join);
+  print_text(file, ")", Separator::end_line);
   count_line_written(state);
 }
+
 }  // namespace
 
 void create_gcode_file(RunState& state) {
   TextFile& file = state.files.create_output_file(state.output_name);
-  print_text(file, "(" + state.output_name + ")", Separator::end_line);
-  count_line(state);
-  print_text(file, "(" + date_text(state.files.host()) + ")", Separator::end_line);
-  count_line(state);
+  header_comment(state, file, state.output_name);
+  header_comment(state, file, date_text(state.files.host()));
   file.write_block();
 }
 
@@ -52,7 +55,7 @@ GcodeBlock& GcodeBlock::next_zone() {
 
 GcodeBlock& GcodeBlock::end_line() {
   print_text(*file_, "", Separator::end_line);
-  count_line(state_);
+  count_line_written(state_);
   return *this;
 }
 

@@ -1,6 +1,6 @@
 #include "emit/refusal.h"
 
-#include "console/text/print_target.h"
+#include "run/dialogue.h"
 
 namespace wux {
 
@@ -28,7 +28,7 @@ std::string_view refusal_text(Refusal reason) {
 
 bool refused(RunState& state, std::optional<Refusal> reason) {
   if (!reason) return false;
-  print_line(state.console.screen(), refusal_text(*reason));
+  say(state, refusal_text(*reason));
   return true;
 }
 

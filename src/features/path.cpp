@@ -1,7 +1,6 @@
 #include "features/path.h"
 
 #include <cmath>
-#include <new>
 
 #include "console/base/error_stop.h"
 #include "console/base/single.h"
@@ -43,14 +42,15 @@ bool make_path_table(RunState& state) {
     return false;
   }
   auto rows = static_cast<std::size_t>(std::floor(static_cast<ext>(state.point_count)));
-  try {
-    state.path_table.assign(rows, PathRow{});
-  } catch (const std::bad_alloc&) {
-    stop_with_error(Error::out_of_memory);
-  }
+  // A table too big for the memory ends the run with "Out of memory", as every failed
+  // allocation does.
+  state.path_table.assign(rows, PathRow{});
   return true;
 }
 
+namespace {
+
+// One segment line, each a block of its own.
 void path_line_block(RunState& state, const PathRow& row) {
   GcodeBlock block(state);
   block.text("G01 X ").picture("#.###", row.point_x);
@@ -69,6 +69,8 @@ void path_arc_block(RunState& state, const PathRow& row, std::string_view arc_co
   block.close();
 }
 
+// The layer loop: every segment of rows 2 on, then check_depth, then the move down to the new
+// depth where the layer ended. Ends only when check_depth finishes the feature.
 void path_layers(RunState& state) {
   for (;;) {
     for (int k = 2; static_cast<float>(k) <= state.point_count; ++k) {
@@ -89,6 +91,8 @@ void path_layers(RunState& state) {
   }
 }
 
+// The two routes: each fills the path table, the start point and the depths, writes the
+// approach and the plunge and cuts the layers. A path refused on its values writes nothing more.
 void enter_path_points(RunState& state) {
   say(state, "         TOOL DIAMETER IS ", state.tool.tool_diameter);
   // The prompt says 5, but the table is made for whatever count is typed.
@@ -163,6 +167,8 @@ void read_path_file(RunState& state) {
   plunge_block(state);
   path_layers(state);
 }
+
+}  // namespace
 
 void add_path(RunState& state) {
   for (;;) {

@@ -29,14 +29,6 @@ void ask_start(RunState& state) {
   ask_point(state, "         ENTER X,Y AT START ", state.start_x, state.start_y);
 }
 
-// After the dialogue: the depths, then the feature is cut unless its passes could never end.
-void cut_line(RunState& state) {
-  ask_depths(state);
-  if (refused(state, depth_refusal(state))) return;
-  line_header_block(state);
-  cut_line_passes(state);
-}
-
 // One cutting line: "G01 X " + x + " Y " + y + " F" + the horizontal feed, all "#.###".
 void cut_to(RunState& state, float x, float y) {
   GcodeBlock block(state);
@@ -50,6 +42,38 @@ void cut_to_finish(RunState& state) {
 }
 void cut_to_start(RunState& state) {
   cut_to(state, state.start_x, state.start_y);
+}
+
+// The seven comment lines of the feature, one block.
+void line_header_block(RunState& state) {
+  GcodeBlock block(state);
+  block.text("(THIS IS FEATURE # ").number(state.feature_number).text(")").end_line();
+  block.text("(THIS FEATURE IS A ").text(state.line_kind).text(" LINE)").end_line();
+  block.text("(STARTING AT X,Y = ").picture("#.###", state.start_x).text(",");
+  block.picture("#.###", state.start_y).text(")").end_line();
+  block.text("(FINISHING AT X,Y = ").picture("#.###", state.finish_x).text(",");
+  block.picture("#.###", state.finish_y).text(")").end_line();
+  block.text("(START DEPTH = ").picture("#.###", state.depth.start_depth).text(")").end_line();
+  block.text("(FINISH DEPTH =").picture("#.###", state.depth.finish_depth).text(")").end_line();
+  block.text("(DEPTH INCREMENT = ").number(state.tool.vertical_increment).text(")").end_line();
+  block.close();
+}
+
+// First depth, approach, plunge, then passes to and fro until check_depth ends the feature.
+void cut_line_passes(RunState& state) {
+  set_first_depth(state);
+  approach_block(state);
+  plunge_block(state);
+  // Odd passes end at the finish point, even passes back at the start point.
+  cut_there_and_back(state, cut_to_finish, cut_to_start);
+}
+
+// After the dialogue: the depths, then the feature is cut unless its passes could never end.
+void cut_line(RunState& state) {
+  ask_depths(state);
+  if (refused(state, depth_refusal(state))) return;
+  line_header_block(state);
+  cut_line_passes(state);
 }
 
 }  // namespace
@@ -78,28 +102,6 @@ void add_point_to_point_line(RunState& state) {
   ask_start(state);
   ask_point(state, "         ENTER X,Y AT FINISH ", state.finish_x, state.finish_y);
   cut_line(state);
-}
-
-void line_header_block(RunState& state) {
-  GcodeBlock block(state);
-  block.text("(THIS IS FEATURE # ").number(state.feature_number).text(")").end_line();
-  block.text("(THIS FEATURE IS A ").text(state.line_kind).text(" LINE)").end_line();
-  block.text("(STARTING AT X,Y = ").picture("#.###", state.start_x).text(",");
-  block.picture("#.###", state.start_y).text(")").end_line();
-  block.text("(FINISHING AT X,Y = ").picture("#.###", state.finish_x).text(",");
-  block.picture("#.###", state.finish_y).text(")").end_line();
-  block.text("(START DEPTH = ").picture("#.###", state.depth.start_depth).text(")").end_line();
-  block.text("(FINISH DEPTH =").picture("#.###", state.depth.finish_depth).text(")").end_line();
-  block.text("(DEPTH INCREMENT = ").number(state.tool.vertical_increment).text(")").end_line();
-  block.close();
-}
-
-void cut_line_passes(RunState& state) {
-  set_first_depth(state);
-  approach_block(state);
-  plunge_block(state);
-  // Odd passes end at the finish point, even passes back at the start point.
-  cut_there_and_back(state, cut_to_finish, cut_to_start);
 }
 
 }  // namespace wux

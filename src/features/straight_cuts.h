@@ -11,9 +11,4 @@ void add_horizontal_line(RunState& state);
 void add_vertical_line(RunState& state);
 void add_point_to_point_line(RunState& state);
 
-// The seven comment lines of the feature, one block.
-void line_header_block(RunState& state);
-// First depth, approach, plunge, then passes to and fro until check_depth ends the feature.
-void cut_line_passes(RunState& state);
-
 }  // namespace wux

@@ -17,11 +17,13 @@ void ask_point(RunState& state, std::string_view prompt, float& x, float& y, Pro
 }
 
 void say(RunState& state, std::string_view line) {
-  print_line(state.console.screen(), line);
+  print_text(state.console.screen(), line, Separator::end_line);
 }
 
 void say(RunState& state, std::string_view text, float value) {
-  print_line(state.console.screen(), text, value);
+  Screen& screen = state.console.screen();
+  print_text(screen, text, Separator::join);
+  print_number(screen, value, Separator::end_line);
 }
 
 }  // namespace wux

@@ -17,7 +17,8 @@ float ask_number(RunState& state, std::string_view prompt, PromptMark mark = Pro
 void ask_point(RunState& state, std::string_view prompt, float& x, float& y,
                PromptMark mark = PromptMark::question);
 
-// Says a line on the screen: a text alone, or a text with a plain number right behind it.
+// Says a line on the screen: a text alone, or a text with a plain number right behind it; the
+// line end follows.
 void say(RunState& state, std::string_view line);
 void say(RunState& state, std::string_view text, float value);
 

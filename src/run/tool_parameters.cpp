@@ -65,18 +65,18 @@ void parameter_menu(RunState& state) {
   load_tool_parameters(state);
   Screen& screen = state.console.screen();
   ToolParameters& tool = state.tool;
-  print_line(screen, "");
-  print_line(screen, "         CHANGE DEFAULT TOOL PARAMETERS");
-  print_line(screen, "");
-  print_line(screen, "         0 RETURN TO MAIN MENU");
+  say(state, "");
+  say(state, "         CHANGE DEFAULT TOOL PARAMETERS");
+  say(state, "");
+  say(state, "         0 RETURN TO MAIN MENU");
   show_setting(state, "         1 ", Setting::tool_diameter);
   show_setting(state, "         2 ", Setting::vertical_feed);
   show_setting(state, "         3 ", Setting::vertical_increment);
   show_setting(state, "         4 ", Setting::horizontal_feed);
   show_setting(state, "         5 ", Setting::radial_increment);
-  print_line(screen, "         6 HOME POSITION X AND Y");
-  print_line(screen, "         7 SET POSITION TO GO AT END OF PROGRAM");
-  print_line(screen, "");
+  say(state, "         6 HOME POSITION X AND Y");
+  say(state, "         7 SET POSITION TO GO AT END OF PROGRAM");
+  say(state, "");
 
   float choice = ask_number(state, "         ENTER 0-7");
   if (choice == 0) {
@@ -95,7 +95,7 @@ void parameter_menu(RunState& state) {
   } else if (choice == 6) {
     ask_point(state, "HOME POSITION X,Y ", tool.home_x, tool.home_y);
   } else if (choice == 7) {
-    print_line(screen, "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM");
+    say(state, "ENTER 0 TO GO TO X=0 Y=0 AT END OF PROGRAM");
     print_text(screen, "ENTER 1 TO GO TO HOME POSITION X=", Separator::join);
     print_number(screen, tool.home_x, Separator::join);
     print_text(screen, " Y=", Separator::join);

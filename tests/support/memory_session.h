@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/input/console.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "support/expected_gcode.h"
 #include "support/memory_host.h"
 

@@ -317,7 +317,7 @@ TEST(DateText, MonthDayYear) {
   EXPECT_EQ(date_text(1991, 3, 7), "03-07-1991");
 
   std::time_t before = std::time(nullptr);
-  std::string today = date_text();
+  std::string today = date_text(posix_host());
   std::tm local{};
   ASSERT_NE(::localtime_r(&before, &local), nullptr);
   std::string expected = date_text(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

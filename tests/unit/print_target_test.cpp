@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/files/files.h"
-#include "console/terminal/screen.h"
+#include "console/screen/screen.h"
 #include "support/memory_host.h"
 #include "support/scripted_console.h"
 

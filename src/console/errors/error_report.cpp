@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/exit_status.h"
 #include "console/base/break_signal.h"
 
 namespace wux {
@@ -49,7 +50,7 @@ int report_stop(Console& console, Files& files, const ErrorStop& stop) {
     screen.write_chars("*Break*");
     screen.flush();
     close_and_wait(console, files);
-    return 130;
+    return kStatusBreak;
   }
   screen.write_line_end();
   screen.write_chars(error_text(stop.error()));
@@ -58,7 +59,7 @@ int report_stop(Console& console, Files& files, const ErrorStop& stop) {
   screen.write_line_end();
   screen.flush();
   close_and_wait(console, files);
-  return 1;
+  return kStatusErrorReport;
 }
 
 }  // namespace wux

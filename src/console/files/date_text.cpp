@@ -9,8 +9,6 @@ std::string date_text(Host& host) {
   return date_text(today.year, today.month, today.day);
 }
 
-std::string date_text() { return date_text(posix_host()); }
-
 std::string date_text(int year, int month, int day) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", month, day, year);

@@ -7,9 +7,8 @@
 
 namespace wux {
 
-// Today's date from the host's calendar (this process's host when none is named).
+// Today's date from the host's calendar.
 std::string date_text(Host& host);
-std::string date_text();
 // The date text of a given calendar day (month 1-12).
 std::string date_text(int year, int month, int day);
 

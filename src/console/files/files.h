@@ -100,7 +100,6 @@ class Files {
   void keep_off(FileIdentity file) { kept_off_ = file; }
   // Closes every open file, pending text written first. Closing when none is open does nothing.
   void close_all_files();
-  bool any_open() const { return open_ != nullptr; }
   // Drops the open file's pending block without writing it: a block that an error stop left
   // unfinished never reaches the disk, so the file keeps whole blocks only.
   void abandon_open_file() noexcept {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console/terminal/screen.h"
+#include "console/screen/screen.h"
 
 namespace wux {
 
@@ -64,9 +64,5 @@ class StreamConsole : public Console {
  private:
   std::istream& in_;
 };
-
-// The console of this process: the raw terminal when standard input is one, otherwise
-// redirected standard input.
-std::unique_ptr<Console> make_process_console();
 
 }  // namespace wux

@@ -1,6 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
-#include "console/terminal/terminal_protocol.h"
+#include "console/screen/terminal_protocol.h"
 
 namespace wux {
 

@@ -1,32 +1,14 @@
-// The keyboard: the keys the line editor knows, and the decoder that turns the bytes and
-// escape sequences of an xterm / VT220-style terminal into them. A lone Esc is told from the
+// The keyboard: a key as the line editor gets it, and the decoder that turns the bytes and
+// escape sequences of an xterm / VT220-style terminal into keys. A lone Esc is told from the
 // start of a sequence by a short wait; a sequence it does not know is read whole.
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace wux {
+#include "console/screen/terminal_protocol.h"
 
-enum class KeyKind {
-  character,     // a printable character, in Key::ch
-  enter,
-  backspace,
-  del,
-  left,
-  right,
-  home,          // Home, Ctrl-K
-  end,           // End, Ctrl-N
-  word_left,     // Ctrl-Left, Ctrl-B
-  word_right,    // Ctrl-Right, Ctrl-F
-  erase_to_end,  // Ctrl-End, Ctrl-E
-  erase_line,    // Esc, Ctrl-U
-  insert,        // Ins, Ctrl-R
-  tab,
-  break_key,     // Ctrl-C
-  ignored,       // Ctrl-T: there is no function-key line to switch
-  refused,       // any other key or sequence: the bell
-};
+namespace wux {
 
 struct Key {
   KeyKind kind = KeyKind::refused;

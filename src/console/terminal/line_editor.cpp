@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/base/error_stop.h"
-#include "console/terminal/terminal_protocol.h"
+#include "console/screen/terminal_protocol.h"
 
 namespace wux {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/screen.h"
+#include "console/screen/screen.h"
 
 namespace wux {
 

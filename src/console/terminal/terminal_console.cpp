@@ -15,11 +15,9 @@
 #include "console/base/error_stop.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/line_editor.h"
-#include "console/terminal/terminal_protocol.h"
+#include "console/screen/terminal_protocol.h"
 
 namespace wux {
-
-Screen::Sink stdout_sink();
 
 namespace {
 

@@ -69,13 +69,4 @@ void print_picture(PrintTarget& target, std::string_view picture, float value,
   write_separator(target, separator);
 }
 
-void print_line(PrintTarget& target, std::string_view text) {
-  print_text(target, text, Separator::end_line);
-}
-
-void print_line(PrintTarget& target, std::string_view text, float value) {
-  print_text(target, text, Separator::join);
-  print_number(target, value, Separator::end_line);
-}
-
 }  // namespace wux

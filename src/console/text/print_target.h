@@ -33,9 +33,4 @@ void print_number(PrintTarget& target, float value, Separator separator);
 void print_picture(PrintTarget& target, std::string_view picture, float value,
                    Separator separator);
 
-// The usual screen lines: a text alone, or a text with a plain number right behind it, each
-// ended by the line end.
-void print_line(PrintTarget& target, std::string_view text);
-void print_line(PrintTarget& target, std::string_view text, float value);
-
 }  // namespace wux

@@ -1,9 +1,30 @@
-#include "console/terminal/screen.h"
+#include "console/screen/screen.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "console/base/break_signal.h"
-#include "console/terminal/terminal_protocol.h"
+#include "console/screen/terminal_protocol.h"
 
 namespace wux {
+
+namespace {
+
+void write_stdout(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the screen has gone; the G-code file is what matters
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+Screen::Sink stdout_sink() { return write_stdout; }
 
 Screen::Screen(Sink sink, bool is_terminal) : sink_(std::move(sink)), is_terminal_(is_terminal) {}
 

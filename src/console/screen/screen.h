@@ -57,4 +57,8 @@ class Screen : public PrintTarget {
   std::string row_;
 };
 
+// The sink of this process's screen: standard output, written whole; a screen that has gone
+// away is passed over, since the G-code file is what matters.
+Screen::Sink stdout_sink();
+
 }  // namespace wux

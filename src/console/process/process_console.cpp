@@ -1,3 +1,5 @@
+#include "console/process/process_console.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,22 +9,11 @@
 #include <streambuf>
 
 #include "console/base/break_signal.h"
-#include "console/input/console.h"
 #include "console/terminal/terminal_console.h"
 
 namespace wux {
 
 namespace {
-void write_stdout(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the screen has gone; the G-code file is what matters
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // Redirected standard input, a buffer's worth at a time. A wait for more input (a pipe whose
 // writer is slow) ends with Break when SIGINT comes; a failed read ends the input.
@@ -71,12 +62,10 @@ struct StdinStream {
 // The console of a run whose standard input is a file or a pipe.
 class RedirectedConsole : private StdinStream, public StreamConsole {
  public:
-  RedirectedConsole() : StreamConsole(in, Screen(write_stdout, ::isatty(STDOUT_FILENO) == 1)) {}
+  RedirectedConsole() : StreamConsole(in, Screen(stdout_sink(), ::isatty(STDOUT_FILENO) == 1)) {}
 };
 
 }  // namespace
-
-Screen::Sink stdout_sink() { return write_stdout; }
 
 std::unique_ptr<Console> make_process_console() {
   catch_break_signal();

@@ -1,5 +1,6 @@
-// A whole run: the start (banner, output file and its header, tool parameters), the main menu
-// loop with its dispatch, and the end of the program on choice 0.
+// The session, on top of the features: the start (banner, output file and its header, tool
+// parameters), the main menu loop, whose screen and dispatch are made from one table of choices,
+// and the end of the program on choice 0; run_session turns an error stop into its report.
 #pragma once
 
 #include <optional>

@@ -6,7 +6,30 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/key_decoder.h"
+namespace wux {
+
+// The keys the line editor knows, each from a byte or a sequence of the tables below.
+enum class KeyKind {
+  character,     // a printable character, in Key::ch
+  enter,
+  backspace,
+  del,
+  left,
+  right,
+  home,          // Home, Ctrl-K
+  end,           // End, Ctrl-N
+  word_left,     // Ctrl-Left, Ctrl-B
+  word_right,    // Ctrl-Right, Ctrl-F
+  erase_to_end,  // Ctrl-End, Ctrl-E
+  erase_line,    // Esc, Ctrl-U
+  insert,        // Ins, Ctrl-R
+  tab,
+  break_key,     // Ctrl-C
+  ignored,       // Ctrl-T: there is no function-key line to switch
+  refused,       // any other key or sequence: the bell
+};
+
+}  // namespace wux
 
 namespace wux::terminal {
 

@@ -11,6 +11,24 @@
 
 namespace wux::readback {
 
+std::string depth_colour(double t) {
+  static constexpr std::array<std::array<double, 3>, 5> stops = {{{253, 231, 37},
+                                                                  {94, 201, 98},
+                                                                  {33, 145, 140},
+                                                                  {59, 82, 139},
+                                                                  {68, 1, 84}}};
+  t = std::clamp(std::isnan(t) ? 1.0 : t, 0.0, 1.0);
+  double at = t * (stops.size() - 1);
+  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(at), stops.size() - 2);
+  double f = at - static_cast<double>(i);
+  char text[8];
+  int rgb[3];
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<int>(std::lround(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * f));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
 namespace {
 
 // The page: a title band, the plan with the legend at its right, the side view under the plan.
@@ -29,25 +47,6 @@ constexpr const char* kAir = "#9a9a9a";
 constexpr const char* kRapid = "#d62728";
 constexpr const char* kInk = "#222222";
 
-// The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
-// and blue to deep violet at the deepest cut (t 1).
-std::string depth_colour(double t) {
-  static constexpr std::array<std::array<double, 3>, 5> stops = {{{253, 231, 37},
-                                                                  {94, 201, 98},
-                                                                  {33, 145, 140},
-                                                                  {59, 82, 139},
-                                                                  {68, 1, 84}}};
-  t = std::clamp(std::isnan(t) ? 1.0 : t, 0.0, 1.0);
-  double at = t * (stops.size() - 1);
-  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(at), stops.size() - 2);
-  double f = at - static_cast<double>(i);
-  char text[8];
-  int rgb[3];
-  for (int c = 0; c < 3; ++c)
-    rgb[c] = static_cast<int>(std::lround(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * f));
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
-  return text;
-}
 
 // Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
 std::string xml_text(const std::string& s) {
@@ -153,7 +152,7 @@ struct ArcPoint {
 }  // namespace
 
 void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
-               const PictureTitle& title) {
+               const PictureTitle& title, const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
 
@@ -298,6 +297,9 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
   };
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
+  PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
+  if (stock && stock->map) put_relief(o, *stock->map, mapping, deepest);
+
   // Moves in the air, thin and grey.
   put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
 
@@ -334,6 +336,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
          std::to_string(label.number) + "</text>\n";
   }
+  if (stock) put_finding_marks(o, stock->marks, mapping);
   o += "</g>\n";
 
   // Legend: the depth scale and the thin lines.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "readback/picture/stock_picture.h"
 #include "readback/picture/toolpath_strokes.h"
 #include "readback/summary/toolpath_summary.h"
 
@@ -21,8 +22,19 @@ struct PictureTitle {
   std::uint64_t errors = 0; // refusals found while reading
 };
 
-// Draws the strokes (finished) with the summary's figures and the title.
+// The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
+// and blue to deep violet at the deepest cut (t 1).
+std::string depth_colour(double t);
+
+// The stock as the file leaves it, for the plan: its height map and the findings to mark.
+struct StockView {
+  const HeightMap* map = nullptr;
+  std::vector<FindingMark> marks;
+};
+
+// Draws the strokes (finished) with the summary's figures and the title, over the stock's
+// relief when there is one.
 void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
-               const PictureTitle& title);
+               const PictureTitle& title, const StockView* stock = nullptr);
 
 }  // namespace wux::readback

@@ -11,8 +11,9 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kHelp =
     R"(Usage: wux [--record FILE]
-       wux check [--rapid RATE] FILE...
-       wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE]
+       wux check [--format=text|json] [--tool D] [--rapid RATE]
+                 [--no-stock] FILE...
+       wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]
        wux --help | --version
 
 Writes G-code for a small CNC milling machine. With no command, WUX is the
@@ -29,11 +30,15 @@ Options:
 
 Commands:
   check          read G-code files as a controller does: errors for what it
-                 would refuse, warnings for what looks dangerous, and a summary
-                 (extents, deepest cut, lengths, time at feed and at the
-                 rapid rate that --rapid sets)
+                 would refuse, warnings for what looks dangerous, each with
+                 its rule's code, and a summary (extents, deepest cut,
+                 lengths, time at feed and at the rapid rate that --rapid
+                 sets, the tool); --format=json prints one JSON document
   view           draw the toolpath of a G-code file as an SVG picture (-o names
-                 it, else FILE with .SVG); --tool sets the tool diameter
+                 it, else FILE with .SVG)
+  --tool D       the tool diameter for both; else the file's MILL DIAMETER,
+                 else WUXPARAM.PAR, else 0.125 in; --no-stock leaves out the
+                 stock simulation; 'wux check --help' tells more
 
 Files:
   WUXPARAM.PAR   the tool settings, in the current directory; read at the start

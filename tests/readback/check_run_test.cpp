@@ -26,37 +26,39 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
   const std::map<std::string, std::vector<std::string>> refused = {
       // A feed of 12 overflows the arc's "#.#" picture.
       {"arc_wide_feed.TXT",
-       {":14: error: cannot read the number \"%12.0\" after F",
-        ":18: error: cannot read the number \"%12.0\" after F"}},
+       {":14: error: cannot read the number \"%12.0\" after F [unreadable-number]",
+        ":18: error: cannot read the number \"%12.0\" after F [unreadable-number]"}},
       // X 12.5 and Z -1 overflow "#.###".
       {"depth_quarter_steps.TXT",
-       {":10: error: cannot read the number \"%12.500\" after X",
-        ":18: error: cannot read the number \"%12.500\" after X",
-        ":25: error: cannot read the number \"%-1.000\" after Z",
-        ":26: error: cannot read the number \"%12.500\" after X"}},
-      {"depth_twenty_passes.TXT", {":89: error: cannot read the number \"%-1.000\" after Z"}},
+       {":10: error: cannot read the number \"%12.500\" after X [unreadable-number]",
+        ":18: error: cannot read the number \"%12.500\" after X [unreadable-number]",
+        ":25: error: cannot read the number \"%-1.000\" after Z [unreadable-number]",
+        ":26: error: cannot read the number \"%12.500\" after X [unreadable-number]"}},
+      {"depth_twenty_passes.TXT",
+       {":89: error: cannot read the number \"%-1.000\" after Z [unreadable-number]"}},
       // Runs that stop with Overflow on the way to their target: no program end, and the last
       // values written overflow their pictures or take the exponent form.
-      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2)"}},
+      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2) [no-program-end]"}},
       {"rect_radial_overflow.TXT",
-       {":17: error: cannot read the number \"%0.200\" after Y",
-        ":18: warning: no program end (M30 or M2)"}},
+       {":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
+        ":18: warning: no program end (M30 or M2) [no-program-end]"}},
       {"circle_radial_overflow.TXT",
-       {":13: error: a number in exponent form cannot be read (E+37)",
-        ":17: error: cannot read the number \"%0.750\" after Y",
-        ":17: warning: no program end (M30 or M2)"}},
+       {":13: error: a number in exponent form cannot be read (E+37) [exponent-number]",
+        ":17: error: cannot read the number \"%0.750\" after Y [unreadable-number]",
+        ":17: warning: no program end (M30 or M2) [no-program-end]"}},
       // An end diameter equal to the tool: the last circle has radius 0.
-      {"circle_end_equals_tool.TXT", {":19: error: arc of radius zero: its centre is its start point"}},
+      {"circle_end_equals_tool.TXT",
+       {":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
       {"circle_radial_zero_one_circle.TXT",
-       {":19: error: arc of radius zero: its centre is its start point"}},
+       {":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
       // Offsets typed that do not fit the end point.
       {"path_console_arc.TXT",
        {":7: error: arc end point does not fit its centre: radius 1.4142 at the start, 0.9014 at "
-        "the end"}},
+        "the end [arc-end-off-circle]"}},
       // A typed segment type 3 takes I and J of 0: centre on the start point.
       {"path_seven_points.TXT",
        {":9: error: arc end point does not fit its centre: radius 0 at the start, 1.4142 at the "
-        "end"}},
+        "end [arc-end-off-circle]"}},
   };
   RunDir dir;
   std::size_t files = 0;
@@ -112,7 +114,8 @@ TEST(CheckRun, HorizontalFeedOfTwelve) {
     EXPECT_EQ(r.exit_status, 1);
     ASSERT_FALSE(findings(r.out).empty()) << r.out;
     EXPECT_EQ(findings(r.out)[0],
-              "PART1.TXT:" + std::to_string(line) + ": error: cannot read the number \"%12.0\" after F");
+              "PART1.TXT:" + std::to_string(line) +
+                  ": error: cannot read the number \"%12.0\" after F [unreadable-number]");
   }
 }
 

@@ -96,13 +96,36 @@ TEST(ViewPicture, PastTheMostStrokesTheRestIsLeftOutAndThePictureSaysSo) {
   EXPECT_GE(drawn, wux::readback::kMostStrokes - 2);
 }
 
+// A pocket retraces its rows at every depth: however many layers, the picture holds each row
+// once, and stays within a few hundred kilobytes.
+TEST(ViewPicture, APocketOfManyLayersGivesASmallPicture) {
+  RunDir dir;
+  std::string pocket = "G00 Z.1\nG00 X0 Y0\nM3\n";
+  char move[64];
+  for (int layer = 1; layer <= 300; ++layer) {
+    std::snprintf(move, sizeof move, "G01 Z-%.3f F10\n", layer * 0.001);
+    pocket += move;
+    for (int row = 0; row < 600; ++row) {
+      std::snprintf(move, sizeof move, "G01 X%d Y%.3f F5\nG01 Y%.3f\n", row % 2 ? 0 : 9,
+                    row * 0.005, row * 0.005 + 0.005);
+      pocket += move;
+    }
+    pocket += "G00 Z.1\nG00 X0 Y0\n";
+  }
+  dir.write("POCKET.NC", pocket + "M5\nM30\n");
+  CommandResult r = run_in_process({"view", (dir / "POCKET.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_FALSE(contains(r.out, "incomplete")) << r.out;
+  EXPECT_LT(dir.read("POCKET.SVG").size(), 300000u);
+}
+
 TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   RunDir dir;
   dir.write_parameters();
   ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
   CommandResult r = run_command(dir, {"view", "PART1.TXT"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "PART1.SVG\nPART1.TXT: tool diameter 0.25 (WUXPARAM.PAR)\n");
+  EXPECT_EQ(r.out, "PART1.SVG\nPART1.TXT: tool diameter 0.25 (MILL DIAMETER in the file)\n");
   std::string svg = dir.read("PART1.SVG");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
   // Three circles per layer, each as two half arcs and drawn once at the deepest; only the
@@ -114,18 +137,48 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   EXPECT_TRUE(contains(svg, ">PART1.TXT<"));
   EXPECT_TRUE(contains(svg, "deepest cut Z -0.25"));
   EXPECT_TRUE(contains(svg, "side view (X, Z)"));
-  EXPECT_TRUE(contains(svg, "tool 0.25 in (WUXPARAM.PAR)"));
+  EXPECT_TRUE(contains(svg, "tool 0.25 in (MILL DIAMETER in the file)"));
   EXPECT_FALSE(contains(svg, "href")) << "self-contained";
 
-  // The tool from --tool, else WUXPARAM.PAR, else the file's MILL DIAMETER, else the default.
-  r = run_command(dir, {"view", "PART1.TXT", "--tool", ".5", "-o", "T.svg"});
-  EXPECT_TRUE(contains(r.out, "tool diameter 0.5 (--tool)")) << r.out;
-  fs::remove(dir / "WUXPARAM.PAR");
-  r = run_command(dir, {"view", "PART1.TXT"});
-  EXPECT_TRUE(contains(r.out, "tool diameter 0.25 (MILL DIAMETER in the file)")) << r.out;
+}
+
+// The tool, for view and check alike: --tool, else the file's own MILL DIAMETER comment, else
+// WUXPARAM.PAR here, else the default; each command says which.
+TEST(ViewPicture, TheToolComesFromTheOptionTheFileTheParametersOrTheDefault) {
+  RunDir dir;
+  dir.write("MADE.NC", "(MILL DIAMETER .25 )\nG00 X0 Y0\nM3\nG01 Z-.1 F5\nX1\nM5\nM30\n");
   dir.write("BARE.NC", "G00 X0 Y0\nM3\nG01 Z-.1 F5\nX1\nM5\nM30\n");
-  r = run_command(dir, {"view", "BARE.NC"});
-  EXPECT_TRUE(contains(r.out, "BARE.SVG\nBARE.NC: tool diameter 0.125 (default)")) << r.out;
+  dir.write("METRIC.NC", "G21\nG00 X0 Y0\nM3\nG01 Z-1 F100\nX10\nM5\nM30\n");
+  struct Case {
+    bool parameters;                 // a WUXPARAM.PAR of tool 0.1875 stands in the directory
+    std::vector<std::string> words;  // after the command's name
+    std::string source;              // where the tool comes from, as both commands say it
+    std::string view;                // the diameter as view says it
+    std::string check;               // and as check's summary says it
+  };
+  const Case cases[] = {
+      {true, {"MADE.NC", "--tool", ".5"}, "--tool", "0.5", "0.5 in"},
+      {true, {"MADE.NC"}, "MILL DIAMETER in the file", "0.25", "0.25 in"},
+      {true, {"BARE.NC"}, "WUXPARAM.PAR", "0.1875", "0.1875 in"},
+      {false, {"BARE.NC"}, "default", "0.125", "0.125 in"},
+      {false, {"METRIC.NC"}, "default", "3.175", "3.175 mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.source);
+    if (c.parameters) {
+      dir.write_parameters(".1875 5 .1 10 .1 0 0 0\n");
+    } else {
+      fs::remove(dir / "WUXPARAM.PAR");
+    }
+    std::vector<std::string> view = {"view", "-o", "T.svg"};
+    view.insert(view.end(), c.words.begin(), c.words.end());
+    CommandResult r = run_command(dir, view);
+    EXPECT_TRUE(contains(r.out, ": tool diameter " + c.view + " (" + c.source + ")\n")) << r.out;
+    std::vector<std::string> check = {"check"};
+    check.insert(check.end(), c.words.begin(), c.words.end());
+    r = run_command(dir, check);
+    EXPECT_TRUE(contains(r.out, "\n  tool         " + c.check + " (" + c.source + ")\n")) << r.out;
+  }
 }
 
 TEST(ViewPicture, CommandLineAndBadInput) {

@@ -27,7 +27,9 @@ TEST(CommandLineRun, HelpShowsEveryFormTheFilesAndTheStatuses) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: wux [--record FILE]\n", 0), 0u) << help.out;
   for (const char* part :
-       {"wux check [--rapid RATE] FILE...\n", "wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE]\n",
+       {"wux check [--format=text|json] [--tool D] [--rapid RATE]\n                 [--no-stock] "
+        "FILE...\n",
+        "wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]\n",
         "wux --help | --version\n", "  --record FILE  ", "WUXPARAM.PAR", "NAME.TXT", "NAME.txt",
         "Exit status:\n", "\n  0    ", "\n  1    ", "\n  2    ", "\n  130  ", "man wux"}) {
     EXPECT_TRUE(contains(help.out, part)) << part;

@@ -23,13 +23,13 @@ double lowest(const Move& move) {
 void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
                           std::vector<Diagnostic>& found) {
   found.insert(found.end(), line.findings.begin(), line.findings.end());
-  auto add = [&](Severity severity, std::string text) {
-    found.push_back({line.number, severity, std::move(text)});
+  auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
+    found.push_back({line.number, rule, std::move(text), std::move(figures)});
   };
   if (line.ends_program) ended_ = true;
   if (line.after_end && !after_end_warned_) {
     after_end_warned_ = true;
-    add(Severity::warning, "lines after the program end (M30 or M2) are not run");
+    add(Rule::lines_after_end, "lines after the program end (M30 or M2) are not run");
   }
   if (!line.move) return;
   const Move& move = *line.move;
@@ -37,33 +37,38 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
     double r0 = start_radius(move);
     double r1 = end_radius(move);
     if (!arc_radii_accepted(r0, r1, state.millimetres)) {
-      add(Severity::error, "arc end point does not fit its centre: radius " + decimal_text(r0) +
-                               " at the start, " + decimal_text(r1) + " at the end");
+      add(Rule::arc_end_off_circle,
+          "arc end point does not fit its centre: radius " + decimal_text(r0) + " at the start, " +
+              decimal_text(r1) + " at the end",
+          {{"start_radius", r0}, {"end_radius", r1}});
     } else if (r0 == 0) {
-      add(Severity::error, "arc of radius zero: its centre is its start point");
+      add(Rule::arc_radius_zero, "arc of radius zero: its centre is its start point");
     }
   }
   if (move.motion == Motion::rapid) {
     bool in_plane = !(move.from.x == move.to.x) || !(move.from.y == move.to.y);
     if (in_plane && below_surface(move)) {
-      add(Severity::warning,
-          "rapid move (G00) in X or Y below the surface (Z " + decimal_text(lowest(move)) + ")");
+      add(Rule::rapid_below_surface,
+          "rapid move (G00) in X or Y below the surface (Z " + decimal_text(lowest(move)) + ")",
+          {{"z", lowest(move)}});
     }
     return;
   }
   if (!move.spindle_on && below_surface(move)) {
-    add(Severity::warning, "cutting move below the surface (Z " + decimal_text(lowest(move)) +
-                               ") with the spindle off");
+    add(Rule::cut_with_spindle_off,
+        "cutting move below the surface (Z " + decimal_text(lowest(move)) +
+            ") with the spindle off",
+        {{"z", lowest(move)}});
   }
   if (move.feed == 0 && !feed_warned_) {
     feed_warned_ = true;
-    add(Severity::warning, "cutting move before any feed rate (F)");
+    add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
   }
 }
 
 void GcodeChecks::finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const {
   if (!ended_ && last_line > 0) {
-    found.push_back({last_line, Severity::warning, "no program end (M30 or M2)"});
+    found.push_back({last_line, Rule::no_program_end, "no program end (M30 or M2)", {}});
   }
 }
 

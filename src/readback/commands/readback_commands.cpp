@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
+#include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
@@ -25,75 +27,59 @@ namespace wux::readback {
 
 namespace {
 
-constexpr int kTaken = 0;
-constexpr int kRefused = 1;
-constexpr int kUnreadable = 2;
 // Findings shown per file; the rest are counted.
 constexpr std::size_t kShownFindings = 100;
 
-const char* const kCheckUsage = "usage: wux check [--rapid RATE] FILE...";
-
-// A positive number given on the command line.
-std::optional<double> positive_number(const char* text) {
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// Opens a regular file for reading; on failure the reason goes to err.
-bool open_regular(const std::string& name, std::ifstream& in, std::ostream& err) {
+// Opens a regular file for reading; on failure the reason, "cannot read: ...".
+std::string open_regular(const std::string& name, std::ifstream& in) {
   struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) {
-    err << name << ": cannot read: " << std::strerror(errno) << "\n";
-    return false;
-  }
+  if (::stat(name.c_str(), &info) != 0) return std::string("cannot read: ") + std::strerror(errno);
   if (!S_ISREG(info.st_mode)) {
-    err << name << ": cannot read: " << (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file")
-        << "\n";
-    return false;
+    return std::string("cannot read: ") +
+           (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
   }
   in.open(name, std::ios::binary);
-  if (!in) {
-    err << name << ": cannot read: " << std::strerror(errno) << "\n";
-    return false;
-  }
-  return true;
+  if (!in) return std::string("cannot read: ") + std::strerror(errno);
+  return "";
 }
 
 // What reading one file back found.
 struct FileResult {
-  bool readable = false;       // the file was opened and read to its end
-  std::uint64_t errors = 0;    // refusals found, the empty file included
-  std::uint64_t warnings = 0;  // warnings found
-  ToolpathSummary summary;     // what the file does
+  bool readable = false;          // the file was opened and read to its end
+  std::string reason;             // why it was not, "cannot read: ..."
+  std::uint64_t errors = 0;       // refusals found, the empty file included
+  std::uint64_t warnings = 0;     // warnings found
+  std::vector<Diagnostic> shown;  // the first kShownFindings findings, in the file's order
+  std::uint64_t not_shown = 0;    // the findings beyond those, counted only
+  ToolpathSummary summary;        // what the file does
+
+  int status() const {
+    return !readable ? kStatusUnreadable : errors > 0 ? kStatusRefused : kStatusTaken;
+  }
 };
 
-// Reads the file through the checks and the summary, writing each finding to out as it comes
-// (at most kShownFindings of them), and hands every line read to observe as well.
+// Reads the file through the checks and the summary, keeping the first findings, and hands every
+// line read to observe as well. A file that cannot be read is said so on err.
 template <typename Observer>
-FileResult read_back(const std::string& name, std::ostream* out, std::ostream& err,
-                     Observer&& observe) {
+FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
   FileResult result;
   std::ifstream in;
-  if (!open_regular(name, in, err)) return result;
+  result.reason = open_regular(name, in);
+  if (!result.reason.empty()) {
+    err << name << ": " << result.reason << "\n";
+    return result;
+  }
   GcodeReader reader(in);
   GcodeChecks checks;
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
-  std::size_t shown = 0;
-  auto report = [&]() {
-    for (const Diagnostic& d : found) {
-      (d.severity == Severity::error ? result.errors : result.warnings) += 1;
-      if (!out) continue;
-      if (shown++ < kShownFindings) {
-        *out << name << ":" << d.line << ": "
-             << (d.severity == Severity::error ? "error: " : "warning: ") << d.text << "\n";
-      } else if (shown == kShownFindings + 1) {
-        *out << name << ": note: further findings are counted but not shown\n";
+  auto keep = [&]() {
+    for (Diagnostic& d : found) {
+      (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
+      if (result.shown.size() < kShownFindings) {
+        result.shown.push_back(std::move(d));
+      } else {
+        ++result.not_shown;
       }
     }
     found.clear();
@@ -102,80 +88,24 @@ FileResult read_back(const std::string& name, std::ostream* out, std::ostream& e
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     observe(reader.line(), reader.state());
-    report();
+    keep();
   }
   if (in.bad()) {
-    err << name << ": cannot read: input/output error\n";
+    result.reason = "cannot read: input/output error";
+    err << name << ": " << result.reason << "\n";
     return result;
   }
   result.summary = summary.summary();
   checks.finish(result.summary.lines, found);
-  report();
-  if (result.summary.lines == 0) {
-    ++result.errors;
-    if (out) *out << name << ": error: empty file: nothing to run\n";
-  }
+  if (result.summary.lines == 0)
+    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}});
+  keep();
   result.readable = true;
   return result;
 }
 
-}  // namespace
-
-int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::optional<double> rapid;
-  std::vector<std::string> files;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--rapid") {
-      if (i + 1 >= argc || !(rapid = positive_number(argv[++i]))) {
-        err << "wux check: --rapid needs a rate above 0 (units per minute)\n" << kCheckUsage << "\n";
-        return kUnreadable;
-      }
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      err << "wux check: unknown option " << arg << "\n" << kCheckUsage << "\n";
-      return kUnreadable;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) {
-    err << kCheckUsage << "\n";
-    return kUnreadable;
-  }
-  int status = kTaken;
-  for (const std::string& name : files) {
-    FileResult result = read_back(name, &out, err, [](const ReadLine&, const ModalState&) {});
-    if (!result.readable) {
-      status = kUnreadable;
-      continue;
-    }
-    write_summary(out, name, result.summary, rapid);
-    out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
-        << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
-    out.flush();
-    if (result.errors > 0 && status == kTaken) status = kRefused;
-  }
-  return status;
-}
-
-namespace {
-
-const char* const kViewUsage = "usage: wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE]";
-
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
 constexpr double kDefaultToolInch = 0.125;
-
-// The picture's default name: the file's name with ".SVG" in place of its extension.
-std::string picture_name(const std::string& file) {
-  std::size_t slash = file.find_last_of('/');
-  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  std::size_t dot = file.find_last_of('.');
-  if (dot == std::string::npos || dot <= base) return file + ".SVG";
-  return file.substr(0, dot) + ".SVG";
-}
 
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
@@ -207,89 +137,138 @@ std::optional<double> parameter_file_tool() {
   return value;
 }
 
+// The tool a file is taken with: the one given, else the one the file says it was made for, else
+// the one of the parameter file here, else the default.
+ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summary) {
+  if (given) return {*given, "--tool"};
+  if (summary.mill_diameter) return {*summary.mill_diameter, "MILL DIAMETER in the file"};
+  if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
+  return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,
+          "default"};
+}
+
+// The findings and the summary of a file as text, as compilers print theirs.
+void write_text_report(std::ostream& out, const std::string& name, const FileResult& result,
+                       const ReadbackOptions& options) {
+  for (const Diagnostic& d : result.shown) {
+    out << name;
+    if (d.line > 0) out << ":" << d.line;
+    out << ": " << severity_name(d.severity()) << ": " << d.text << " [" << d.code() << "]\n";
+  }
+  if (result.not_shown > 0) out << name << ": note: further findings are counted but not shown\n";
+  write_summary(out, name, result.summary, options.rapid,
+                choose_tool(options.tool, result.summary));
+  out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
+      << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
+}
+
+// The findings and the summary of a file as one JSON object of the "files" list.
+void write_json_report(std::ostream& out, const std::string& name, const FileResult& result,
+                       const ReadbackOptions& options) {
+  out << "{\"file\": " << json_string(name) << ", \"status\": " << result.status();
+  if (!result.readable) {
+    out << ", \"reason\": " << json_string(result.reason)
+        << ", \"findings\": [], \"summary\": null}";
+    return;
+  }
+  out << ", \"errors\": " << result.errors << ", \"warnings\": " << result.warnings
+      << ", \"findings\": [";
+  const char* between = "";
+  for (const Diagnostic& d : result.shown) {
+    out << between << "\n    {\"line\": " << (d.line > 0 ? std::to_string(d.line) : "null")
+        << ", \"severity\": \"" << severity_name(d.severity()) << "\", \"code\": \"" << d.code()
+        << "\", \"message\": " << json_string(d.text);
+    for (const FindingFigure& figure : d.figures)
+      out << ", " << json_string(figure.name) << ": " << json_number(figure.value);
+    out << "}";
+    between = ",";
+  }
+  out << "], \"findings_not_shown\": " << result.not_shown << ",\n  \"summary\": ";
+  write_summary_json(out, result.summary, options.rapid, choose_tool(options.tool, result.summary));
+  out << "}";
+}
+
+}  // namespace
+
+int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::optional<ReadbackOptions> options = read_options(ReadbackCommand::check, argc, argv, err);
+  if (!options) return kStatusUnreadable;
+  if (options->help) {
+    write_help(out, ReadbackCommand::check);
+    return kStatusTaken;
+  }
+  int status = kStatusTaken;
+  if (options->json) out << "{\"files\": [";
+  const char* between = "";
+  for (const std::string& name : options->files) {
+    FileResult result = read_back(name, err, [](const ReadLine&, const ModalState&) {});
+    status = std::max(status, result.status());
+    if (options->json) {
+      out << between << "\n  ";
+      write_json_report(out, name, result, *options);
+      between = ",";
+    } else if (result.readable) {
+      write_text_report(out, name, result, *options);
+    }
+    out.flush();
+  }
+  if (options->json) out << "\n]}\n";
+  return status;
+}
+
+namespace {
+
+// The picture's default name: the file's name with ".SVG" in place of its extension.
+std::string picture_name(const std::string& file) {
+  std::size_t slash = file.find_last_of('/');
+  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos || dot <= base) return file + ".SVG";
+  return file.substr(0, dot) + ".SVG";
+}
+
 }  // namespace
 
 int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::optional<double> rapid;
-  std::optional<double> tool;
-  std::string output;
-  std::vector<std::string> files;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "-o") {
-      const char* name = value();
-      if (!name || !*name) {
-        err << "wux view: -o needs the name of the picture\n" << kViewUsage << "\n";
-        return kUnreadable;
-      }
-      output = name;
-    } else if (options && (arg == "--tool" || arg == "--rapid")) {
-      const char* text = value();
-      std::optional<double> number = text ? positive_number(text) : std::nullopt;
-      if (!number) {
-        err << "wux view: " << arg << " needs a number above 0\n" << kViewUsage << "\n";
-        return kUnreadable;
-      }
-      (arg == "--tool" ? tool : rapid) = number;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      err << "wux view: unknown option " << arg << "\n" << kViewUsage << "\n";
-      return kUnreadable;
-    } else {
-      files.push_back(arg);
-    }
+  std::optional<ReadbackOptions> options = read_options(ReadbackCommand::view, argc, argv, err);
+  if (!options) return kStatusUnreadable;
+  if (options->help) {
+    write_help(out, ReadbackCommand::view);
+    return kStatusTaken;
   }
-  if (files.size() != 1) {
-    err << kViewUsage << "\n";
-    return kUnreadable;
-  }
-  const std::string& name = files.front();
-  if (output.empty()) output = picture_name(name);
+  const std::string& name = options->files.front();
+  std::string output = options->output.empty() ? picture_name(name) : options->output;
   struct stat file_info {}, output_info {};
   if (::stat(name.c_str(), &file_info) == 0 && ::stat(output.c_str(), &output_info) == 0 &&
       file_info.st_dev == output_info.st_dev && file_info.st_ino == output_info.st_ino) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   ToolpathStrokes picture;
-  FileResult result = read_back(name, nullptr, err, [&](const ReadLine& line, const ModalState& state) {
+  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
-  if (!result.readable) return kUnreadable;
+  if (!result.readable) return kStatusUnreadable;
 
   PictureTitle title;
   title.file_name = name;
-  title.seconds = result.summary.seconds(rapid);
+  title.seconds = result.summary.seconds(options->rapid);
   title.errors = result.errors;
-  if (tool) {
-    title.tool_diameter = *tool;
-    title.tool_source = "--tool";
-  } else if (auto from_parameters = parameter_file_tool()) {
-    title.tool_diameter = *from_parameters;
-    title.tool_source = "WUXPARAM.PAR";
-  } else if (result.summary.mill_diameter) {
-    title.tool_diameter = *result.summary.mill_diameter;
-    title.tool_source = "MILL DIAMETER in the file";
-  } else {
-    title.tool_diameter =
-        result.summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
-    title.tool_source = "default";
-  }
+  ToolChoice tool = choose_tool(options->tool, result.summary);
+  title.tool_diameter = tool.diameter;
+  title.tool_source = tool.source;
 
   std::ofstream svg(output, std::ios::binary | std::ios::trunc);
   if (!svg) {
     err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   picture.finish();
   write_svg(svg, picture, result.summary, title);
   svg.close();
   if (!svg) {
     err << "wux view: cannot write " << output << "\n";
-    return kUnreadable;
+    return kStatusUnreadable;
   }
   out << output << "\n";
   out << name << ": tool diameter " << decimal_text(title.tool_diameter) << " ("
@@ -300,7 +279,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
   out << "\n";
-  return result.errors > 0 ? kRefused : kTaken;
+  return result.status();
 }
 
 }  // namespace wux::readback

@@ -7,21 +7,15 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "readback/rules/rule_table.h"
 
 namespace wux::readback {
 
 // The longest line a controller takes; longer lines are refused and not read further.
 inline constexpr std::size_t kLongestLine = 255;
-
-enum class Severity { error, warning };
-
-// One finding about one line of the file.
-struct Diagnostic {
-  std::uint64_t line = 0;  // line number in the file, counted from 1
-  Severity severity = Severity::error;
-  std::string text;        // what is wrong, in the words an operator reads
-};
 
 enum class Motion { rapid, line, clockwise, counter_clockwise };
 
@@ -79,8 +73,21 @@ class GcodeReader {
   const ModalState& state() const { return state_; }
 
  private:
+  struct Word;       // one word of a line: its letter and number
+  struct LineWords;  // a line's words sorted by letter and modal group
+
   bool next_raw_line();
+  // Reads the current line: first the whole line is checked (its bytes, its words, the words
+  // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
+  bool line_readable();
+  bool read_words(std::string_view text, std::vector<Word>& words);
+  bool sort_words(const std::vector<Word>& words, LineWords& sorted);
+  bool next_modes(const LineWords& sorted, ModalState& next);
+  bool next_move(const LineWords& sorted, ModalState& next);
+  // The line refused, nothing of it taking effect; false, to return at once.
+  bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
+  void warn(Rule rule, std::string text);
 
   std::istream& in_;
   std::vector<char> buffer_;

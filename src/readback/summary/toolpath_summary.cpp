@@ -57,6 +57,25 @@ double ToolpathSummary::seconds(std::optional<double> rapid) const {
   return (feed_minutes + rapid_length / rapid_rate(rapid)) * 60 + dwell_seconds;
 }
 
+// Counts each feature number once, however many comments name it; the bits of the small
+// numbers keep a file of a million features from holding a million set entries.
+void SummaryBuilder::name_feature(long number) {
+  constexpr long kSmall = 1L << 24;
+  bool first_time;
+  if (number >= 0 && number < kSmall) {
+    if (small_numbers_.empty()) small_numbers_.resize(kSmall / 64);
+    std::uint64_t& word = small_numbers_[static_cast<std::size_t>(number) / 64];
+    std::uint64_t bit = std::uint64_t{1} << (number % 64);
+    first_time = (word & bit) == 0;
+    word |= bit;
+  } else {
+    first_time = large_numbers_.insert(number).second;
+  }
+  if (!first_time) return;
+  ++summary_.features_named;
+  if (summary_.features.size() < kFeaturesKept) summary_.features.insert(number);
+}
+
 void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   ToolpathSummary& s = summary_;
   s.lines = line.number;
@@ -64,9 +83,7 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   s.dwell_seconds += line.dwell_seconds;
   for (const std::string& comment : line.comments) {
     if (!command_seen_ && s.header.size() < kHeaderKept) s.header.push_back(comment);
-    if (auto feature = feature_comment(comment)) {
-      if (s.features.size() < kFeaturesKept) s.features.insert(feature->number);
-    }
+    if (auto feature = feature_comment(comment)) name_feature(feature->number);
     if (!s.mill_diameter) s.mill_diameter = mill_diameter_comment(comment);
   }
   if (line.has_command) command_seen_ = true;
@@ -99,10 +116,10 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
 }
 
 void write_summary(std::ostream& out, const std::string& name, const ToolpathSummary& s,
-                   std::optional<double> rapid) {
+                   std::optional<double> rapid, const ToolChoice& tool) {
   const char* unit = s.millimetres ? "mm" : "in";
   out << name << ": " << s.lines << (s.lines == 1 ? " line" : " lines") << ", ";
-  out << s.features.size() << (s.features.size() == 1 ? " feature" : " features")
+  out << s.features_named << (s.features_named == 1 ? " feature" : " features")
       << " named in comments";
   if (!s.features.empty()) {
     out << " (";
@@ -134,8 +151,40 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << "  at rapid     " << decimal_text(s.rapid_length) << " " << unit << "\n";
   out << "  time         " << duration_text(s.seconds(rapid)) << " (rapids at "
       << decimal_text(s.rapid_rate(rapid)) << " " << unit << "/min";
-  if (s.moves_without_feed > 0) out << "; " << s.moves_without_feed << " moves with no feed rate not timed";
+  if (s.moves_without_feed > 0)
+    out << "; " << s.moves_without_feed << " moves with no feed rate not timed";
   out << ")\n";
+  out << "  tool         " << decimal_text(tool.diameter) << " " << unit << " (" << tool.source
+      << ")\n";
+}
+
+void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::optional<double> rapid,
+                        const ToolChoice& tool) {
+  auto extent = [](const Extent& e) {
+    return e.seen ? "{\"low\": " + json_number(e.low) + ", \"high\": " + json_number(e.high) + "}"
+                  : std::string("null");
+  };
+  out << "{\"lines\": " << s.lines << ", \"features\": " << s.features_named
+      << ", \"feature_numbers\": [";
+  std::size_t shown = 0;
+  for (long n : s.features) out << (shown++ ? ", " : "") << n;
+  out << "], \"header\": [";
+  shown = 0;
+  for (const std::string& h : s.header) out << (shown++ ? ", " : "") << json_string(h);
+  out << "], \"units\": \"" << (s.millimetres ? "millimetres" : "inch") << "\""
+      << ", \"x\": " << extent(s.x) << ", \"y\": " << extent(s.y) << ", \"z\": " << extent(s.z)
+      << ", \"deepest\": " << (s.deepest ? json_number(*s.deepest) : "null")
+      << ", \"feed_length\": " << json_number(s.feed_length)
+      << ", \"rapid_length\": " << json_number(s.rapid_length)
+      << ", \"feed_minutes\": " << json_number(s.feed_minutes)
+      << ", \"dwell_seconds\": " << json_number(s.dwell_seconds)
+      << ", \"rapid_rate\": " << json_number(s.rapid_rate(rapid))
+      << ", \"seconds\": " << json_number(s.seconds(rapid))
+      << ", \"time\": " << json_string(duration_text(s.seconds(rapid)))
+      << ", \"moves_without_feed\": " << s.moves_without_feed
+      << ", \"mill_diameter\": " << (s.mill_diameter ? json_number(*s.mill_diameter) : "null")
+      << ", \"tool_diameter\": " << json_number(tool.diameter)
+      << ", \"tool_source\": " << json_string(tool.source) << "}";
 }
 
 }  // namespace wux::readback

@@ -39,7 +39,8 @@ struct Extent {
 
 struct ToolpathSummary {
   std::uint64_t lines = 0;                 // lines in the file
-  std::set<long> features;                 // feature numbers named in comments (at most 1000)
+  std::uint64_t features_named = 0;        // distinct feature numbers named in comments
+  std::set<long> features;                 // the first 1000 of those numbers, to list
   std::vector<std::string> header;         // the first two comments before the first command
   bool millimetres = false;                // the file works in millimetres (G21)
   Extent x, y, z;                          // where the tool centre goes
@@ -62,12 +63,26 @@ class SummaryBuilder {
   const ToolpathSummary& summary() const { return summary_; }
 
  private:
+  void name_feature(long number);
+
   ToolpathSummary summary_;
   bool command_seen_ = false;
+  std::vector<std::uint64_t> small_numbers_;  // a bit for each feature number below 2^24 seen
+  std::set<long> large_numbers_;              // the feature numbers seen beyond those
 };
 
-// Writes the summary of a file, each line beginning with its name.
+// The tool a file is drawn and simulated with, and where its diameter came from.
+struct ToolChoice {
+  double diameter = 0;  // in file units
+  std::string source;   // "--tool", "MILL DIAMETER in the file", "WUXPARAM.PAR" or "default"
+};
+
+// Writes the summary of a file, its first line beginning with its name.
 void write_summary(std::ostream& out, const std::string& name, const ToolpathSummary& summary,
-                   std::optional<double> rapid);
+                   std::optional<double> rapid, const ToolChoice& tool);
+
+// The summary as one JSON object: every figure of the text and the numbers behind them.
+void write_summary_json(std::ostream& out, const ToolpathSummary& summary,
+                        std::optional<double> rapid, const ToolChoice& tool);
 
 }  // namespace wux::readback

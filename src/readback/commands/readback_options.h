@@ -1,0 +1,36 @@
+// The command lines of `wux check` and `wux view`: their options in one struct, read by one
+// parser, and the usage lines that a wrong command line is answered with.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace wux::readback {
+
+enum class ReadbackCommand { check, view };
+
+// What a command line of wux check or wux view asks for.
+struct ReadbackOptions {
+  std::vector<std::string> files;  // the G-code files, in the order given (view: exactly one)
+  std::optional<double> rapid;     // --rapid: the rapid rate in file units per minute
+  std::optional<double> tool;      // --tool: the tool diameter in file units
+  bool stock = true;               // the cut is simulated in stock; --no-stock leaves it out
+  bool json = false;               // check --format=json: one JSON document instead of text
+  std::string output;              // view -o: the picture's name, empty for the default
+  bool help = false;               // --help: the usage and the options, and nothing else
+};
+
+// The usage line of a command, "usage: wux check ...".
+const char* usage_line(ReadbackCommand command);
+
+// Writes the command's usage and what each of its options does.
+void write_help(std::ostream& out, ReadbackCommand command);
+
+// Reads the words after "wux" (the command's name first). A wrong command line is answered on
+// err with what is wrong and the usage line, and gives no options.
+std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, char** argv,
+                                            std::ostream& err);
+
+}  // namespace wux::readback

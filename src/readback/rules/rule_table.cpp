@@ -1,0 +1,92 @@
+#include "readback/rules/rule_table.h"
+
+#include <array>
+
+namespace wux::readback {
+
+namespace {
+
+using enum Rule;
+constexpr Severity E = Severity::error;
+constexpr Severity W = Severity::warning;
+
+constexpr std::array kRules = {
+    RuleRow{binary_data, "binary-data", E,
+            "a NUL byte: the file is not G-code text; reading stops at it"},
+    RuleRow{line_too_long, "line-too-long", E, "a line longer than 255 characters"},
+    RuleRow{comment_not_closed, "comment-not-closed", E, "a comment with no closing parenthesis"},
+    RuleRow{exponent_number, "exponent-number", E, "a number in exponent form (1E3)"},
+    RuleRow{unknown_word, "unknown-word", E, "a word whose letter a three-axis mill does not know"},
+    RuleRow{word_without_number, "word-without-number", E, "a letter with no number after it"},
+    RuleRow{unreadable_number, "unreadable-number", E,
+            "a number that is not a plain decimal number"},
+    RuleRow{number_out_of_range, "number-out-of-range", E,
+            "a number beyond any machine's travel, feed or pause"},
+    RuleRow{blank_in_number, "blank-in-number", W,
+            "a blank inside a number, read as if it were not there"},
+    RuleRow{unexpected_character, "unexpected-character", E,
+            "a character that begins no word or comment"},
+    RuleRow{unknown_g_code, "unknown-g-code", E, "a G code the controller does not know"},
+    RuleRow{unknown_m_code, "unknown-m-code", E, "an M code the controller does not know"},
+    RuleRow{two_motion_codes, "two-motion-codes", E, "two motion codes on one line"},
+    RuleRow{two_codes_one_group, "two-codes-one-group", E,
+            "two codes of one modal group on one line"},
+    RuleRow{repeated_word, "repeated-word", E, "two words of one letter on one line"},
+    RuleRow{line_number_not_first, "line-number-not-first", E,
+            "a line number (N) that does not begin its line"},
+    RuleRow{negative_feed, "negative-feed", E, "a negative feed rate"},
+    RuleRow{dwell_without_pause, "dwell-without-pause", E, "G04 without P, its pause"},
+    RuleRow{negative_pause, "negative-pause", E, "a negative pause"},
+    RuleRow{centre_without_arc, "centre-without-arc", E,
+            "I, J or R without the end point of an arc"},
+    RuleRow{axes_without_motion, "axes-without-motion", E, "X, Y or Z before any motion code"},
+    RuleRow{arc_without_end, "arc-without-end", E, "an arc with no end point in X or Y"},
+    RuleRow{arc_with_r_and_ij, "arc-with-r-and-ij", E, "an arc given both by R and by I, J"},
+    RuleRow{r_arc_closed, "r-arc-closed", E, "an arc given by R that ends where it starts"},
+    RuleRow{radius_too_small, "radius-too-small", E,
+            "an arc radius R shorter than half the way to its end"},
+    RuleRow{arc_without_centre, "arc-without-centre", E, "an arc with neither I, J nor R"},
+    RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
+            "an arc whose end point does not lie on the circle of its start"},
+    RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose centre is its start point"},
+    RuleRow{rapid_below_surface, "rapid-below-surface", W,
+            "a rapid move in X or Y below the surface"},
+    RuleRow{cut_with_spindle_off, "cut-with-spindle-off", W,
+            "a cutting move below the surface with the spindle off"},
+    RuleRow{cut_before_feed, "cut-before-feed", W, "a cutting move before any feed rate"},
+    RuleRow{lines_after_end, "lines-after-end", W, "lines after the program end, never run"},
+    RuleRow{no_program_end, "no-program-end", W, "a file with no program end (M30 or M2)"},
+    RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
+    RuleRow{material_left_standing, "material-left-standing", W,
+            "material inside a pocket's outline left above its end depth"},
+    RuleRow{cut_beyond_outline, "cut-beyond-outline", W,
+            "a pocket's own moves cut past its outline"},
+    RuleRow{rapid_through_material, "rapid-through-material", W,
+            "a rapid move whose tool passes through material still standing"},
+    RuleRow{pass_removes_nothing, "pass-removes-nothing", W,
+            "feed moves below the surface that remove no material"},
+};
+
+constexpr bool in_order() {
+  for (std::size_t i = 0; i < kRules.size(); ++i)
+    if (static_cast<std::size_t>(kRules[i].rule) != i) return false;
+  return true;
+}
+static_assert(in_order(), "the rule table follows the order of Rule");
+static_assert(kRules.back().rule == Rule::pass_removes_nothing, "every rule has its row");
+
+}  // namespace
+
+std::span<const RuleRow> rule_table() {
+  return kRules;
+}
+
+const RuleRow& rule_row(Rule rule) {
+  return kRules[static_cast<std::size_t>(rule)];
+}
+
+const char* severity_name(Severity severity) {
+  return severity == Severity::error ? "error" : "warning";
+}
+
+}  // namespace wux::readback

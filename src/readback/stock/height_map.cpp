@@ -17,17 +17,21 @@ GridLayout choose_layout(double low_x, double low_y, double high_x, double high_
   layout.cell = cell;
   // Counted in double first: a tiny cell over a wide region must not overflow the count.
   auto count = [&](double span) { return std::max(1.0, std::ceil(span / layout.cell)); };
-  while (count(width) * count(height) > static_cast<double>(most)) {
-    double ratio = std::sqrt(count(width) * count(height) / static_cast<double>(most));
+  while ((count(width) + 1) * (count(height) + 1) > static_cast<double>(most)) {
+    double ratio = std::sqrt((count(width) + 1) * (count(height) + 1) / static_cast<double>(most));
     layout.cell *= std::max(ratio, 1.0) * 1.0001;
     layout.grown = true;
   }
   layout.per_cell = 1 / layout.cell;
-  layout.columns = static_cast<std::size_t>(count(width));
-  layout.rows = static_cast<std::size_t>(count(height));
-  // The grid is centred on the region.
-  layout.x0 = low_x - (static_cast<double>(layout.columns) * layout.cell - width) / 2;
-  layout.y0 = low_y - (static_cast<double>(layout.rows) * layout.cell - height) / 2;
+  layout.columns = static_cast<std::size_t>(count(width)) + 1;
+  layout.rows = static_cast<std::size_t>(count(height)) + 1;
+  // The grid is centred on the region, but for a fifth of a cell: the round numbers of a file
+  // (its edges at whole multiples of the cell) then never fall on cell centres, which would count
+  // a whole row of cells on every edge as cut.
+  layout.x0 = low_x - (static_cast<double>(layout.columns) * layout.cell - width) / 2 +
+              layout.cell / 5;
+  layout.y0 = low_y - (static_cast<double>(layout.rows) * layout.cell - height) / 2 +
+              layout.cell / 5;
   return layout;
 }
 

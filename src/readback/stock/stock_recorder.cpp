@@ -1,5 +1,7 @@
 #include "readback/stock/stock_recorder.h"
 
+#include <cmath>
+
 namespace wux::readback {
 
 namespace {
@@ -33,6 +35,13 @@ void StockRecorder::observe(const ReadLine& line, const ModalState& state) {
   m.centre_y = move.centre_y;
   m.feed = move.feed;
   m.line = line.number;
+  // From where the file has not yet said, the tool is known to stand only at the end: the move
+  // cuts there, as a plunge straight down to it.
+  bool from_known = std::isfinite(m.from.x) && std::isfinite(m.from.y) && std::isfinite(m.from.z);
+  if (!from_known) {
+    m.path = m.path == StockPath::rapid ? StockPath::rapid : StockPath::line;
+    m.from = m.to;
+  }
   job_.moves.push_back(m);
 }
 

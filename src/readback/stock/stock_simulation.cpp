@@ -132,11 +132,14 @@ bool cut(HeightMap& map, const DiscSweep& sweep, float eps) {
 struct Contact {
   double when = std::numeric_limits<double>::infinity();
   double x = 0, y = 0, z = 0;
+  double near = 0;  // from the tool's centre at that moment
 };
 
-Contact first_contact(const HeightMap& map, const DiscSweep& sweep, float eps) {
+Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSweep& sweep,
+                      float eps) {
   const GridLayout& grid = map.layout();
   Contact contact;
+  double centre_x = move.from.x, centre_y = move.from.y, end_x = move.to.x, end_y = move.to.y;
   float floor = as_height(sweep.level_z());
   for_each_run(map, sweep, floor + eps, [&](std::size_t row, std::size_t first, std::size_t last) {
     if (!map.may_stand_above(row, first, last, floor + eps)) return;
@@ -146,9 +149,11 @@ Contact first_contact(const HeightMap& map, const DiscSweep& sweep, float eps) {
       if (cells[column] <= floor + eps) continue;
       double x = grid.centre_x(column);
       double when = 0, z = 0;
-      if (sweep.first_below(x, y, cells[column] - eps, when, z) && when < contact.when) {
-        contact = {when, x, y, z};
-      }
+      if (!sweep.first_below(x, y, cells[column] - eps, when, z) || when > contact.when) continue;
+      // Of the cells met at one moment, the one nearest the tool's centre then.
+      double cx = centre_x + (end_x - centre_x) * when, cy = centre_y + (end_y - centre_y) * when;
+      double near = std::hypot(x - cx, y - cy);
+      if (when < contact.when || near < contact.near) contact = {when, x, y, z, near};
     }
   });
   return contact;
@@ -429,7 +434,7 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
     if (!usable(move) || !below_surface(move) || map.layout().cells() == 0) continue;
     DiscSweep sweep(move, radius);
     if (move.path == StockPath::rapid) {
-      Contact contact = first_contact(map, sweep, eps);
+      Contact contact = first_contact(map, move, sweep, eps);
       if (std::isfinite(contact.when)) {
         StockFinding found;
         found.kind = StockFindingKind::rapid_through_material;

@@ -3,11 +3,14 @@
 // what pockets leave against what their headers ask.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <sstream>
 
+#include "readback/readback_files.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/stock/disc_sweep.h"
 #include "readback/stock/stock_recorder.h"
@@ -528,6 +531,51 @@ TEST(StockFiles, SmallFilesWorkedOutByHand) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace wux_test
+
+namespace wux_test {
+namespace {
+
+// Files that would need more of the simulation than it has: a region wider than the grid's
+// bound gets larger cells and says so, a cell asked for finer than the bound likewise, and a
+// million tiny moves are all cut, in a time that does not grow with anything but their count.
+TEST(StockLimits, LargeRegionsAndManyMovesGiveACoarserGridNotAHang) {
+  RunDir dir;
+  dir.write("WIDE.NC", "(MILL DIAMETER .25 )\nG01 X-5000 Y0 F50\nM3\nG01 Z-.1\nG01 X5000\n"
+                       "G01 Z.1\nM5\nM30\n");
+  CommandResult wide = run_in_process({"check", (dir / "WIDE.NC").string()});
+  EXPECT_EQ(wide.exit_status, 0) << wide.out << wide.err;
+  EXPECT_TRUE(contains(wide.out, "larger than asked to keep within memory")) << wide.out;
+  dir.write("SLOT.NC", "G01 X0 Y0 F5\nM3\nG01 Z-.1\nG01 X1\nG01 Z.1\nM5\nM30\n");
+  CommandResult fine = run_in_process({"check", "--cell", "0.00001", (dir / "SLOT.NC").string()});
+  EXPECT_TRUE(contains(fine.out, "larger than asked to keep within memory")) << fine.out;
+  CommandResult coarse = run_in_process({"check", "--cell", "0.01", (dir / "SLOT.NC").string()});
+  EXPECT_TRUE(contains(coarse.out, "cells of 0.01 in)")) << coarse.out;
+
+  // A million moves of a ten-thousandth along a slot 0.1 deep and back: the slot 100 long.
+  std::string many = "(MILL DIAMETER .25 )\nG01 X0 Y0 F50\nM3\nG01 Z-.1\n";
+  many.reserve(16 * 1000000);
+  char line[32];
+  for (int i = 1; i <= 1000000; ++i) {
+    std::snprintf(line, sizeof line, "X%.4f\n", i * 0.0001);
+    many += line;
+  }
+  dir.write("MANY.NC", many + "G01 Z.1\nM5\nM30\n");
+  auto start = std::chrono::steady_clock::now();
+  CommandResult r = run_in_process({"check", "--format=json", (dir / "MANY.NC").string()});
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "\"lines\": 1000007")) << r.out.substr(0, 2000);
+  // (100 * 0.25 + the round ends) * 0.1
+  double volume = (100 * 0.25 + kPi * 0.125 * 0.125) * 0.1;
+  std::size_t at = r.out.find("\"removed_volume\": ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::strtod(r.out.c_str() + at + 18, nullptr), volume, volume * 0.01);
+  EXPECT_LT(seconds, 60) << "a million tiny moves";
 }
 
 }  // namespace

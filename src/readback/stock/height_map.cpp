@@ -35,40 +35,6 @@ GridLayout choose_layout(double low_x, double low_y, double high_x, double high_
   return layout;
 }
 
-namespace {
-
-// The first and last of count cells starting at origin whose centres lie within low..high.
-// (Rounded by conversion rather than by ceil and floor, which cost a call each here.)
-bool cells_within(double low, double high, double origin, double per_cell, std::size_t count,
-                  std::size_t& first, std::size_t& last) {
-  double from = (low - origin) * per_cell - 0.5;
-  double to = (high - origin) * per_cell - 0.5;
-  double top = static_cast<double>(count) - 1;
-  if (count == 0 || !(from <= to) || !(to >= 0) || !(from <= top)) return false;
-  std::size_t f = 0;
-  if (from > 0) {
-    f = static_cast<std::size_t>(from);
-    if (static_cast<double>(f) < from) ++f;
-  }
-  std::size_t l = to >= top ? count - 1 : static_cast<std::size_t>(to);
-  if (f > l) return false;
-  first = f;
-  last = l;
-  return true;
-}
-
-}  // namespace
-
-bool GridLayout::columns_within(double low, double high, std::size_t& first,
-                                std::size_t& last) const {
-  return cells_within(low, high, x0, per_cell, columns, first, last);
-}
-
-bool GridLayout::rows_within(double low, double high, std::size_t& first,
-                             std::size_t& last) const {
-  return cells_within(low, high, y0, per_cell, rows, first, last);
-}
-
 HeightMap::HeightMap(const GridLayout& layout)
     : layout_(layout),
       z_(layout.cells(), 0.0f),

@@ -20,15 +20,40 @@ struct GridLayout {
   std::size_t columns = 0;   // cells along X
   std::size_t rows = 0;      // cells along Y
   bool grown = false;        // the cell is larger than asked, to keep within kMostStockCells
-
   double per_cell = 1;       // 1 / cell
 
   std::size_t cells() const { return columns * rows; }
-  // The first and last column (row) whose cell centres lie within low..high; false when none.
-  bool columns_within(double low, double high, std::size_t& first, std::size_t& last) const;
-  bool rows_within(double low, double high, std::size_t& first, std::size_t& last) const;
   double centre_x(std::size_t column) const { return x0 + (static_cast<double>(column) + 0.5) * cell; }
   double centre_y(std::size_t row) const { return y0 + (static_cast<double>(row) + 0.5) * cell; }
+
+  // The first and last column (row) whose cell centres lie within low..high; false when none.
+  bool columns_within(double low, double high, std::size_t& first, std::size_t& last) const {
+    return cells_within(low, high, x0, columns, first, last);
+  }
+  bool rows_within(double low, double high, std::size_t& first, std::size_t& last) const {
+    return cells_within(low, high, y0, rows, first, last);
+  }
+
+ private:
+  // The first and last of count cells from origin whose centres lie within low..high. (Rounded
+  // by conversion rather than by ceil and floor, which cost a call each on every row of a sweep.)
+  bool cells_within(double low, double high, double origin, std::size_t count, std::size_t& first,
+                    std::size_t& last) const {
+    double from = (low - origin) * per_cell - 0.5;
+    double to = (high - origin) * per_cell - 0.5;
+    double top = static_cast<double>(count) - 1;
+    if (count == 0 || !(from <= to) || !(to >= 0) || !(from <= top)) return false;
+    std::size_t f = 0;
+    if (from > 0) {
+      f = static_cast<std::size_t>(from);
+      if (static_cast<double>(f) < from) ++f;
+    }
+    std::size_t l = to >= top ? count - 1 : static_cast<std::size_t>(to);
+    if (f > l) return false;
+    first = f;
+    last = l;
+    return true;
+  }
 };
 
 // A grid over the rectangle low..high with cells of the given size, grown as far as needed to

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace wux::readback {
 
 // What the simulation is given.
 struct StockJob {
-  std::vector<ToolMove> moves;         // every move of the file, in order
+  std::deque<ToolMove> moves;          // every move of the file, in order (a deque: a million
+                                       // moves grow without being copied)
   std::vector<PocketIntent> pockets;   // the pockets its comments describe, in order
   bool millimetres = false;            // the file works in millimetres
 };

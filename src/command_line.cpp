@@ -23,8 +23,8 @@ arc, path, rectangular pocket, drill point), and writes the G-code that cuts
 them in depth passes. Choice 0 writes the closing lines and ends the run.
 
 Options:
-  --record FILE  keep every answer line, as entered, in FILE (created or
-                 emptied): 'wux < FILE' runs the same job again
+  --record FILE  keep every answer line, as entered, in FILE, a new file (one
+                 that exists is refused): 'wux < FILE' runs the same job again
   --help         show this help and exit
   --version      show the name and version and exit
 
@@ -125,10 +125,15 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
   return kStatusNormalEnd;
 }
 
-std::unique_ptr<AnswerRecord> create_record(const std::string& name, std::ostream& err) {
+std::unique_ptr<AnswerRecord> create_record(Host& host, const std::string& name,
+                                           std::ostream& err) {
+  AnswerRecord::Refusal refusal = AnswerRecord::Refusal::none;
   std::string why;
-  std::unique_ptr<AnswerRecord> record = AnswerRecord::create(name, why);
-  if (!record) err << "wux: cannot create record file '" << name << "': " << why << '\n';
+  std::unique_ptr<AnswerRecord> record = AnswerRecord::create(host, name, refusal, why);
+  if (refusal == AnswerRecord::Refusal::exists)
+    err << "wux: " << name << " exists; remove it or name another\n";
+  else if (!record)
+    err << "wux: cannot create record file '" << name << "': " << why << '\n';
   return record;
 }
 

@@ -39,9 +39,11 @@ CommandLine parse_command_line(int argc, char** argv);
 // Answers --help and --version on out, a wrong command line on err, and gives the exit status.
 int answer_command_line(const CommandLine& command, std::ostream& out, std::ostream& err);
 
-// Creates the answer record that --record names; when it cannot be created, says so on err
-// ("wux: cannot create record file 'X': Permission denied") and gives nothing.
-std::unique_ptr<AnswerRecord> create_record(const std::string& name, std::ostream& err);
+// Creates the answer record that --record names, a new file on the host; when the name is there
+// already ("wux: X exists; remove it or name another") or the file cannot be created ("wux:
+// cannot create record file 'X': Permission denied"), says so on err and gives nothing.
+std::unique_ptr<AnswerRecord> create_record(Host& host, const std::string& name,
+                                           std::ostream& err);
 
 // The version that --version names, "2.4".
 std::string_view version_text();

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What a user installs: `cmake --install` of a built tree puts exactly the expected files under
 # the prefix; the manual page renders with no warning; the Debian package holds the same files
-# with its name, version and dependencies; and WUX builds without GoogleTest, the tests left out.
-# Usage: tests/package_check.sh BUILD_DIR (a configured and built tree).
+# (the page compressed, with the copyright file and the changelog), with its name, version,
+# maintainer and dependencies, a hardened binary, and no error or warning from lintian; and WUX
+# builds without GoogleTest, the tests left out.
+# Usage: tests/package_check.sh BUILD_DIR (a configured and built tree of an optimized build
+# type: Release, RelWithDebInfo or MinSizeRel, which carry the hardening).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:?usage: tests/package_check.sh BUILD_DIR}")
@@ -15,20 +18,31 @@ fail() {
   exit 1
 }
 
-# The files an install holds below its prefix: the program, its page, every example.
+# The files an install holds below its prefix: the program, its page, every example. The
+# package compresses the page and adds the copyright file and the changelog.
 expected_files() {
-  local prefix=$1
+  local prefix=$1 page=$2
   {
     echo "${prefix}bin/wux"
-    echo "${prefix}share/man/man1/wux.1"
+    echo "${prefix}share/man/man1/${page}"
     for f in examples/*; do echo "${prefix}share/doc/wux/examples/$(basename "$f")"; done
+    if [ "$page" = wux.1.gz ]; then
+      echo "${prefix}share/doc/wux/copyright"
+      echo "${prefix}share/doc/wux/changelog.gz"
+    fi
   } | LC_ALL=C sort
 }
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+case "$build_type" in
+  Release | RelWithDebInfo | MinSizeRel) ;;
+  *) fail "$build is a '${build_type:-no type}' build; the package comes from an optimized one" ;;
+esac
 
 echo "-- install into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
-expected_files "" >"$work/expected"
+expected_files "" wux.1 >"$work/expected"
 diff -u "$work/expected" "$work/installed" || fail "the install holds other files than expected"
 [ "$("$work/prefix/bin/wux" --version)" = "wux 2.4" ] || fail "the installed wux gives no version"
 for f in examples/*; do
@@ -42,8 +56,8 @@ warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.err" ||
   fail "man -l failed: $(cat "$work/man.err")"
 [ ! -s "$work/man.err" ] || fail "man -l warns: $(cat "$work/man.err")"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "THE MENU" COMMANDS FILES SCRIPTING \
-  "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "THE MENU" "EDITING KEYS" "VALUE LIMITS" \
+  COMMANDS FILES SCRIPTING DIAGNOSTICS "EXIT STATUS" EXAMPLES; do
   grep -qx "$section" "$work/page.txt" || fail "the page has no section $section"
 done
 for word in "--record" "WUXPARAM.PAR" "wux check" "wux view" "130"; do
@@ -57,13 +71,38 @@ debs=("$work"/deb/wux_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single package built"
 deb=${debs[0]}
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | LC_ALL=C sort >"$work/packaged"
-expected_files "usr/" >"$work/expected_deb"
+expected_files "usr/" wux.1.gz >"$work/expected_deb"
 diff -u "$work/expected_deb" "$work/packaged" || fail "the package holds other files than expected"
 [ "$(dpkg-deb -f "$deb" Package)" = wux ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 2.4.0 ] || fail "package version"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependencies found from the binary"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+maintainer=$(sed -n 's/^WUX_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "the maintainer is not the configured '$maintainer'"
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+gunzip -c "$work/unpacked/usr/share/man/man1/wux.1.gz" | cmp -s - man/wux.1 ||
+  fail "the packaged manual page is not man/wux.1"
+gunzip -c "$work/unpacked/usr/share/doc/wux/changelog.gz" | head -n 1 | grep -q '^wux (2\.4\.0) ' ||
+  fail "the changelog does not begin with this version"
+
+echo "-- the packaged binary is hardened"
+binary="$work/unpacked/usr/bin/wux"
+readelf -hldW --dyn-syms "$binary" >"$work/elf.txt"
+grep -q GNU_RELRO "$work/elf.txt" || fail "no read-only relocations (relro)"
+grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' "$work/elf.txt" || fail "not bound at start (bindnow)"
+grep -q 'DYN (' "$work/elf.txt" || fail "not a position-independent executable"
+grep -Eq ' __[a-z]+_chk@' "$work/elf.txt" || fail "no checked buffer functions (fortify)"
+grep -q ' __stack_chk_fail@' "$work/elf.txt" || fail "no stack protector"
+
+echo "-- lintian"
+# Every tag of the kinds error (E) and warning (W) fails; notes (I, N) and overrides do not.
+lintian --allow-root --fail-on none "$deb" >"$work/lintian.txt" 2>&1 ||
+  fail "lintian failed: $(cat "$work/lintian.txt")"
+if grep -E '^[EW]: ' "$work/lintian.txt"; then
+  fail "lintian reports errors or warnings"
+fi
 echo "   $(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
 
 echo "-- a build without GoogleTest"

@@ -36,6 +36,7 @@ run_build build-ci -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-ci-san -DWUX_SANITIZE=ON
+# The package of the plain build: an optimized build, so the hardened program is what is packaged.
 echo "== install and package"
 bash tests/package_check.sh build-ci
 

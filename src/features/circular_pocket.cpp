@@ -18,12 +18,22 @@ bool start_diameter_fits(const RunState& state) {
          (state.start_diameter > 0 && state.start_diameter < state.end_diameter);
 }
 
+// The tool must fit in the pocket: a smaller end diameter would cut past the outline.
+bool end_diameter_fits(const RunState& state) {
+  return state.end_diameter >= state.tool.tool_diameter;
+}
+
+// Both diameters are asked again until they make a pocket, one line saying what was wrong.
 void ask_diameters(RunState& state) {
   for (;;) {
     state.start_diameter = ask_number(state, "         INPUT START DIAMETER ");
     state.end_diameter = ask_number(state, "         INPUT END DIAMETER ");
-    if (start_diameter_fits(state)) return;
-    say(state, "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER");
+    if (!start_diameter_fits(state))
+      say(state, "         START DIAMETER MUST BE 0 OR MORE AND BELOW THE END DIAMETER");
+    else if (!end_diameter_fits(state))
+      say(state, "         END DIAMETER MUST NOT BE BELOW THE TOOL DIAMETER");
+    else
+      return;
   }
 }
 

@@ -103,6 +103,29 @@ void pocket_rows(RunState& state) {
   }
 }
 
+// The tool centre's rectangle, half a tool inside the outline, must not be empty: corners the
+// wrong way round, or closer than the tool, would cut a ring outside the outline. Equal to the
+// tool, the pocket is one row, one tool wide.
+bool corners_fit(const RunState& state) {
+  const float tool = state.tool.tool_diameter;
+  return rounded_single(inside_below(state.upper_right_x, tool)) >=
+             rounded_single(inside_from(state.lower_left_x, tool)) &&
+         rounded_single(inside_below(state.upper_right_y, tool)) >=
+             rounded_single(inside_from(state.lower_left_y, tool));
+}
+
+// Both corners are asked again until they make a pocket.
+void ask_corners(RunState& state) {
+  for (;;) {
+    ask_point(state, "         ENTER LOWER LEFT POINT X,Y", state.lower_left_x,
+              state.lower_left_y);
+    ask_point(state, "         ENTER UPPER RIGHT POINT X,Y", state.upper_right_x,
+              state.upper_right_y);
+    if (corners_fit(state)) return;
+    say(state, "         UPPER RIGHT MUST BE ABOVE AND RIGHT OF LOWER LEFT BY THE TOOL DIAMETER");
+  }
+}
+
 }  // namespace
 
 float next_row_y(float row_y, float radial_increment, float top_y) {
@@ -133,9 +156,7 @@ std::optional<Refusal> row_refusal(const RunState& state) {
 void rectangular_pocket(RunState& state) {
   say(state, "         RECTANGULAR POCKET");
   say(state, "         TOOL DIAMETER IS ", state.tool.tool_diameter);
-  ask_point(state, "         ENTER LOWER LEFT POINT X,Y", state.lower_left_x, state.lower_left_y);
-  ask_point(state, "         ENTER UPPER RIGHT POINT X,Y", state.upper_right_x,
-            state.upper_right_y);
+  ask_corners(state);
   if (refused(state, row_refusal(state))) return;
   say(state, "         Y INCREMENT IS ", state.tool.radial_increment);
   say(state, "         DEPTH INCREMENT IS ", state.tool.vertical_increment);

@@ -1,6 +1,7 @@
 // The circular pocket (main-menu choice 1) in memory: its dialogue and every block of two
-// layers, the refusals of a start diameter and of circle and depth loops that would never end,
-// the layer whose sum lands exactly on the last diameter, and a write failing mid-layer.
+// layers, the refusals of a start diameter, of an end diameter below the tool, and of circle and
+// depth loops that would never end, the layer whose sum lands exactly on the last diameter, and a
+// write failing mid-layer.
 #include <gtest/gtest.h>
 
 #include "support/feature_session.h"
@@ -79,6 +80,49 @@ TEST(CircularPocketInMemory, StartDiameterThatDoesNotFitAsksBothAgain) {
                                      "         INPUT START DIAMETER ? \n"
                                      "         INPUT END DIAMETER ? \n" + kDepthPrompts))
       << r.screen;
+}
+
+// An end diameter below the tool diameter would cut past the outline: one line, both diameters
+// asked again, and the pocket is then cut from the diameters typed last. Equal to the tool, the
+// end diameter is taken: the last circle is the centre.
+TEST(CircularPocketInMemory, EndDiameterBelowTheToolAsksBothAgain) {
+  const std::string diameters =
+      "         INPUT START DIAMETER ? \n"
+      "         INPUT END DIAMETER ? \n";
+  const std::string refused =
+      diameters + "         END DIAMETER MUST NOT BE BELOW THE TOOL DIAMETER\n";
+  struct Case {
+    std::string start, end;
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {"0", ".125", true},
+      {"0", "0", true},
+      {"0", "-1", true},
+      {"0", ".2499999", true},  // the float just below 0.25
+      {"0", ".25", false},
+  };
+  MemoryHost direct;
+  ASSERT_EQ(run_feature(direct, kPocketTool, kPocket).exit_status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    MemoryHost host;
+    std::vector<std::string> typed = {"1", "1,2", c.start, c.end};
+    if (c.asked_again) typed.insert(typed.end(), kPocket.begin() + 2, kPocket.end());
+    else typed.insert(typed.end(), {"0", ".2"});
+    SessionResult r = run_feature(host, kPocketTool, typed);
+    ASSERT_EQ(r.exit_status, 0) << r.screen;
+    EXPECT_EQ(contains(r.screen, "BELOW THE TOOL DIAMETER"), c.asked_again) << r.screen;
+    if (!c.asked_again) {
+      EXPECT_TRUE(contains(r.screen, "? \n" + diameters + kDepthPrompts)) << r.screen;
+      EXPECT_TRUE(contains(host.contents(kOutputPath), "(END DIAMETER  .25 )")) << r.screen;
+      continue;
+    }
+    EXPECT_EQ(host.contents(kOutputPath), direct.contents(kOutputPath));
+    EXPECT_TRUE(contains(r.screen, "         CENTER OF HOLE X,Y ? \n" + refused + diameters +
+                                       kDepthPrompts))
+        << r.screen;
+  }
 }
 
 // Loops that would never end are refused with one line, right after the answer that shows it;

@@ -1,7 +1,7 @@
 // The rectangular pocket (main-menu choice 7) in memory: its dialogue, the rows back and forth
-// with the clamped top row and the side cuts, the refusal of row and depth loops that would
-// never end (and the pockets that end although their increment looks wrong), and a disk that
-// fills in the layer's end.
+// with the clamped top row and the side cuts, corners that cannot make a pocket asked again, the
+// refusal of row and depth loops that would never end (and the pockets that end although their
+// increment looks wrong), and a disk that fills in the layer's end.
 #include <gtest/gtest.h>
 
 #include "support/feature_session.h"
@@ -75,6 +75,55 @@ TEST(RectangularPocketInMemory, RowsClampedToTheTopThenBothSides) {
   EXPECT_TRUE(contains(r.screen, summary_line(line_count(expected)))) << r.screen;
 }
 
+// Corners that cannot make a pocket, the wrong way round or closer than the tool diameter
+// along X or Y, would cut a ring outside the outline: one line, both corners asked again, and
+// the pocket is then cut from the corners typed last. One tool apart, they are taken.
+TEST(RectangularPocketInMemory, CornersThatCannotMakeAPocketAreAskedAgain) {
+  const std::string corners =
+      "         ENTER LOWER LEFT POINT X,Y? \n"
+      "         ENTER UPPER RIGHT POINT X,Y? \n";
+  const std::string refused =
+      corners +
+      "         UPPER RIGHT MUST BE ABOVE AND RIGHT OF LOWER LEFT BY THE TOOL DIAMETER\n";
+  struct Case {
+    const char* what;
+    std::string lower_left, upper_right;
+    bool asked_again;
+  };
+  const Case cases[] = {
+      {"typed the wrong way round", "1.5,1", "0,0", true},
+      {"left of the lower left", "1,0", "0,1", true},
+      {"below the lower left", "0,1", "1.5,0", true},
+      {"closer than the tool along X", "0,0", ".4999999,1", true},
+      {"closer than the tool along Y", "0,0", "1.5,.25", true},
+      {"the same point", "1,1", "1,1", true},
+      {"one tool apart both ways", "0,0", ".5,.5", false},
+  };
+  MemoryHost direct;
+  ASSERT_EQ(run_feature(direct, kPocketTool, kPocket).exit_status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost host;
+    std::vector<std::string> typed = {"7", c.lower_left, c.upper_right};
+    if (c.asked_again) typed.insert(typed.end(), kPocket.begin() + 1, kPocket.end());
+    else typed.insert(typed.end(), {"0", ".1"});
+    SessionResult r = run_feature(host, kPocketTool, typed);
+    ASSERT_EQ(r.exit_status, 0) << r.screen;
+    EXPECT_EQ(contains(r.screen, "BY THE TOOL DIAMETER"), c.asked_again) << r.screen;
+    if (!c.asked_again) {
+      // One row, one tool wide, at the centre of the outline.
+      EXPECT_TRUE(contains(host.contents(kOutputPath), "G01 X0.250 Y 0.250 F10\r\n"))
+          << host.contents(kOutputPath);
+      EXPECT_TRUE(contains(r.screen, finished_feature(1))) << r.screen;
+      continue;
+    }
+    EXPECT_EQ(host.contents(kOutputPath), direct.contents(kOutputPath));
+    EXPECT_TRUE(contains(r.screen, "         TOOL DIAMETER IS  .5 \n" + refused + corners +
+                                       "         Y INCREMENT IS  .2 \n"))
+        << r.screen;
+  }
+}
+
 // A row loop that would never end is refused right after the corners, before the increments are
 // shown and the depths asked; a depth loop after the depths. Nothing of the pocket reaches the
 // file. A row loop that reaches the top row is cut, whatever its increment.
@@ -96,10 +145,10 @@ TEST(RectangularPocketInMemory, EndlessLoopsAreRefusedAndEndingOnesCut) {
       // One tool tall: the first row is the top row, and no step is needed.
       {" 0 ", " .125 ", {"7", "0,0", "2,.25", "0", ".125"}, "",
        crlf({"G01 X 1.875 F 5 ", "G01 Z .1 F10"})},
-      // Lower than the tool, the top row 0 below the first at 0.125: the step down by 0.05
-      // lands above it and is clamped to it.
-      {"-.05 ", " .125 ", {"7", "0,0", "2,.125", "0", ".125"}, "",
-       crlf({"G01 X 1.875 F 5 ", "G01 Y 0.000", "G01 X 0.125", "G01 Z .1 F10"})},
+      // Lower than the tool, the corners asked again; then one tool tall with a negative
+      // increment: one row, no step needed.
+      {"-.05 ", " .125 ", {"7", "0,0", "2,.125", "0,0", "2,.25", "0", ".125"}, "",
+       crlf({"G01 X 1.875 F 5 ", "G01 Z .1 F10"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("radial" + c.radial + "vertical" + c.vertical + c.typed[2]);

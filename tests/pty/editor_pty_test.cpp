@@ -170,7 +170,7 @@ TEST(EditorPty, SigintFromOutsideAtAPromptIsTheBreakKey) {
 TEST(EditorPty, BreakWithTheScreenRedirectedDropsTheKeysTypedAhead) {
   RunDir dir;
   dir.write_parameters();
-  PtyRun run(dir, true);
+  PtyRun run(dir, ScreenTo::file);
   ASSERT_TRUE(run.wait_raw(true));
   run.type("AB\x1b[D\x03" "5\r");
   EXPECT_EQ(run.finish(), 130);
@@ -246,7 +246,7 @@ TEST(EditorPty, StopAndContinueAtAPrompt) {
 TEST(EditorPty, AnIgnoredStopSignalStaysIgnoredAtAPrompt) {
   RunDir dir;
   dir.write_parameters();
-  PtyRun run(dir, false, true);
+  PtyRun run(dir, ScreenTo::terminal, true);
   run.answer(kNamePrompt, "PART1\r");
   run.answer(kChoicePrompt, "99");
   ASSERT_TRUE(run.wait_for("99"));

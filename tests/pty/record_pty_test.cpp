@@ -14,7 +14,7 @@ namespace {
 TEST(RecordPty, ATypedSessionRecordedReplaysToTheSameFile) {
   RunDir typed;
   typed.write_parameters();
-  PtyRun run(typed, false, false, {"--record", "job.answers"});
+  PtyRun run(typed, ScreenTo::terminal, false, {"--record", "job.answers"});
   type_edited_session(run);
   EXPECT_EQ(run.finish(), 0);
   expect_mode_restored(run);
@@ -35,7 +35,7 @@ TEST(RecordPty, ATypedSessionRecordedReplaysToTheSameFile) {
 TEST(RecordPty, AfterBreakTheRecordHoldsEveryAnswerGivenBeforeIt) {
   RunDir dir;
   dir.write_parameters();
-  PtyRun run(dir, false, false, {"--record=answers"});
+  PtyRun run(dir, ScreenTo::terminal, false, {"--record=answers"});
   run.answer(kNamePrompt, "PART1\r");
   run.answer(kChoicePrompt, "2\r");
   run.answer("         ENTER X,Y AT START ? ", "1,1\r");

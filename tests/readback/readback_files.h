@@ -2,6 +2,10 @@
 // findings it reports (runs of the built program go through run_command).
 #pragma once
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +25,20 @@ inline CommandResult run_in_process(std::vector<std::string> words) {
   int status = words[0] == "view" ? wux::readback::view_command(argc, argv.data(), out, err)
                                   : wux::readback::check_command(argc, argv.data(), out, err);
   return {status, out.str(), err.str()};
+}
+
+// Runs the built program as run_command does, but a run that does not end by itself within
+// seconds is stopped (status 128 + SIGXCPU or SIGALRM), so that a hang fails the test instead of
+// holding up the suite. also runs in the child before the program starts.
+inline CommandResult run_bounded(const RunDir& dir, const std::vector<std::string>& words,
+                                 unsigned seconds = 60,
+                                 const std::function<void()>& also = nullptr) {
+  return run_command(dir, words, "", [&] {
+    rlimit cpu{seconds, seconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::alarm(seconds);
+    if (also) also();
+  });
 }
 
 // The lines of text that hold "error:" or "warning:", in order.

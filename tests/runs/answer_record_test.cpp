@@ -3,6 +3,7 @@
 // a record that cannot be created stops WUX before the run starts.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,41 @@ TEST(AnswerRecord, ARecordThatCannotBeCreatedStopsBeforeTheRun) {
   };
   const Case cases[] = {
       {"a directory that is missing", "NOSUCH/answers", "No such file or directory"},
-      {"a directory", ".", "Is a directory"},
-      // No reader: refused at once, never waited on.
-      {"a FIFO", "fifo", "No such device or address"},
       {"an empty name", "", "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunDir dir;
     dir.write_parameters();
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     CommandResult result = run_command(dir, {"--record", c.name}, answers({"PART1", "0"}));
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "") << "the run started";
     EXPECT_EQ(result.err, "wux: cannot create record file '" + c.name + "': " + c.reason + "\n");
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"WUXPARAM.PAR", "fifo"}));
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"WUXPARAM.PAR"}));
+  }
+}
+
+TEST(AnswerRecord, ANameThatIsThereAlreadyIsRefusedAndLeftAsItWas) {
+  // Whatever the name is: the parameter file, a path data file, a directory, a FIFO (refused at
+  // once, never waited on), a link to a file elsewhere, or a link that leads nowhere.
+  for (const char* name : {"WUXPARAM.PAR", "path1.txt", ".", "fifo", "link", "dangling"}) {
+    SCOPED_TRACE(name);
+    RunDir dir;
+    dir.write_parameters();
+    dir.write("path1.txt", "3\r\n");
+    dir.write("target", "kept\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+    CommandResult result = run_command(dir, {"--record", name}, answers({"PART1", "0"}));
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "") << "the run started";
+    EXPECT_EQ(result.err, std::string("wux: ") + name + " exists; remove it or name another\n");
+    EXPECT_EQ(dir.read("WUXPARAM.PAR"), kExampleParameters);
+    EXPECT_EQ(dir.read("path1.txt"), "3\r\n");
+    EXPECT_EQ(dir.read("target"), "kept\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"WUXPARAM.PAR", "dangling", "fifo",
+                                                       "link", "path1.txt", "target"}));
   }
 }
 

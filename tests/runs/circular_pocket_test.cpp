@@ -20,8 +20,6 @@ TEST(CircularPocket, CutsEveryLayerAsWritten) {
       // End diameter equal to the tool: the last circle has diameter 0; the first depth is
       // clamped to the finish depth.
       {"circle_end_equals_tool.TXT", kQuarterTool, {"1", "1,1", "0", ".25", "0", ".1"}},
-      // End diameter below the tool: the last circle starts below the centre, J positive.
-      {"circle_end_below_tool.TXT", kQuarterTool, {"1", "1,1", "0", ".125", "0", ".125"}},
       // Equal depths: one layer.
       {"circle_one_layer.TXT", kQuarterTool, {"1", "2,1", "0", "1", ".2", ".2"}},
       // Radial 0, yet the first circle already reaches the last diameter: cut.
@@ -45,6 +43,22 @@ TEST(CircularPocket, DialogueAndDepthStepsOnTheScreen) {
                        "         CHECKING DEPTH\n"
                        "         FINISHED CREATING CODE FOR FEATURE 1 \n"
                        "\n\n\n          WUX VERSION");
+}
+
+TEST(CircularPocket, EndDiameterBelowTheToolIsAskedAgain) {
+  // Below the tool the last circle would lie past the outline: both diameters are asked again,
+  // and the end diameter equal to the tool is cut. (circle_end_below_tool.TXT stays among the
+  // expected files as what earlier versions cut from the first answers: wux check reads every
+  // expected file.)
+  std::string screen = check_feature_run({"circle_end_equals_tool.TXT", kQuarterTool,
+                                          {"1", "1,1", "0", ".125", "0", ".25", "0", ".1"}});
+  EXPECT_TRUE(contains(screen,
+                       "         INPUT END DIAMETER ? \n"
+                       "         END DIAMETER MUST NOT BE BELOW THE TOOL DIAMETER\n"
+                       "         INPUT START DIAMETER ? \n"
+                       "         INPUT END DIAMETER ? \n"
+                       "        ENTER START DEPTH ? \n"))
+      << screen;
 }
 
 TEST(CircularPocket, StartDiameterBelowZeroOrNotBelowTheEndIsAskedAgain) {

@@ -17,11 +17,24 @@ TEST(RectangularPocket, CutsRowsAndSidesAsWritten) {
       {"rect_rows_exact.TXT",
        tool_parameters(" .25 ", " .125 ", " 5 ", " .375 "),
        {"7", "0,0", "2,1", "0", ".125"}},
-      // Lower than the tool: a step down to the top row, a leftward row, the layer end; the
-      // next layer starts rightward again.
-      {"rect_lower_than_tool.TXT", kHalfStep, {"7", "0,0", "2,.125", "0", ".25"}},
   };
   for (const FeatureRun& c : cases) check_feature_run(c);
+}
+
+TEST(RectangularPocket, CornersLowerThanTheToolAreAskedAgain) {
+  // Lower than the tool, the pocket is no pocket: the corners are asked again, and the pocket cut
+  // is the worked one. (rect_lower_than_tool.TXT stays among the expected files as what earlier
+  // versions cut from the first corners: wux check reads every expected file.)
+  std::string screen = check_feature_run(
+      {"rect_worked.TXT", kHalfStep, {"7", "0,0", "2,.125", "0,0", "2,1", "0", ".25"}});
+  EXPECT_TRUE(contains(screen,
+                       "         ENTER UPPER RIGHT POINT X,Y? \n"
+                       "         UPPER RIGHT MUST BE ABOVE AND RIGHT OF LOWER LEFT BY THE TOOL "
+                       "DIAMETER\n"
+                       "         ENTER LOWER LEFT POINT X,Y? \n"
+                       "         ENTER UPPER RIGHT POINT X,Y? \n"
+                       "         Y INCREMENT IS  .5 \n"))
+      << screen;
 }
 
 TEST(RectangularPocket, DialogueOnTheScreen) {

@@ -16,9 +16,11 @@ struct CommandResult {
   std::string err;       // standard error
 };
 
-// Runs wux with args in dir, input as its standard input.
+// Runs wux with args in dir, input as its standard input; before_exec runs in the child after
+// the standard files are set (limits, or another standard output).
 inline CommandResult run_command(const RunDir& dir, const std::vector<std::string>& args,
-                                 const std::string& input = "") {
+                                 const std::string& input = "",
+                                 const std::function<void()>& before_exec = nullptr) {
   const fs::path err_path = dir / ".stderr";
   RunResult run = dir.run(
       input,
@@ -26,6 +28,7 @@ inline CommandResult run_command(const RunDir& dir, const std::vector<std::strin
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err < 0 || ::dup2(err, 2) < 0) ::_exit(125);
         ::close(err);
+        if (before_exec) before_exec();
       },
       args);
   CommandResult result{run.exit_status, run.screen, read_file(err_path)};

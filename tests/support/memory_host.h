@@ -26,11 +26,11 @@ class MemoryHost : public wux::Host {
 
   // --- Setting up and looking in ------------------------------------------------------------
   void put(const std::string& path, const std::string& contents) {
-    files_[path] = std::make_shared<Node>(Node{contents, wux::NodeKind::regular});
+    files_[path] = std::make_shared<Node>(Node{contents, wux::NodeKind::regular, ++last_inode_});
   }
   // Something that is no regular file (a FIFO, a device) under path.
   void put_other(const std::string& path) {
-    files_[path] = std::make_shared<Node>(Node{"", wux::NodeKind::other});
+    files_[path] = std::make_shared<Node>(Node{"", wux::NodeKind::other, ++last_inode_});
   }
   void make_directory(const std::string& path) { directories_.insert(path); }
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
@@ -72,6 +72,8 @@ class MemoryHost : public wux::Host {
   // --- The host --------------------------------------------------------------------------------
   int open(const std::string& path, wux::OpenFor how) override {
     if (int err = fault(Op::open, path)) return -err;
+    if (how == wux::OpenFor::creation && (directories_.count(path) || files_.count(path)))
+      return -EEXIST;
     if (directories_.count(path)) {
       if (how != wux::OpenFor::reading) return -EISDIR;
       return add_descriptor(std::make_shared<Node>(Node{"", wux::NodeKind::directory}), path);
@@ -139,7 +141,7 @@ class MemoryHost : public wux::Host {
     Descriptor* d = find(fd);
     if (!d) return -EBADF;
     if (int err = fault(Op::info, d->path)) return -err;
-    info = {d->node->kind, static_cast<long long>(d->node->contents.size())};
+    info = {d->node->kind, static_cast<long long>(d->node->contents.size()), {1, d->node->inode}};
     return 0;
   }
 
@@ -167,7 +169,8 @@ class MemoryHost : public wux::Host {
     }
     auto it = files_.find(path);
     if (it == files_.end()) return directories_.count(parent(path)) ? -ENOENT : -ENOTDIR;
-    info = {it->second->kind, static_cast<long long>(it->second->contents.size())};
+    info = {it->second->kind, static_cast<long long>(it->second->contents.size()),
+            {1, it->second->inode}};
     return 0;
   }
 
@@ -218,6 +221,7 @@ class MemoryHost : public wux::Host {
   struct Node {
     std::string contents;
     wux::NodeKind kind;
+    unsigned long long inode = 0;  // which file it is, for as long as it lives under any name
   };
   struct Descriptor {
     std::shared_ptr<Node> node;
@@ -278,6 +282,7 @@ class MemoryHost : public wux::Host {
   std::vector<Fault> faults_;
   std::vector<long long> write_sizes_;
   int next_fd_ = 3;
+  unsigned long long last_inode_ = 0;
   long long size_limit_ = 1LL << 40;
   wux::CalendarDay today_{1999, 12, 31};
 };

@@ -47,13 +47,16 @@ inline bool same_mode(const termios& a, const termios& b) {
 // One run of wux at a pseudo-terminal. Like a shell, a session leader starts it in a
 // foreground process group of its own (so that a stop signal really stops it) and passes its
 // exit status on.
+// Where the program's standard output goes: the terminal itself, the file ".screen" in its
+// directory, or a pipe into `cat`, which writes it on to the terminal (as `wux | tee log` does).
+enum class ScreenTo { terminal, file, cat };
+
 class PtyRun {
  public:
-  // With screen_to_file, standard output goes to the file ".screen" in dir instead; with
-  // ignore_stop, the program starts with the stop signal ignored (as under some job runners);
-  // args are the program's arguments.
-  explicit PtyRun(const RunDir& dir, bool screen_to_file = false, bool ignore_stop = false,
-                  const std::vector<std::string>& args = {}) {
+  // screen says where standard output goes; with ignore_stop, the program starts with the stop
+  // signal ignored (as under some job runners); args are the program's arguments.
+  explicit PtyRun(const RunDir& dir, ScreenTo screen = ScreenTo::terminal,
+                  bool ignore_stop = false, const std::vector<std::string>& args = {}) {
     int gate[2];
     int report[2];
     if (::pipe2(gate, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
@@ -64,7 +67,7 @@ class PtyRun {
     size.ws_col = 80;
     shell_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (shell_ < 0) throw std::runtime_error("forkpty failed");
-    if (shell_ == 0) run_shell(dir, screen_to_file, ignore_stop, args, gate[0], report[1]);
+    if (shell_ == 0) run_shell(dir, screen, ignore_stop, args, gate[0], report[1]);
     ::close(gate[0]);
     ::close(report[1]);
     ::tcgetattr(master_, &before_);
@@ -252,10 +255,12 @@ class PtyRun {
     return true;
   }
 
-  [[noreturn]] static void run_shell(const RunDir& dir, bool screen_to_file, bool ignore_stop,
+  [[noreturn]] static void run_shell(const RunDir& dir, ScreenTo screen, bool ignore_stop,
                                      const std::vector<std::string>& args, int gate, int report) {
     char go;
     if (::read(gate, &go, 1) != 1) ::_exit(125);
+    int pipe_to_cat[2] = {-1, -1};
+    if (screen == ScreenTo::cat && ::pipe(pipe_to_cat) != 0) ::_exit(125);
     pid_t child = ::fork();
     if (child == 0) {
       ::setpgid(0, 0);
@@ -268,18 +273,42 @@ class PtyRun {
       struct rlimit no_core {0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
       if (::chdir(dir.path().c_str()) != 0) ::_exit(125);
-      if (screen_to_file) {
+      if (screen == ScreenTo::file) {
         int out = ::open(".screen", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(125);
         ::close(out);
+      }
+      if (screen == ScreenTo::cat) {
+        if (::dup2(pipe_to_cat[1], STDOUT_FILENO) < 0) ::_exit(125);
+        ::close(pipe_to_cat[0]);
+        ::close(pipe_to_cat[1]);
       }
       if (ignore_stop) ::signal(SIGTSTP, SIG_IGN);
       exec_wux(args);
     }
     ::setpgid(child, child);
+    // The other end of the pipeline, in the same job: cat from the pipe to the terminal.
+    pid_t cat = -1;
+    if (screen == ScreenTo::cat) {
+      cat = ::fork();
+      if (cat == 0) {
+        ::setpgid(0, child);
+        if (::dup2(pipe_to_cat[0], STDIN_FILENO) < 0) ::_exit(125);
+        ::close(pipe_to_cat[0]);
+        ::close(pipe_to_cat[1]);
+        ::execlp("cat", "cat", static_cast<char*>(nullptr));
+        ::_exit(126);
+      }
+      ::setpgid(cat, child);
+      ::close(pipe_to_cat[0]);
+      ::close(pipe_to_cat[1]);
+    }
     if (::write(report, &child, sizeof child) != sizeof child) ::_exit(125);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Everything the program wrote is on the terminal before the job is over.
+    while (cat > 0 && ::waitpid(cat, nullptr, 0) < 0 && errno == EINTR) {
     }
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }

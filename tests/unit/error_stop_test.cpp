@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace wux {
@@ -37,6 +39,33 @@ TEST(ErrorStop, AddressComesFromThePathInsideTheProject) {
   }
   EXPECT_EQ(source_file_segment(here), 0x6B59);
   EXPECT_NE(source_file_segment("src/run/program.cpp"), source_file_segment(here));
+}
+
+// The manual page's DIAGNOSTICS section lists every text of the error table with its cause, as
+// the table words them: the table is the one source of both.
+TEST(ErrorStop, TheManualPageListsEveryErrorWithItsCause) {
+  std::ifstream page(WUX_EXPECTED_DIR "/../../man/wux.1");
+  ASSERT_TRUE(page) << "no manual page";
+  std::string section, line;
+  bool inside = false;
+  while (std::getline(page, line)) {
+    if (line.starts_with(".SH")) inside = line == ".SH DIAGNOSTICS";
+    if (!inside) continue;
+    // Requests give their words, the text lines themselves; "\-" is a minus sign.
+    if (line.starts_with(".")) {
+      std::size_t blank = line.find(' ');
+      line = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    section += line + ' ';
+  }
+  ASSERT_FALSE(section.empty()) << "no DIAGNOSTICS section";
+  for (const ErrorEntry& entry : kErrorTable) {
+    SCOPED_TRACE(entry.text);
+    EXPECT_NE(section.find(std::string(entry.text) + ' ' + std::string(entry.cause)),
+              std::string::npos)
+        << section;
+  }
 }
 
 }  // namespace wux

@@ -39,12 +39,15 @@ std::vector<Key> keys(std::string_view script) {
   return result;
 }
 
-// A terminal screen in raw mode whose bytes feed a model of the display.
+// A terminal screen in raw mode whose bytes feed a model of the display, through the output
+// processing that raw mode keeps: a line feed reaches the display as CR LF.
 struct Terminal {
   VtScreen vt;
-  Screen screen{[this](std::string_view bytes) { vt.feed(bytes); }, true};
-
-  Terminal() { screen.set_raw(true); }
+  Screen screen{[this](std::string_view bytes) {
+                  for (char c : bytes) vt.feed(c == '\n' ? std::string_view("\r\n")
+                                                         : std::string_view(&c, 1));
+                },
+                true};
 
   void show(std::string_view text) { screen.write_chars(text); }
   // Presses the keys; true if one of them was Enter.

@@ -3,22 +3,8 @@
 namespace wux {
 
 std::string_view error_text(Error error) {
-  switch (error) {
-    case Error::overflow: return "Overflow";
-    case Error::out_of_memory: return "Out of memory";
-    case Error::subscript_out_of_range: return "Subscript out of range";
-    case Error::type_mismatch: return "Type mismatch";
-    case Error::file_not_found: return "File not found";
-    case Error::device_io_error: return "Device I/O error";
-    case Error::disk_full: return "Disk full";
-    case Error::input_past_end: return "Input past end of file";
-    case Error::bad_file_name: return "Bad file name";
-    case Error::too_many_files: return "Too many files";
-    case Error::permission_denied: return "Permission denied";
-    case Error::disk_not_ready: return "Disk not ready";
-    case Error::disk_media_error: return "Disk-media error";
-    case Error::path_file_access_error: return "Path/File access error";
-    case Error::path_not_found: return "Path not found";
+  for (const ErrorEntry& entry : kErrorTable) {
+    if (entry.error == error) return entry.text;
   }
   return "Device I/O error";
 }

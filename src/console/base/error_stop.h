@@ -29,6 +29,55 @@ enum class Error : int {
   path_not_found = 76,
 };
 
+// One error as the operator meets it.
+struct ErrorEntry {
+  Error error;
+  std::string_view text;   // what the report shows ("File not found")
+  std::string_view cause;  // what makes a run meet it, as the manual page says it
+};
+
+// Every error a run can meet, by number: the report's texts and their causes, the one source
+// of both. A report stops the run with exit status 1; at a prompt, Overflow and Type mismatch
+// are shown before "Redo from start" and the line is asked again.
+inline constexpr ErrorEntry kErrorTable[] = {
+    {Error::overflow, "Overflow",
+     "A number typed, read from a file or worked out lies beyond the range of a stored value "
+     "(about 3.4E+38), or a path's count of points lies beyond -32768 to 32767."},
+    {Error::out_of_memory, "Out of memory",
+     "The memory a path or a file needs cannot be had."},
+    {Error::subscript_out_of_range, "Subscript out of range",
+     "A path's count of points lies below 0 or above 2729: its table would not fit."},
+    {Error::type_mismatch, "Type mismatch",
+     "A number typed at a prompt breaks the type mark after it: % asks for a whole number from "
+     "-32768 to 32767, & for a whole number written without point or exponent."},
+    {Error::file_not_found, "File not found",
+     "The file to be read, WUXPARAM.PAR or a path data file, does not exist."},
+    {Error::device_io_error, "Device I/O error",
+     "A read, write or close of a file failed for any other reason."},
+    {Error::disk_full, "Disk full",
+     "A file could not be written whole: no room on the disk, or over a quota or a file size "
+     "limit."},
+    {Error::input_past_end, "Input past end of file",
+     "Redirected input ended at a prompt, or a file ended before the numbers it must hold."},
+    {Error::bad_file_name, "Bad file name",
+     "The name typed breaks the file name rules: more than eight characters in its last part, "
+     "a point or a character that no name may hold, a complete path longer than 129 "
+     "characters; or the system refuses the name as too long."},
+    {Error::too_many_files, "Too many files",
+     "A file could not be created for want of room, or too many files are open."},
+    {Error::permission_denied, "Permission denied",
+     "The file system is read-only."},
+    {Error::disk_not_ready, "Disk not ready",
+     "The drive holds no medium."},
+    {Error::disk_media_error, "Disk-media error",
+     "The drive holds the wrong medium."},
+    {Error::path_file_access_error, "Path/File access error",
+     "The file exists but may not be used as asked: a directory, a FIFO or a device, no "
+     "permission, or the answer record named as the output file."},
+    {Error::path_not_found, "Path not found",
+     "A directory of the path does not exist or is no directory."},
+};
+
 // The text the report shows for an error ("File not found").
 std::string_view error_text(Error error);
 

@@ -16,6 +16,7 @@ enum class OpenFor {
   output,       // write only; created if missing, emptied if it exists
   append,       // read and write; created if missing, kept as it is
   replacement,  // write only; created if missing, emptied if it exists (the new file of a rewrite)
+  creation,     // write only; always a new file: a name that is there already fails (EEXIST)
 };
 
 // What a name or an open file is on the host.

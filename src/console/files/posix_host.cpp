@@ -47,6 +47,8 @@ class PosixHost : public Host {
       case OpenFor::output:
       case OpenFor::replacement: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
       case OpenFor::append: flags |= O_RDWR | O_CREAT; break;
+      // Exclusive: not even a link to somewhere else is followed.
+      case OpenFor::creation: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
     }
     return static_cast<int>(retried([&] { return ::open(path.c_str(), flags, 0666); }));
   }

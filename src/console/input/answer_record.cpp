@@ -1,9 +1,5 @@
 #include "console/input/answer_record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,30 +7,33 @@
 
 namespace wux {
 
-std::unique_ptr<AnswerRecord> AnswerRecord::create(const std::string& path, std::string& why) {
-  // Not blocking: a FIFO without a reader is refused at once instead of waited on.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                0666);
-  } while (fd < 0 && errno == EINTR);
+std::unique_ptr<AnswerRecord> AnswerRecord::create(Host& host, const std::string& path,
+                                                   Refusal& refusal, std::string& why) {
+  // Only a new file will do: anything of that name (a file, a directory, a FIFO, a link) is
+  // there already and stays as it is.
+  int fd = host.open(path, OpenFor::creation);
+  if (fd == -EEXIST) {
+    refusal = Refusal::exists;
+    return nullptr;
+  }
   if (fd < 0) {
-    why = std::strerror(errno);
+    refusal = Refusal::host_error;
+    why = std::strerror(-fd);
     return nullptr;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "not a regular file";
-    ::close(fd);
+  FileInfo info;
+  if (int err = host.info(fd, info)) {
+    refusal = Refusal::host_error;
+    why = std::strerror(-err);
+    host.close(fd);
+    host.remove(path);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FileIdentity identity{static_cast<unsigned long long>(st.st_dev),
-                        static_cast<unsigned long long>(st.st_ino)};
-  return std::unique_ptr<AnswerRecord>(new AnswerRecord(fd, identity));
+  refusal = Refusal::none;
+  return std::unique_ptr<AnswerRecord>(new AnswerRecord(host, fd, info.identity));
 }
 
-AnswerRecord::~AnswerRecord() { ::close(fd_); }
+AnswerRecord::~AnswerRecord() { host_.close(fd_); }
 
 void AnswerRecord::add(std::string_view line) {
   std::string text(line);
@@ -44,14 +43,12 @@ void AnswerRecord::add(std::string_view line) {
   text += '\n';
   std::string_view rest = text;
   while (!rest.empty()) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
+    long long n = host_.write(fd_, rest.data(), rest.size());
     if (n <= 0) {
-      int err = n < 0 ? errno : EIO;
+      int err = n < 0 ? static_cast<int>(-n) : EIO;
       // Only whole lines stay in the record: a part of one would be an answer never given.
-      while (::ftruncate(fd_, static_cast<off_t>(size_)) != 0 && errno == EINTR) {
-      }
-      ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+      host_.truncate(fd_, size_);
+      host_.seek(fd_, size_);
       stop_with_error(transfer_error(err));
     }
     rest.remove_prefix(static_cast<std::size_t>(n));

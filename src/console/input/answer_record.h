@@ -8,14 +8,25 @@
 #include <string_view>
 
 #include "console/files/files.h"
+#include "console/files/host.h"
 
 namespace wux {
 
 class AnswerRecord {
  public:
-  // Creates the file, or empties it if it exists; only a regular file will do. Nothing when it
-  // cannot be had, with the host's reason ("No such file or directory") in why.
-  static std::unique_ptr<AnswerRecord> create(const std::string& path, std::string& why);
+  // How creating the record went.
+  enum class Refusal {
+    none,        // the record was created
+    exists,      // something of that name is there already: it is left as it was
+    host_error,  // the host could not create it; why holds its reason
+  };
+
+  // Creates the file on the host as a new one: a name that is there already is refused, never
+  // emptied, so that no file (the parameter file, a path data file, an earlier record) is lost
+  // to the name given. Nothing when it cannot be had, with the refusal, and the host's reason
+  // ("No such file or directory") in why.
+  static std::unique_ptr<AnswerRecord> create(Host& host, const std::string& path,
+                                              Refusal& refusal, std::string& why);
   ~AnswerRecord();
   AnswerRecord(const AnswerRecord&) = delete;
   AnswerRecord& operator=(const AnswerRecord&) = delete;
@@ -28,8 +39,10 @@ class AnswerRecord {
   FileIdentity identity() const { return identity_; }
 
  private:
-  AnswerRecord(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
+  AnswerRecord(Host& host, int fd, FileIdentity identity)
+      : host_(host), fd_(fd), identity_(identity) {}
 
+  Host& host_;
   int fd_;
   FileIdentity identity_;
   long long size_ = 0;  // the bytes of the whole lines written so far

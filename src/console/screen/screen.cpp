@@ -38,7 +38,7 @@ void Screen::write_chars(std::string_view chars) {
 }
 
 void Screen::write_line_end() {
-  pending_ += raw_ ? terminal::kRawLineEnd : terminal::kLineEnd;
+  pending_ += terminal::kLineEnd;
   column_ = 0;
   row_.clear();
   // A long job shows its progress as it goes instead of all at its end, and what waits to be

@@ -23,9 +23,6 @@ class Screen : public PrintTarget {
   void write_line_end() override;
 
   bool is_terminal() const { return is_terminal_; }
-  // While the terminal is raw (no output post-processing) the line end goes out as CR LF.
-  void set_raw(bool raw) { raw_ = raw; }
-  bool raw() const { return raw_; }
 
   // The bell: BEL, only on a terminal.
   void bell();
@@ -52,7 +49,6 @@ class Screen : public PrintTarget {
 
   Sink sink_;
   bool is_terminal_;
-  bool raw_ = false;
   std::string pending_;
   std::string row_;
 };

@@ -99,10 +99,11 @@ inline constexpr SequenceKey kSequenceKeys[] = {
 // ---- Sent ---------------------------------------------------------------------------------
 inline constexpr char kBell = '\a';                        // only to a terminal
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";  // cursor home, erase all
+// The terminal's output processing makes a line feed CR LF, in raw mode too: WUX writes no CR
+// of its own before it, which would go out doubled.
 inline constexpr std::string_view kLineEnd = "\n";         // the terminal adds the CR itself
-inline constexpr std::string_view kRawLineEnd = "\r\n";    // in raw mode: no output processing
 inline constexpr char kToColumnZero = '\r';                // cursor to the start of its line
-inline constexpr char kDownOneRow = '\n';                  // raw mode: down, scrolling at the end
+inline constexpr char kDownOneRow = '\n';                  // down to column 0, scrolling at the end
 inline constexpr std::string_view kEraseBelow = "\x1b[J";  // erase from the cursor to the end
 inline constexpr char kCursorUp = 'A';                     // with kCsi and a count: "ESC [ n A"
 inline constexpr char kCursorRight = 'C';                  // "ESC [ n C"

@@ -44,8 +44,8 @@ LineEditor::Cell LineEditor::cell_of(std::size_t index) const {
 
 // Every move starts from a settled cursor: a held-back wrap is ended with a carriage return
 // first, since terminals differ in what a cursor move does to it. Moving down is done with line
-// feeds (the terminal does no output processing while a line is read), which scroll the screen
-// when the line grows past its last row.
+// feeds, which scroll the screen when the line grows past its last row; the terminal's output
+// processing puts a carriage return before each, so the cursor is in column 0 after them.
 void LineEditor::move_to(Cell cell) {
   if (!drawing_) return;
   std::string moves;
@@ -56,6 +56,7 @@ void LineEditor::move_to(Cell cell) {
   }
   if (cell.row > row_) {
     moves.append(static_cast<std::size_t>(cell.row - row_), kDownOneRow);
+    column_ = 0;
   } else if (cell.row < row_) {
     moves += cursor_move(row_ - cell.row, kCursorUp);
   }
@@ -243,7 +244,7 @@ void LineEditor::park() {
   if (!drawing_) return;
   move_to_index(text_.size());
   if (column_ != 0 || row_ == 0) {
-    screen_.write_control(kRawLineEnd);
+    screen_.write_control(kLineEnd);
     ++row_;
     column_ = 0;
   }

@@ -175,26 +175,27 @@ class RawTerminal {
     enter_raw();
   }
 
-  // No canonical input, no echo, no signal keys, no output processing: Enter arrives as CR,
-  // and Ctrl-C, Ctrl-S and Ctrl-Z reach the editor as keys. Done again after every stop, since
-  // whoever had the terminal meanwhile may have changed its mode.
+  // No canonical input, no echo, no signal keys: Enter arrives as CR, and Ctrl-C, Ctrl-S and
+  // Ctrl-Z reach the editor as keys. The output keeps its processing, a line feed going out as
+  // CR LF and a carriage return as itself: whatever else writes to the terminal meanwhile (a
+  // `tee` that standard output goes through) shows its lines as they are. Done again after every
+  // stop, since whoever had the terminal meanwhile may have changed its mode.
   void enter_raw() {
     struct termios raw = g_saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | PARMRK);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OCRNL | ONOCR | ONLRET);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     g_raw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    screen_.set_raw(screen_.is_terminal());
   }
 
  private:
   void leave_raw() {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
     g_raw = 0;
-    screen_.set_raw(false);
   }
 
   Screen& screen_;

@@ -8,17 +8,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
 #include "readback/checks/stock_checks.h"
+#include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
@@ -45,6 +49,21 @@ std::string open_regular(const std::string& name, std::ifstream& in) {
   if (!in) return std::string("cannot read: ") + std::strerror(errno);
   return "";
 }
+
+// Whether everything written to out has reached it; when not, err says why. Standard output
+// that cannot take the report (a full disk, /dev/full) makes the command's status 2.
+bool report_reached(std::ostream& out, std::ostream& err, const char* command) {
+  out.flush();
+  if (out) return true;
+  int error = errno;
+  err << "wux " << command << ": cannot write the report: "
+      << (error != 0 ? write_failure_text(error) : std::string("output error")) << "\n";
+  return false;
+}
+
+// Past a file-size limit a write fails with EFBIG and is reported as a full disk, instead of
+// the signal ending the command with its output cut short.
+void keep_running_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // What reading one file back found.
 struct FileResult {
@@ -241,10 +260,12 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     write_help(out, ReadbackCommand::check);
     return kStatusTaken;
   }
+  keep_running_past_size_limit();
   int status = kStatusTaken;
   if (options->json) out << "{\"files\": [";
   const char* between = "";
   for (const std::string& name : options->files) {
+    errno = 0;
     StockRecorder recorder;
     FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
       if (options->stock) recorder.observe(line, state);
@@ -258,13 +279,25 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } else if (result.readable) {
       write_text_report(out, name, result, *options);
     }
-    out.flush();
+    if (!report_reached(out, err, "check")) return kStatusUnreadable;
   }
   if (options->json) out << "\n]}\n";
-  return status;
+  return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
 namespace {
+
+// The diameters a picture takes, in the file's units, inch or millimetre: no mill is narrower
+// than the picture's finest grid or wider than a metre.
+constexpr double kNarrowestTool = 1e-4;
+constexpr double kWidestTool = 1000;
+
+// A number as the shortest text that shows it, exponent and all ("1e-12", "0.25").
+std::string number_as_given(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -292,6 +325,11 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
     return kStatusUnreadable;
   }
+  if (std::optional<std::string> refusal = output_refusal(output)) {
+    err << "wux view: cannot write " << output << ": " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
+  keep_running_past_size_limit();
   ToolpathStrokes picture;
   StockRecorder recorder;
   FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
@@ -315,18 +353,24 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   title.tool_diameter = tool.diameter;
   title.tool_source = tool.source;
 
-  std::ofstream svg(output, std::ios::binary | std::ios::trunc);
-  if (!svg) {
-    err << "wux view: cannot write " << output << ": " << std::strerror(errno) << "\n";
+  if (!(title.tool_diameter >= kNarrowestTool && title.tool_diameter <= kWidestTool)) {
+    err << "wux view: a tool diameter of " << number_as_given(title.tool_diameter) << " ("
+        << title.tool_source << ") is "
+        << (title.tool_diameter < kNarrowestTool ? "narrower" : "wider")
+        << " than any mill; it must lie between " << decimal_text(kNarrowestTool) << " and "
+        << decimal_text(kWidestTool) << "\n";
     return kStatusUnreadable;
   }
+
   picture.finish();
-  write_svg(svg, picture, result.summary, title, options->stock ? &stock_view : nullptr);
-  svg.close();
-  if (!svg) {
-    err << "wux view: cannot write " << output << "\n";
+  std::ostringstream svg;
+  std::string grid_note = write_svg(svg, picture, result.summary, title,
+                                    options->stock ? &stock_view : nullptr);
+  if (std::optional<std::string> failure = replace_file(output, svg.view())) {
+    err << "wux view: cannot write " << output << ": " << *failure << "\n";
     return kStatusUnreadable;
   }
+  errno = 0;
   out << output << "\n";
   out << name << ": tool diameter " << decimal_text(title.tool_diameter) << " ("
       << title.tool_source << ")";
@@ -340,7 +384,9 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << (stock_view.marks.size() == 1 ? " finding" : " findings")
         << " of the stock marked (wux check " << name << " lists them)";
   }
+  if (!grid_note.empty()) out << "; " << grid_note;
   out << "\n";
+  if (!report_reached(out, err, "view")) return kStatusUnreadable;
   return result.status();
 }
 

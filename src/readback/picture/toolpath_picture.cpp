@@ -144,6 +144,66 @@ double nice_step(double span, double count) {
   return 10 * power;
 }
 
+// The grid never gets finer than the tick labels' four decimals can tell apart, never holds more
+// than this many lines along one axis, and is left out where the drawing lies so far from zero
+// that the lines' places are no longer exact in a double.
+constexpr double kFinestGrid = 1e-4;
+constexpr long long kMostGridLines = 100;
+constexpr double kFarthestGrid = 1e12;
+// Places on the grid are exact while their index stays far below 2^53.
+constexpr double kLargestGridIndex = 1e12;
+
+// The grid lines along one axis: line i at (first + i) * step, for i below count.
+struct GridLines {
+  long long first = 0;  // index of the first line inside the drawing
+  long long count = 0;  // lines inside the drawing
+};
+
+// The lines of step inside low..high; none when the indices would not be exact.
+GridLines grid_lines(double low, double high, double step) {
+  double a = std::ceil(low / step), b = std::floor(high / step);
+  if (!std::isfinite(a) || !std::isfinite(b) || b < a || std::fabs(a) > kLargestGridIndex ||
+      std::fabs(b) > kLargestGridIndex)
+    return {};
+  return {static_cast<long long>(a), static_cast<long long>(b - a) + 1};
+}
+
+// The plan's grid: its step, the lines along X and Y, and what the picture says about it.
+struct PlanGrid {
+  bool drawn = false;  // the grid is drawn (else left out, note says why)
+  double step = 0;     // units between lines
+  GridLines x, y;      // the lines along each axis
+  std::string note;    // "grid coarsened to ..." or "no grid: ...", empty for a plain grid
+};
+
+// About twelve lines across the larger side, coarsened when they would be too fine or too many,
+// left out when the drawing lies too far out for a grid.
+PlanGrid plan_grid(double xmin, double xmax, double ymin, double ymax) {
+  PlanGrid grid;
+  double farthest = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
+  if (!std::isfinite(farthest) || farthest > kFarthestGrid) {
+    grid.note = "no grid: the drawing reaches beyond " + decimal_text(kFarthestGrid);
+    return grid;
+  }
+  double natural = nice_step(std::max(xmax - xmin, ymax - ymin), 12);
+  if (!std::isfinite(natural) || natural <= 0) natural = kFinestGrid;
+  grid.step = std::max(natural, kFinestGrid);
+  // Ten times coarser each round: a handful of rounds reach any span a finite drawing has.
+  for (int round = 0; round < 40; ++round) {
+    grid.x = grid_lines(xmin, xmax, grid.step);
+    grid.y = grid_lines(ymin, ymax, grid.step);
+    bool exact = farthest / grid.step <= kLargestGridIndex;
+    if (exact && grid.x.count <= kMostGridLines && grid.y.count <= kMostGridLines) {
+      grid.drawn = true;
+      if (grid.step != natural) grid.note = "grid coarsened to " + decimal_text(grid.step);
+      return grid;
+    }
+    grid.step *= 10;
+  }
+  grid.note = "no grid: the drawing is too large for one";
+  return grid;
+}
+
 // Where an arc stroke is at a fraction of its turn (counter-clockwise from its start).
 struct ArcPoint {
   double x, y;
@@ -151,8 +211,9 @@ struct ArcPoint {
 
 }  // namespace
 
-void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
-               const PictureTitle& title, const StockView* stock) {
+std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
 
@@ -167,6 +228,9 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
   double plan_w = xr * s, plan_h = yr * s;
   auto px = [&](double x) { return kLeft + (x - xmin) * s; };
   auto py = [&](double y) { return plan_top + (ymax - y) * s; };
+  const PlanGrid grid = plan_grid(xmin, xmax, ymin, ymax);
+  // A cut narrower than a pixel is still drawn, one pixel wide.
+  const double cut_width = std::max(tool * s, 1.0);
 
   // The side view under the plan: X as in the plan, Z stretched when it would be too flat.
   double zmin = std::min(strokes.side_z().seen ? strokes.side_z().low : 0, 0.0);
@@ -220,6 +284,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
                      decimal_text(tool) + " " + unit + " (" + title.tool_source + ")";
   if (title.errors > 0) more += "   " + std::to_string(title.errors) + " lines refused";
   if (strokes.incomplete()) more += "   picture incomplete: too many distinct moves";
+  if (!grid.note.empty()) more += "   " + grid.note;
   fact_line("86", more);
 
   // Plan: frame, grid and ticks.
@@ -230,26 +295,27 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
   o += " " + std::to_string(xmin) + " " + std::to_string(ymax) + " " + std::to_string(s) + "\">\n";
   put_frame(o, kLeft, plan_top, plan_w, plan_h);
   o += " fill=\"none\" stroke=\"#bbbbbb\"/>\n";
-  double step = nice_step(std::max(xr, yr), 12);
   o += "<g stroke=\"" + std::string(kGrid) + "\" stroke-width=\"1\">";
   std::string ticks;
-  for (double k = std::ceil(xmin / step); k * step <= xmax && k < std::ceil(xmin / step) + 60; ++k) {
-    double x = px(k * step);
+  for (long long i = 0; i < grid.x.count; ++i) {
+    double at = static_cast<double>(grid.x.first + i) * grid.step;
+    double x = px(at);
     put_point(o, "<path d=\"M", x, plan_top);
     o += "V";
     num(plan_top + plan_h);
     o += "\"/>";
     put_text_at(ticks, x, plan_top + plan_h + 16);
-    ticks += " text-anchor=\"middle\">" + decimal_text(k * step) + "</text>";
+    ticks += " text-anchor=\"middle\">" + decimal_text(at) + "</text>";
   }
-  for (double k = std::ceil(ymin / step); k * step <= ymax && k < std::ceil(ymin / step) + 60; ++k) {
-    double y = py(k * step);
+  for (long long i = 0; i < grid.y.count; ++i) {
+    double at = static_cast<double>(grid.y.first + i) * grid.step;
+    double y = py(at);
     put_point(o, "<path d=\"M", kLeft, y);
     o += "H";
     num(kLeft + plan_w);
     o += "\"/>";
     put_text_at(ticks, kLeft - 6, y + 4);
-    ticks += " text-anchor=\"end\">" + decimal_text(k * step) + "</text>";
+    ticks += " text-anchor=\"end\">" + decimal_text(at) + "</text>";
   }
   o += "</g>\n<g font-size=\"11\" fill=\"#666\">" + ticks + "</g>\n";
 
@@ -305,7 +371,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
 
   o += "<g id=\"cuts\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
        "stroke-width=\"";
-  num(tool * s);
+  num(cut_width);
   o += "\">\n";
   // The cuts, shallow first, so that deeper passes lie over them; where the tool only went
   // down, a dot as wide as the tool.
@@ -323,7 +389,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
              dots += "\" cy=\"";
              put(dots, py(st.y0));
              dots += "\" r=\"";
-             put(dots, tool * s / 2);
+             put(dots, cut_width / 2);
              dots += "\"/>";
            });
   o += "</g>\n";
@@ -384,7 +450,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
   put_text_at(o, lx + 34, ky + 24);
   o += ">feed in the air</text>\n";
   put_text_at(o, lx, ky + 48);
-  o += ">grid " + decimal_text(step) + " " + unit + "</text>\n";
+  o += grid.drawn ? ">grid " + decimal_text(grid.step) + " " + unit + "</text>\n" : ">no grid</text>\n";
   o += "</g>\n";
 
   // Side view: X as in the plan, Z up.
@@ -425,6 +491,7 @@ void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const Toolpath
   put_thin(o, strokes.side().rapids, kRapid, "6 4", side_place, side_path);
   o += "</g>\n</svg>\n";
   out << o;
+  return grid.note;
 }
 
 }  // namespace wux::readback

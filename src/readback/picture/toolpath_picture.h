@@ -33,8 +33,10 @@ struct StockView {
 };
 
 // Draws the strokes (finished) with the summary's figures and the title, over the stock's
-// relief when there is one.
-void write_svg(std::ostream& out, const ToolpathStrokes& strokes, const ToolpathSummary& summary,
-               const PictureTitle& title, const StockView* stock = nullptr);
+// relief when there is one. Returns what the picture's notes say about its grid ("grid coarsened
+// to 10", "no grid: ..."), empty for a plain grid, so that the screen can say it too.
+std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock = nullptr);
 
 }  // namespace wux::readback

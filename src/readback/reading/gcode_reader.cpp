@@ -252,7 +252,8 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       std::string compact;
       for (char r : raw)
         if (!is_blank(r)) compact += r;
-      std::string shown = std::string(1, letter) + std::string(raw);
+      std::string shown(1, letter);  // built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict)
+      shown += raw;
       if (!known_letter(letter)) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
         if (exponent)

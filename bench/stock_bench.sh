@@ -7,15 +7,12 @@
 # The goals: the ratio at most 3, and the check with the simulation under 2 seconds.
 set -euo pipefail
 wux=$(realpath "${1:-build-release/wux}")
+bench=$(dirname "$(realpath "$0")")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-# Tool .25, vertical feed 10, vertical increment .001, horizontal feed 5, step-over .005, home
-# (0, 0), end move 0: a 9 by 9 pocket 0.3 deep has 1750 rows in each of 300 layers.
-printf ' .25          10            .001          5             .005          0             0             0 \r\n' >WUXPARAM.PAR
-echo "writing the pocket with wux (this takes a while) ..."
-printf 'POCKET\n7\n0,0\n9,9\n0\n.3\n0\n' | "$wux" >/dev/null
+source "$bench/million_line_pocket.sh"
 lines=$(wc -l <POCKET.TXT)
 
 best() { # runs the command three times, prints the shortest wall time in seconds

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "readback/picture/toolpath_picture.h"
 
@@ -17,12 +16,6 @@ constexpr std::size_t kReliefLevels = 24;
 // Its samples are at least this wide on the page, and at most this many along a side.
 constexpr double kLeastSample = 1.5;
 constexpr std::size_t kMostSamples = 480;
-
-void put(std::string& out, double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  out += text;
-}
 
 }  // namespace
 
@@ -46,10 +39,7 @@ void put_relief(std::string& out, const HeightMap& map, const PlanMapping& plan,
     auto close = [&]() {
       if (run_level == kReliefLevels) return;
       std::string& d = paths[run_level];
-      d += "M";
-      put(d, run_left);
-      d += " ";
-      put(d, top);
+      put_point(d, "M", run_left, top);
       d += "H";
       put(d, run_right);
       d += "V";
@@ -115,27 +105,18 @@ void put_finding_marks(std::string& out, const std::vector<FindingMark>& marks,
         break;
       case StockFindingKind::rapid_through_material:
         // A cross where the rapid meets the material.
-        out += "<path d=\"M";
-        put(out, x - 7);
-        out += " ";
-        put(out, y - 7);
+        put_point(out, "<path d=\"M", x - 7, y - 7);
         out += "l14 14m0 -14l-14 14\"/>";
         break;
       case StockFindingKind::cut_beyond_outline:
       case StockFindingKind::pass_removes_nothing:
         // A diamond on the place.
-        out += "<path d=\"M";
-        put(out, x);
-        out += " ";
-        put(out, y - 7);
+        put_point(out, "<path d=\"M", x, y - 7);
         out += "l7 7l-7 7l-7 -7Z\"/>";
         break;
     }
-    out += "<text x=\"";
-    put(out, x + reach * 0.72 + 3);
-    out += "\" y=\"";
-    put(out, y - reach * 0.72 - 3);
-    out += "\" fill=\"" + std::string(kMark) +
+    put_text_at(out, x + reach * 0.72 + 3, y - reach * 0.72 - 3);
+    out += " fill=\"" + std::string(kMark) +
            "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
            std::to_string(number) + "</text></g>\n";
   }

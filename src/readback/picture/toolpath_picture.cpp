@@ -29,6 +29,34 @@ std::string depth_colour(double t) {
   return text;
 }
 
+// A pixel coordinate with two decimals.
+void put(std::string& out, double value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(text, end);
+}
+
+// A step of a path: its letter and a point ("L12.00 40.00").
+void put_point(std::string& out, const char* step, double x, double y) {
+  out += step;
+  put(out, x);
+  out += " ";
+  put(out, y);
+}
+
+// A text element's start at its place, up to its further attributes: <text x="…" y="…".
+void put_text_at(std::string& out, double x, double y) {
+  out += "<text x=\"";
+  put(out, x);
+  out += "\" y=\"";
+  put(out, y);
+  out += "\"";
+}
+
 namespace {
 
 // The page: a title band, the plan with the legend at its right, the side view under the plan.
@@ -61,34 +89,6 @@ std::string xml_text(const std::string& s) {
     else out += c;
   }
   return out;
-}
-
-// A pixel coordinate with two decimals.
-void put(std::string& out, double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  out.append(text, end);
-}
-
-// A step of a path: its letter and a point ("L12.00 40.00").
-void put_point(std::string& out, const char* step, double x, double y) {
-  out += step;
-  put(out, x);
-  out += " ";
-  put(out, y);
-}
-
-// A text element's start at its place, up to its further attributes: <text x="…" y="…".
-void put_text_at(std::string& out, double x, double y) {
-  out += "<text x=\"";
-  put(out, x);
-  out += "\" y=\"";
-  put(out, y);
-  out += "\"";
 }
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".

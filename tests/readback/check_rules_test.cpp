@@ -59,10 +59,14 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
         ":3: warning: cutting move below the surface (Z -0.05) with the spindle off "
         "[cut-with-spindle-off]"},
        0},
+      // The stock simulation finds where the rapid leaves the hole the plunge made (tool 0.125,
+      // the default): at its edge, the cell first reached.
       {"a rapid across the work",
        job("G01 Z-.05\nG00 X2 Y1\nG00 Z.1\n"),
        {":4: warning: rapid move (G00) in X or Y below the surface (Z -0.05) "
-        "[rapid-below-surface]"},
+        "[rapid-below-surface]",
+        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y -0.03 "
+        "with its bottom at Z -0.05 [rapid-through-material]"},
        0},
       {"a cut before any feed rate",
        "G00 X0 Y0\nM3\nG01 X1\nG01 X2\nM30\n",
@@ -184,7 +188,9 @@ TEST(CheckRules, SummaryOfASmallJob) {
   RunDir dir;
   // The first two rapids start where the file has not said: not measured. Plunge of 0.2 at F1
   // (0.2 min), a square of side 1 at F10 (0.4 min), the retract of 0.2 at F10 (0.02 min), and a
-  // rapid of 2 at 60 in/min (0.0333 min): 39 s in all.
+  // rapid of 2 at 60 in/min (0.0333 min): 39 s in all. The tool, 0.125, cuts a square ring 0.1
+  // deep, 1.125 across outside with its corners rounded and 0.875 inside: 0.04966 cubic in; the
+  // retract from the corner cut is 0.1 in air.
   dir.write("SQ.NC",
             "(SQ.NC)\n(12-22-2026)\n(THIS IS FEATURE #  1 )\nG00 Z.1\nG00 X1 Y1\nM3\nG01 Z-.1 F1\n"
             "G01 X2 F10\nY2\nX1\nY1\nG01 Z.1\nM5\n(END OF FEATURE # 1 )\nG00 X1 Y-1\nM30\n");
@@ -197,7 +203,10 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        "  at feed      4.4 in\n"
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
-                       "  tool         0.125 in (default)\n" +
+                       "  tool         0.125 in (default)\n"
+                       "  removed      0.0497 cubic in (stock on 406 by 406 cells of 0.003125 in)\n"
+                       "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
+                       "nothing)\n" +
                        p + ": 0 errors, 0 warnings\n");
 }
 
@@ -214,9 +223,15 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   const Case cases[] = {
       {{"check"},
        2,
-       "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] FILE..."},
+       "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] [--cell "
+       "SIZE] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
+      {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},
+      {{"check", "--cell", "0", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"check", "--cell", "-0.01", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"check", "--cell", "nan", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"view", "GOOD.NC", "--cell", "0"}, 2, "--cell needs a size above 0"},
       {{"check", (dir / "NONE.NC").string()}, 2, "NONE.NC: cannot read: No such file or directory"},
       {{"check", (dir / "SUB").string()}, 2, "SUB: cannot read: a directory"},
       {{"check", (dir / "EMPTY.NC").string()},

@@ -125,7 +125,9 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
   CommandResult r = run_command(dir, {"view", "PART1.TXT"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "PART1.SVG\nPART1.TXT: tool diameter 0.25 (MILL DIAMETER in the file)\n");
+  EXPECT_EQ(r.out,
+            "PART1.SVG\nPART1.TXT: tool diameter 0.25 (MILL DIAMETER in the file); 1 finding of "
+            "the stock marked (wux check PART1.TXT lists them)\n");
   std::string svg = dir.read("PART1.SVG");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
   // Three circles per layer, each as two half arcs and drawn once at the deepest; only the
@@ -251,6 +253,14 @@ std::string show(const Rgba& c) {
 
 bool have_renderer() { return std::system("rsvg-convert --version >/dev/null 2>&1") == 0; }
 
+// PART1.SVG of the directory rendered to PART1.PNG by rsvg-convert.
+Png rendered(const RunDir& dir) {
+  std::string command = "rsvg-convert -o '" + (dir / "PART1.PNG").string() + "' '" +
+                        (dir / "PART1.SVG").string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("rsvg-convert failed");
+  return Png((dir / "PART1.PNG").string());
+}
+
 TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   if (!have_renderer()) {
     if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
@@ -265,10 +275,7 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   CommandResult r = run_command(dir, {"view", "PART1.TXT"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   std::string svg = dir.read("PART1.SVG");
-  std::string command = "rsvg-convert -o '" + (dir / "PART1.PNG").string() + "' '" +
-                        (dir / "PART1.SVG").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  Png png((dir / "PART1.PNG").string());
+  Png png = rendered(dir);
   PlanMap m = plan_map(svg);
 
   // The centre has the deepest colour.
@@ -277,10 +284,11 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   // Well inside the cut diameter, all the way out to near its edge: cut.
   Rgba inside = png.at(m.px(2 + 0.45 * std::sqrt(0.5)), m.py(1 + 0.45 * std::sqrt(0.5)));
   EXPECT_TRUE(near(inside, 0x44, 0x01, 0x54)) << show(inside);
-  // Just outside the cut diameter (radius 0.5), away from the grid: background.
+  // Just outside the cut diameter (radius 0.5), away from the grid: the stock as it was, in
+  // the surface colour of the relief.
   double out = 0.5 + 0.02;
   Rgba outside = png.at(m.px(2 + out * std::sqrt(0.5)), m.py(1 + out * std::sqrt(0.5)));
-  EXPECT_TRUE(near(outside, 255, 255, 255)) << show(outside);
+  EXPECT_TRUE(near(outside, 253, 231, 37)) << show(outside);
   // The rapid to (0, 0) is drawn thin: half a tool diameter beside its line lies background,
   // where a cut along it would have left its colour.
   double t = 0.6;
@@ -291,6 +299,37 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   EXPECT_TRUE(near(beside, 255, 255, 255)) << show(beside);
   Rgba on = png.at(m.px(x), m.py(y));
   EXPECT_FALSE(near(on, 0x44, 0x01, 0x54)) << show(on);
+}
+
+// The pin a start diameter of 0 leaves: the relief shows the stock's surface at the pocket's
+// centre, and a red outline round the pin marks the finding, an element that names its rule and
+// its line.
+TEST(ViewPicture, ThePinStandsInTheReliefAndIsMarked) {
+  if (!have_renderer()) {
+    if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  RunDir dir;
+  dir.write_parameters();
+  // About (2, 1), end diameter 1, 0.25 deep, tool 0.25, radial increment 0.125: a pin 0.125
+  // across.
+  ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
+  CommandResult r = run_command(dir, {"view", "PART1.TXT"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = dir.read("PART1.SVG");
+  EXPECT_EQ(count(svg, "data-code=\"material-left-standing\" data-line=\"3\""), 1u) << svg;
+  EXPECT_EQ(count(svg, "data-code="), 1u);
+  Png png = rendered(dir);
+  PlanMap m = plan_map(svg);
+  Rgba pin = png.at(m.px(2), m.py(1));
+  EXPECT_TRUE(near(pin, 253, 231, 37)) << show(pin);
+  // Half the pin and 4 units of the page out from its centre runs the marker.
+  // (Red, the stroke's edges blended with what lies under it.)
+  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 4, m.py(1));
+  EXPECT_TRUE(mark.r > 180 && mark.g < 40 && mark.b < 60) << show(mark);
+  // The floor beside the pin is cut to the deepest colour.
+  Rgba floor = png.at(m.px(2.2), m.py(1));
+  EXPECT_TRUE(near(floor, 0x44, 0x01, 0x54)) << show(floor);
 }
 #endif
 

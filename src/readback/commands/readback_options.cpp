@@ -28,8 +28,9 @@ std::optional<double> positive_number(const char* text) {
 const char* usage_line(ReadbackCommand command) {
   return command == ReadbackCommand::check
              ? "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] "
-               "FILE..."
-             : "usage: wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]";
+               "[--cell SIZE] FILE..."
+             : "usage: wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock] "
+               "[--cell SIZE]";
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -48,6 +49,8 @@ void write_help(std::ostream& out, ReadbackCommand command) {
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
          "                 1524 mm/min)\n"
          "  --no-stock     leave out the simulation of the stock\n"
+         "  --cell SIZE    the side of the stock's square cells (else a 40th of the\n"
+         "                 tool, larger where the stock would not fit in memory)\n"
          "  --help         show this help and exit\n";
 }
 
@@ -69,16 +72,17 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       reading_options = false;
     } else if (arg == "--help") {
       options.help = true;
-    } else if (arg == "--tool" || arg == "--rapid") {
+    } else if (arg == "--tool" || arg == "--rapid" || arg == "--cell") {
       const char* text = value();
       std::optional<double> number = text ? positive_number(text) : std::nullopt;
       if (!number) {
         return wrong(std::string(arg) +
-                     (arg == "--tool" ? " needs a number above 0"
-                                      : " needs a rate above 0 (units per minute)") +
+                     (arg == "--tool"   ? " needs a number above 0"
+                      : arg == "--cell" ? " needs a size above 0"
+                                        : " needs a rate above 0 (units per minute)") +
                      ", in plain decimals (0.125)");
       }
-      (arg == "--tool" ? options.tool : options.rapid) = number;
+      (arg == "--tool" ? options.tool : arg == "--cell" ? options.cell : options.rapid) = number;
     } else if (arg == "--no-stock") {
       options.stock = false;
     } else if (command == ReadbackCommand::check &&

@@ -17,6 +17,7 @@ struct ReadbackOptions {
   std::optional<double> rapid;     // --rapid: the rapid rate in file units per minute
   std::optional<double> tool;      // --tool: the tool diameter in file units
   bool stock = true;               // the cut is simulated in stock; --no-stock leaves it out
+  std::optional<double> cell;      // --cell: the side of the stock's cells in file units
   bool json = false;               // check --format=json: one JSON document instead of text
   std::string output;              // view -o: the picture's name, empty for the default
   bool help = false;               // --help: the usage and the options, and nothing else

@@ -11,26 +11,6 @@
 
 namespace wux::readback {
 
-namespace {
-
-// The page: a title band, the plan with the legend at its right, the side view under the plan.
-constexpr double kWidth = 1000;
-constexpr double kTitleHeight = 92;
-constexpr double kLeft = 70;
-constexpr double kPlanWidth = 720;
-constexpr double kPlanHeight = 640;
-constexpr double kLegendLeft = 830;
-constexpr double kSideLeast = 60;
-constexpr double kSideMost = 220;
-
-constexpr const char* kBackground = "#ffffff";
-constexpr const char* kGrid = "#e4e4e4";
-constexpr const char* kAir = "#9a9a9a";
-constexpr const char* kRapid = "#d62728";
-constexpr const char* kInk = "#222222";
-
-// The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
-// and blue to deep violet at the deepest cut (t 1).
 std::string depth_colour(double t) {
   static constexpr std::array<std::array<double, 3>, 5> stops = {{{253, 231, 37},
                                                                   {94, 201, 98},
@@ -47,21 +27,6 @@ std::string depth_colour(double t) {
     rgb[c] = static_cast<int>(std::lround(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * f));
   std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
   return text;
-}
-
-// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
-std::string xml_text(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (b < 0x20 || b >= 0x7F) out += '?';
-    else out += c;
-  }
-  return out;
 }
 
 // A pixel coordinate with two decimals.
@@ -90,6 +55,40 @@ void put_text_at(std::string& out, double x, double y) {
   out += "\" y=\"";
   put(out, y);
   out += "\"";
+}
+
+namespace {
+
+// The page: a title band, the plan with the legend at its right, the side view under the plan.
+constexpr double kWidth = 1000;
+constexpr double kTitleHeight = 92;
+constexpr double kLeft = 70;
+constexpr double kPlanWidth = 720;
+constexpr double kPlanHeight = 640;
+constexpr double kLegendLeft = 830;
+constexpr double kSideLeast = 60;
+constexpr double kSideMost = 220;
+
+constexpr const char* kBackground = "#ffffff";
+constexpr const char* kGrid = "#e4e4e4";
+constexpr const char* kAir = "#9a9a9a";
+constexpr const char* kRapid = "#d62728";
+constexpr const char* kInk = "#222222";
+
+
+// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
+std::string xml_text(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else if (b < 0x20 || b >= 0x7F) out += '?';
+    else out += c;
+  }
+  return out;
 }
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
@@ -213,7 +212,8 @@ struct ArcPoint {
 }  // namespace
 
 std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
-                      const ToolpathSummary& summary, const PictureTitle& title) {
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
 
@@ -363,6 +363,9 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   };
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
+  PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
+  if (stock && stock->map) put_relief(o, *stock->map, mapping, deepest);
+
   // Moves in the air, thin and grey.
   put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
 
@@ -399,6 +402,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
          std::to_string(label.number) + "</text>\n";
   }
+  if (stock) put_finding_marks(o, stock->marks, mapping);
   o += "</g>\n";
 
   // Legend: the depth scale and the thin lines.

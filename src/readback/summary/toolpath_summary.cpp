@@ -156,6 +156,15 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << ")\n";
   out << "  tool         " << decimal_text(tool.diameter) << " " << unit << " (" << tool.source
       << ")\n";
+  if (!s.stock) return;
+  const StockFigures& st = *s.stock;
+  out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
+      << " (stock on " << st.columns << " by " << st.rows << " cells of "
+      << decimal_text(st.cell, 6) << " " << unit
+      << (st.cell_grown ? ", larger than asked to keep within memory" : "") << ")\n";
+  out << "  cut in air   " << decimal_text(st.air_length) << " " << unit << ", "
+      << duration_text(st.air_minutes * 60) << " (feed moves below the surface that remove "
+      << "nothing)\n";
 }
 
 void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::optional<double> rapid,
@@ -184,7 +193,17 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
       << ", \"moves_without_feed\": " << s.moves_without_feed
       << ", \"mill_diameter\": " << (s.mill_diameter ? json_number(*s.mill_diameter) : "null")
       << ", \"tool_diameter\": " << json_number(tool.diameter)
-      << ", \"tool_source\": " << json_string(tool.source) << "}";
+      << ", \"tool_source\": " << json_string(tool.source);
+  if (s.stock) {
+    const StockFigures& st = *s.stock;
+    out << ", \"removed_volume\": " << json_number(st.removed_volume)
+        << ", \"air_length\": " << json_number(st.air_length)
+        << ", \"air_minutes\": " << json_number(st.air_minutes)
+        << ", \"cell\": " << json_number(st.cell) << ", \"columns\": " << st.columns
+        << ", \"rows\": " << st.rows << ", \"cell_grown\": " << (st.cell_grown ? "true" : "false")
+        << ", \"cell_updates\": " << st.cell_updates;
+  }
+  out << "}";
 }
 
 }  // namespace wux::readback

@@ -37,6 +37,18 @@ struct Extent {
   void add(double value);
 };
 
+// What the stock simulation adds to the summary.
+struct StockFigures {
+  double removed_volume = 0;      // the volume cut away, in cubic file units
+  double air_length = 0;          // feed moves below the surface that removed no material
+  double air_minutes = 0;         // and their time at the feeds given
+  double cell = 0;                // the side of the grid's square cells
+  std::size_t columns = 0;        // the grid's cells along X and along Y
+  std::size_t rows = 0;
+  bool cell_grown = false;        // the cell is larger than asked, to keep within memory
+  std::uint64_t cell_updates = 0; // cells lowered, for the benchmark
+};
+
 struct ToolpathSummary {
   std::uint64_t lines = 0;                 // lines in the file
   std::uint64_t features_named = 0;        // distinct feature numbers named in comments
@@ -51,6 +63,7 @@ struct ToolpathSummary {
   double dwell_seconds = 0;                // pauses of G04
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
+  std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
 
   // The rapid rate in file units per minute, the given one or the default.
   double rapid_rate(std::optional<double> given) const;

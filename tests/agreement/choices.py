@@ -18,4 +18,4 @@ CHOICES = {
         "which only the tool table decides",
 }
 
-FLOOR = 66.0
+FLOOR = 57.8

@@ -4,13 +4,9 @@
 
     compare.py WUX FOLDER [--show N] [--all]
 
-Each file goes to `rs274 -g` with a G20 line put first (after a leading `%` line, which must
-stay first), so that it is read in inches as `wux check` reads it, and a tool table of tools 1
-to 20 beside it. The interpreter stops at the first line it refuses and prints its message and
-the text of that line; the line is found by that text, and where the text stands on several
-lines, by reading the file cut after each of them until the same message comes at it. `wux
-check --format=json` (with `--controller linuxcnc` where the build has that option) reads the
-file as it stands; its verdict is its first error's line.
+Each file is read by `rs274 -g` as interpreter.py says, and by `wux check --format=json` (with
+`--controller linuxcnc` where the build has that option) as it stands; the verdict of `check`
+is its first error's line.
 
 Two verdicts agree when both accept the file, or both refuse it at the same line; a missing
 program end is refused at "end" by both. The table gives, per class, the files, the agreements,
@@ -23,118 +19,17 @@ import argparse
 import concurrent.futures
 import json
 import os
-import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import choices  # noqa: E402
-
-# The interpreter fails when many copies run at once.
-RS274_COPIES = 4
-FILE_ENDED = "File ended with no percent sign"
-TOOLS = "".join("T%d P%d D0.125 Z0 ;tool %d\n" % (n, n, n) for n in range(1, 21))
-END = "end"
+import interpreter  # noqa: E402
 
 
 def read_classes(folder):
     with open(os.path.join(folder, "classes.tsv")) as f:
         return [line.rstrip("\n").split("\t") for line in f if line.strip()]
-
-
-def file_lines(data):
-    """The lines as the interpreter shows them: without their ends."""
-    lines = data.split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    return [line[:-1] if line.endswith(b"\r") else line for line in lines]
-
-
-def with_units(data):
-    """The file with G20 put first, and the number of lines before it."""
-    first = data.split(b"\n", 1)[0].strip()
-    if first.startswith(b"%"):
-        head, _, rest = data.partition(b"\n")
-        return head + b"\nG20\n" + rest, 1
-    return b"G20\n" + data, 0
-
-
-class Interpreter:
-    """rs274 in a folder of its own: the interpreter keeps its tool table mapped in a file of
-    the home folder, which copies sharing one home truncate under each other."""
-
-    def __init__(self, work):
-        self.work = work
-        self.table = os.path.join(work, "tool.tbl")
-        with open(self.table, "w") as f:
-            f.write(TOOLS)
-        self.environment = dict(os.environ, HOME=work)
-
-    def run(self, data, name):
-        """None, "refused" or "failed" (the interpreter itself), its message and the text of
-        the line it names."""
-        path = os.path.join(self.work, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        try:
-            done = subprocess.run(["rs274", "-t", self.table, "-g", path], cwd=self.work,
-                                  env=self.environment, stdin=subprocess.DEVNULL,
-                                  capture_output=True, timeout=60)
-        except subprocess.TimeoutExpired:
-            return "failed", "rs274 ran for more than a minute", ""
-        finally:
-            os.remove(path)
-        if done.returncode == 0:
-            return None, "", ""
-        # "executing", the message, the line as read (a long one cut short).
-        parts = done.stderr.decode("latin-1").split("\n")
-        if done.returncode != 1 or len(parts) < 3 or parts[0] != "executing":
-            return "failed", "rs274 exit status %d" % done.returncode, ""
-        return "refused", parts[1], parts[2]
-
-    def verdict(self, data, name):
-        """(line of the file or "end" or "?", message) when refused, else None."""
-        full, before = with_units(data)
-        state, message, text = self.run(full, name)
-        if state is None:
-            return None
-        if state == "failed":
-            return ("?", message)
-        if message.startswith(FILE_ENDED):
-            return (END, message)
-        # A call of a subroutine that is nowhere in the file is refused where the search for
-        # it ended, and the message names the line of the call.
-        call = re.search(r"seeking o-word: (\S+) from line: (\d+)", message)
-        if call:
-            return (self.unshifted(int(call.group(2)), before),
-                    "no subroutine %s in the file" % call.group(1))
-        lines = file_lines(full)
-        encoded = text.encode("latin-1")
-        # The interpreter shows the line without its trailing blanks.
-        found = [i for i, line in enumerate(lines) if line.rstrip() == encoded.rstrip()]
-        if not found and len(encoded) >= 250:
-            found = [i for i, line in enumerate(lines) if line.startswith(encoded)]
-        line = None
-        if len(found) == 1:
-            line = found[0]
-        else:
-            for i in found:
-                cut = b"".join(l + b"\n" for l in lines[: i + 1])
-                state, again, at = self.run(cut, name + ".cut")
-                if state == "refused" and again == message and at == text:
-                    line = i
-                    break
-        if line is None:
-            return ("?", message)
-        return (self.unshifted(line + 1, before), message)
-
-    @staticmethod
-    def unshifted(number, before):
-        """Line NUMBER of the file with the G20 (1 first) as a line of the file as it stands."""
-        return number - 1 if number > before + 1 else number
 
 
 def controller_option(wux):
@@ -164,7 +59,7 @@ def first_error(entry):
         return None
     lines = [f for f in errors if f["code"] != "no-program-end"]
     if not lines:
-        return (END, errors[0]["message"])
+        return (interpreter.END, errors[0]["message"])
     first = min(lines, key=lambda f: f["line"])
     return (first["line"], "%s [%s]" % (first["message"], first["code"]))
 
@@ -183,7 +78,7 @@ def line_text(folder, name, line):
     if not isinstance(line, int):
         return ""
     with open(os.path.join(folder, name), "rb") as f:
-        lines = file_lines(f.read())
+        lines = interpreter.file_lines(f.read())
     text = lines[line - 1].decode("latin-1") if 0 < line <= len(lines) else ""
     return text if len(text) <= 70 else text[:67] + "..."
 
@@ -203,25 +98,21 @@ def main():
     args = parser.parse_args()
     wux, folder = os.path.abspath(args.wux), os.path.abspath(args.folder)
     samples, every = args.show, args.all
-    if shutil.which("rs274") is None:
+    if not interpreter.installed():
         print("rs274 is not installed (Debian package linuxcnc-uspace)", file=sys.stderr)
         return 1 if os.environ.get("WUX_CI") else 77
     files = read_classes(folder)
     names = [name for name, _, _ in files]
     ours, option = check_verdicts(wux, folder, names)
-    work = tempfile.mkdtemp(prefix="wux-agreement-")
+    copies = interpreter.Copies()
     try:
-        each = threading.local()
-
         def one(name):
-            if not hasattr(each, "interpreter"):
-                each.interpreter = Interpreter(tempfile.mkdtemp(dir=work))
             with open(os.path.join(folder, name), "rb") as f:
-                return each.interpreter.verdict(f.read(), name)
-        with concurrent.futures.ThreadPoolExecutor(RS274_COPIES) as pool:
+                return copies.verdict(f.read(), name)
+        with concurrent.futures.ThreadPoolExecutor(interpreter.RS274_COPIES) as pool:
             theirs = dict(zip(names, pool.map(one, names)))
     finally:
-        shutil.rmtree(work)
+        copies.close()
 
     table, listed = {}, {}
     for name, kind, origin in files:

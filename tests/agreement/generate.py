@@ -8,12 +8,16 @@ The files come from three sources:
   job replayed from its answers, and random sessions of typed answers (as tools/compare_sessions.py
   makes them), class "job";
 - mutations of those jobs, one change of one kind each (a zero feed, a dropped program end, an
-  arc given by R, a canned cycle put in, ...), the kind being the class;
+  arc given by R, a canned cycle put in, ...), the kind being the class; only jobs that a
+  controller reads through are mutated (they end, have no unreadable number nor zero feed, and,
+  where rs274 is installed, it reads them without refusing a line), so that what a mutated file
+  shows is its mutation;
 - hand-written tricky files, each in the class of what it tries.
 
 OUT_DIR gets the files (NNNN.ngc) and classes.tsv, one line per file: its name, its class and
 where it came from. The same SEED and the same build give the same files.
 """
+import concurrent.futures
 import math
 import os
 import random
@@ -24,6 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(TESTS, "tools"))
 import compare_sessions  # noqa: E402  (the random sessions and the run of one in a fresh folder)
+sys.path.insert(0, HERE)
+import interpreter  # noqa: E402
 
 # The largest job taken whole: longer ones cost the interpreter time and tell nothing new.
 MAX_JOB_LINES = 1500
@@ -603,7 +609,7 @@ HAND_WRITTEN = [
     ("number-forms", ["G00 X-", "M30"]),
     ("number-forms", ["G0.0 X1", "M30"]),
     ("number-forms", ["G00.0 X1", "M30"]),
-    ("number-forms", ["G001 X1", "M30"]),
+    ("number-forms", ["G001 X1 F5", "M30"]),
     ("number-forms", ["G1.0 X1 F5", "M30"]),
     ("number-forms", ["G00 X1.5.5", "M30"]),
     ("number-forms", ["G00 X99999999", "M30"]),
@@ -670,16 +676,39 @@ def join_lines(lines, end):
     return "".join(line + end for line in lines).encode("latin-1")
 
 
+def clean(data):
+    """A job that a controller reads through: it ends, and it has no number that no controller
+    reads (%12.0) and no zero feed. Only such jobs are mutated, so that what a mutated file shows
+    is its mutation."""
+    return (re.search(rb"^\s*M(30|0?2)\b", data, re.M) is not None and b"%" not in data
+            and re.search(rb"F\s*[-+]?(0+\.?0*|\.0+)(?![0-9.])", data) is None)
+
+
+def read_through(jobs):
+    """The jobs that LinuxCNC's interpreter reads to their end without refusing a line."""
+    copies = interpreter.Copies()
+    try:
+        def accepted(job):
+            return copies.verdict(job[1], "base.ngc") is None
+        with concurrent.futures.ThreadPoolExecutor(interpreter.RS274_COPIES) as pool:
+            return [job for job, ok in zip(jobs, pool.map(accepted, jobs)) if ok]
+    finally:
+        copies.close()
+
+
 def build(wux, seed):
     """The files: a list of (class, origin, bytes)."""
     rng = random.Random(seed)
     jobs = list(expected_jobs()) + list(example_jobs(wux, rng)) + list(session_jobs(wux, rng))
     files = [("job", origin, data) for origin, data in jobs]
+    bases = [job for job in jobs if clean(job[1])]
+    if interpreter.installed():
+        bases = read_through(bases)
     for kind, mutate in MUTATIONS.items():
         made = tries = 0
         while made < PER_MUTATION and tries < 10 * PER_MUTATION:
             tries += 1
-            origin, data = rng.choice(jobs)
+            origin, data = rng.choice(bases)
             lines, end = split_lines(data)
             changed = mutate(lines, rng)
             if changed is None or changed == lines:

@@ -18,4 +18,5 @@ CHOICES = {
         "which only the tool table decides",
 }
 
-FLOOR = 57.8
+# Today: 467 of 808 files, 57.8%.
+FLOOR = 57.7

@@ -13,7 +13,8 @@ import subprocess
 import tempfile
 import threading
 
-# The interpreter fails when many copies run at once.
+# How many interpreters run at once, each with a home folder of its own (copies that share one
+# fail now and then with a bus error).
 RS274_COPIES = 4
 FILE_ENDED = "File ended with no percent sign"
 TOOLS = "".join("T%d P%d D0.125 Z0 ;tool %d\n" % (n, n, n) for n in range(1, 21))
@@ -96,8 +97,9 @@ class Interpreter:
         if len(found) == 1:
             line = found[0]
         else:
+            pieces = full.split(b"\n")
             for i in found:
-                cut = b"".join(l + b"\n" for l in lines[: i + 1])
+                cut = b"\n".join(pieces[: i + 1]) + b"\n"
                 state, again, at = self.run(cut, name + ".cut")
                 if state == "refused" and again == message and at == text:
                     line = i
@@ -110,7 +112,6 @@ class Interpreter:
     def unshifted(number, before):
         """Line NUMBER of the file with the G20 (1 first) as a line of the file as it stands."""
         return number - 1 if number > before + 1 else number
-
 
 
 def installed():

@@ -26,6 +26,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(TESTS, "tools"))
 import compare_sessions  # noqa: E402  (the random sessions and the run of one in a fresh folder)
 sys.path.insert(0, HERE)

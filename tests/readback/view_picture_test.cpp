@@ -131,9 +131,11 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   std::string svg = dir.read("PART1.SVG");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
   // Three circles per layer, each as two half arcs and drawn once at the deepest; only the
-  // first layer's first circle starts elsewhere (Y 1.1875, not 1.188) and stands apart.
+  // first layer's first circle starts elsewhere (Y 1.1875, not 1.188) and stands apart: its
+  // radius grows by 0.0005 on the way round, which two halves would draw 0.007 off, so it is
+  // drawn in four quarters.
   std::string cuts = plan_cuts(svg);
-  EXPECT_EQ(count(cuts, "A"), 8u) << cuts;
+  EXPECT_EQ(count(cuts, "A"), 10u) << cuts;
   // The straight cuts are the step-outs along Y: three distinct ones.
   EXPECT_EQ(count(cuts, "L"), 3u) << cuts;
   EXPECT_TRUE(contains(svg, ">PART1.TXT<"));

@@ -86,6 +86,8 @@ TEST(ArcPieces, EachPieceLiesWithinTheToleranceOfTheTruePath) {
   const Case cases[] = {
       // A circle: two halves, as always.
       {{"circle", 1, 2, 0.5, 0.3, 2 * kPi, 0.5, 1e-4}, 2, 2},
+      // A circle whose end is a rounding off its start.
+      {{"circle rounded", 1, 2, 3, 0.3, 2 * kPi, 3 + 1e-8, 0.0025}, 2, 2},
       // The radius grows by 0.0028 round a circle of 3: two halves would be 0.063 off; a tool of
       // 0.25 takes 0.0025.
       {{"spiral r 3", 0, 0, 3, 0, 2 * kPi, 3.0028, 0.0025}, 4, 8},

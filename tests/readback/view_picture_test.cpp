@@ -301,6 +301,10 @@ TEST(ViewPicture, RefusedLinesBeyondTheMostMarkedAreCountedInTheTitle) {
   EXPECT_EQ(r.exit_status, 1) << r.err;
   std::string svg = dir.read("MANY.SVG");
   EXPECT_EQ(refused_markers(svg).size(), wux::readback::kMostRefusedMarks);
+  // All stand at one place: one cross, four labels under each other, then the rest summed up.
+  EXPECT_EQ(count(svg, "l18.00 18.00m0 -18.00"), 1u);
+  EXPECT_EQ(count(svg, ">line "), 4u);
+  EXPECT_EQ(count(svg, ">and more</text>"), 1u);
   EXPECT_TRUE(contains(svg, std::to_string(refused) + " lines refused (the first " +
                                 std::to_string(wux::readback::kMostRefusedMarks) + " marked)"))
       << svg.substr(0, 2000);

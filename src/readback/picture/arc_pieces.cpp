@@ -135,7 +135,11 @@ std::vector<ArcPiece> arc_pieces(const Stroke& arc, double tolerance) {
   double mean = (path.r0 + path.r1) / 2;
   Point half = path.at(0.5);
   std::vector<ArcPiece> pieces = {{half.x, half.y, mean}, {arc.x1, arc.y1, mean}};
-  if (path.r0 == path.r1 || arc_pieces_error(arc, pieces) <= tolerance) return pieces;
+  // A half turn whose ends lie a change of d apart in radius swings its circle's centre by about
+  // the square root of (mean radius times d / 2): far under the tolerance, it need not be measured.
+  double change = std::fabs(path.r1 - path.r0);
+  if (std::sqrt(mean * change) + change <= tolerance / 2) return pieces;
+  if (arc_pieces_error(arc, pieces) <= tolerance) return pieces;
   auto n = static_cast<std::size_t>(std::ceil(path.sweep / kQuarter - 1e-9));
   for (n = std::max<std::size_t>(n, 1);; n *= 2) {
     pieces = fitted_pieces(path, n);

@@ -228,9 +228,11 @@ void put_refused_cross(std::string& out, double x, double y, double reach) {
 }
 
 constexpr double kRefusedReach = 9;
+// Labels stacked at one place before the rest there are summed up as "and more".
+constexpr int kStackedLabels = 4;
 
 // Each refused line as a red cross where the tool stood when the line came, labelled with its
-// number; the labels of lines refused at one place stand one under the other.
+// number; the labels of lines refused at one place stand one under the other, the first few.
 void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused,
                        const PlanMapping& plan) {
   if (refused.empty()) return;
@@ -245,8 +247,11 @@ void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused
     out += std::string("<g data-code=\"") + mark.code + "\" data-line=\"" +
            std::to_string(mark.line) + "\">";
     if (before == 0) put_refused_cross(out, x, y, kRefusedReach);
-    put_mark_label(out, x + kRefusedReach + 3, y - kRefusedReach + 15.0 * before,
-                   "line " + std::to_string(mark.line));
+    if (before <= kStackedLabels) {
+      put_mark_label(out, x + kRefusedReach + 3, y - kRefusedReach + 15.0 * before,
+                     before < kStackedLabels ? "line " + std::to_string(mark.line)
+                                             : std::string("and more"));
+    }
     out += "</g>\n";
   }
   out += "</g>\n";

@@ -210,6 +210,19 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        p + ": 0 errors, 0 warnings\n");
 }
 
+// A full turn whose radius grows evenly from 3 to 3.0028: the extents where the spiral reaches
+// (3.0007 a quarter round, 3.0014 half, 3.0021 three quarters), the length at its mean radius.
+TEST(CheckRules, SummaryOfASpiralArc) {
+  RunDir dir;
+  dir.write("SPIRAL.NC", "G00 X3 Y0 Z.1\nM3\nG01 Z-.1 F10\nG03 X3.0028 Y0 I-3 J0\nM5\nM30\n");
+  CommandResult r = run_in_process({"check", "--no-stock", (dir / "SPIRAL.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "  extents     X -3.0014 to 3.0028  Y -3.0021 to 3.0007  Z -0.1 to 0.1\n"))
+      << r.out;
+  // 2 pi 3.0014 and the plunge of 0.2.
+  EXPECT_TRUE(contains(r.out, "  at feed      19.0584 in\n")) << r.out;
+}
+
 TEST(CheckRules, CommandLineAndUnreadableFiles) {
   RunDir dir;
   dir.write("EMPTY.NC", "");

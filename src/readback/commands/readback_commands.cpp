@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exit_status.h"
@@ -81,7 +82,7 @@ struct FileResult {
 };
 
 // Reads the file through the checks and the summary, keeping the first findings, and hands every
-// line read to observe as well. A file that cannot be read is said so on err.
+// line read to observe as well, with the findings about it. A file that cannot be read is said so on err.
 template <typename Observer>
 FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
   FileResult result;
@@ -109,7 +110,7 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   while (reader.next()) {
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
-    observe(reader.line(), reader.state());
+    observe(reader.line(), reader.state(), std::as_const(found));
     keep();
   }
   if (in.bad()) {
@@ -267,7 +268,8 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (const std::string& name : options->files) {
     errno = 0;
     StockRecorder recorder;
-    FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
+    FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state,
+                                                 const std::vector<Diagnostic>&) {
       if (options->stock) recorder.observe(line, state);
     });
     if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
@@ -332,8 +334,9 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   keep_running_past_size_limit();
   ToolpathStrokes picture;
   StockRecorder recorder;
-  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
-    picture.observe(line, state);
+  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state,
+                                               const std::vector<Diagnostic>& found) {
+    picture.observe(line, state, found);
     if (options->stock) recorder.observe(line, state);
   });
   if (!result.readable) return kStatusUnreadable;

@@ -10,7 +10,6 @@ namespace wux::readback {
 
 namespace {
 
-constexpr const char* kMark = "#e00000";
 // The relief's colours: this many steps from the surface to the deepest cut.
 constexpr std::size_t kReliefLevels = 24;
 // Its samples are at least this wide on the page, and at most this many along a side.
@@ -81,7 +80,7 @@ void put_relief(std::string& out, const HeightMap& map, const PlanMapping& plan,
 void put_finding_marks(std::string& out, const std::vector<FindingMark>& marks,
                        const PlanMapping& plan) {
   if (marks.empty()) return;
-  out += "<g id=\"findings\" fill=\"none\" stroke=\"" + std::string(kMark) +
+  out += "<g id=\"findings\" fill=\"none\" stroke=\"" + std::string(kMarkColour) +
          "\" stroke-width=\"2.5\" font-size=\"13\" font-weight=\"bold\">\n";
   std::size_t number = 0;
   for (const FindingMark& mark : marks) {
@@ -115,10 +114,8 @@ void put_finding_marks(std::string& out, const std::vector<FindingMark>& marks,
         out += "l7 7l-7 7l-7 -7Z\"/>";
         break;
     }
-    put_text_at(out, x + reach * 0.72 + 3, y - reach * 0.72 - 3);
-    out += " fill=\"" + std::string(kMark) +
-           "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
-           std::to_string(number) + "</text></g>\n";
+    put_mark_label(out, x + reach * 0.72 + 3, y - reach * 0.72 - 3, std::to_string(number));
+    out += "</g>\n";
   }
   out += "</g>\n";
 }

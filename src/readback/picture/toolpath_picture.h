@@ -32,6 +32,11 @@ void put(std::string& out, double value);
 void put_point(std::string& out, const char* step, double x, double y);
 void put_text_at(std::string& out, double x, double y);
 
+// The red of every marker on the plan, and a marker's label in it, haloed in white so that it
+// reads over the strokes.
+inline constexpr const char* kMarkColour = "#e00000";
+void put_mark_label(std::string& out, double x, double y, const std::string& text);
+
 // The stock as the file leaves it, for the plan: its height map and the findings to mark.
 struct StockView {
   const HeightMap* map = nullptr;

@@ -132,7 +132,24 @@ void ToolpathStrokes::add_side(int kind, double z, double x0, double z0, double 
   keep(side_, kind, z, SideMove{x0, z0, x1, z1});
 }
 
-void ToolpathStrokes::observe(const ReadLine& line, const ModalState&) {
+void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
+                              std::span<const Diagnostic> found) {
+  auto error = std::find_if(found.begin(), found.end(), [&](const Diagnostic& d) {
+    return d.line == line.number && d.severity() == Severity::error;
+  });
+  if (error != found.end()) {
+    if (refused_.size() < kMostRefusedMarks) {
+      // A refused line makes no move: the tool still stands where the line before left it.
+      // A line refused after it was read (its arc) would have started from its move's start.
+      const Position& at = line.move ? line.move->from : state.position;
+      double x = std::isnan(at.x) ? 0 : at.x, y = std::isnan(at.y) ? 0 : at.y;
+      refused_.push_back({error->code(), line.number, x, y});
+      plan_x_.add(x);
+      plan_y_.add(y);
+    } else {
+      ++refused_unmarked_;
+    }
+  }
   for (const std::string& comment : line.comments) {
     auto feature = feature_comment(comment);
     if (!feature) continue;

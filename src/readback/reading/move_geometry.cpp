@@ -49,7 +49,7 @@ double move_length(const Move& move) {
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point) {
   double sweep = arc_sweep(arc);
   double a0 = std::atan2(arc.from.y - arc.centre_y, arc.from.x - arc.centre_x);
-  double radius = std::max(start_radius(arc), end_radius(arc));
+  double r0 = start_radius(arc), r1 = end_radius(arc);
   for (int quarter = 0; quarter < 4; ++quarter) {
     double angle = quarter * std::numbers::pi / 2;
     // How far the arc turns from its start to reach this angle.
@@ -57,6 +57,8 @@ void arc_extremes(const Move& arc, const std::function<void(double, double)>& po
     reach = std::fmod(reach, kTwoPi);
     if (reach < 0) reach += kTwoPi;
     if (reach <= std::fabs(sweep)) {
+      // The radius there, changing evenly with the angle from the start radius to the end one.
+      double radius = r0 + (r1 - r0) * reach / std::fabs(sweep);
       point(arc.centre_x + radius * std::cos(angle), arc.centre_y + radius * std::sin(angle));
     }
   }

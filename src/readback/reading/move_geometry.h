@@ -21,10 +21,12 @@ double end_radius(const Move& arc);
 double arc_sweep(const Move& arc);
 
 // Length of the path of the move, a helix for an arc that changes Z; NaN when its start is not
-// known.
+// known. An arc whose radius changes is taken at its mean radius; the spiral it moves along is
+// longer only by half the square of (its change of radius per radian / its radius).
 double move_length(const Move& move);
 
-// Calls point(x, y) for each point where the arc reaches furthest in +X, +Y, -X or -Y.
+// Calls point(x, y) for each point where the arc reaches furthest in +X, +Y, -X or -Y, on the
+// path the controller moves along: the radius changing evenly with the angle from start to end.
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point);
 
 // Whether the controller takes an arc whose start and end radii are these.

@@ -36,16 +36,17 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
         ":26: error: cannot read the number \"%12.500\" after X [unreadable-number]"}},
       {"depth_twenty_passes.TXT",
        {":89: error: cannot read the number \"%-1.000\" after Z [unreadable-number]"}},
-      // Runs that stop with Overflow on the way to their target: no program end, and the last
-      // values written overflow their pictures or take the exponent form.
-      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2) [no-program-end]"}},
+      // Runs that stop with Overflow on the way to their target: no program end, which the
+      // controller refuses, and the last values written overflow their pictures or take the
+      // exponent form.
+      {"depth_first_overflow.TXT", {":9: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       {"rect_radial_overflow.TXT",
        {":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
-        ":18: warning: no program end (M30 or M2) [no-program-end]"}},
+        ":18: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       {"circle_radial_overflow.TXT",
        {":13: error: a number in exponent form cannot be read (E+37) [exponent-number]",
         ":17: error: cannot read the number \"%0.750\" after Y [unreadable-number]",
-        ":17: warning: no program end (M30 or M2) [no-program-end]"}},
+        ":17: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       // An end diameter equal to the tool: the last circle has radius 0.
       {"circle_end_equals_tool.TXT",
        {":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
@@ -74,7 +75,7 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
     if (it != refused.end())
       for (const std::string& f : it->second) expected.push_back(name + f);
     EXPECT_EQ(findings(r.out), expected) << r.out;
-    bool any_error = it != refused.end() && contains(it->second.front(), "error:");
+    bool any_error = it != refused.end();
     EXPECT_EQ(r.exit_status, any_error ? 1 : 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, name + ": " + std::to_string(line_count(expected_file(name))) +
                                     " lines"))

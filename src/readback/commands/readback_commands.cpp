@@ -80,7 +80,8 @@ struct FileResult {
 // Reads the file through the checks and the summary, keeping the first findings, and hands every
 // line read to observe as well. A file that cannot be read is said so on err.
 template <typename Observer>
-FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
+FileResult read_back(const std::string& name, const ControllerProfile& profile, std::ostream& err,
+                     Observer&& observe) {
   FileResult result;
   std::ifstream in;
   result.reason = open_regular(name, in);
@@ -88,8 +89,8 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
     err << name << ": " << result.reason << "\n";
     return result;
   }
-  GcodeReader reader(in);
-  GcodeChecks checks;
+  GcodeReader reader(in, profile);
+  GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
   auto keep = [&]() {
@@ -117,7 +118,7 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   result.summary = summary.summary();
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
-    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}});
+    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
   keep();
   result.readable = true;
   return result;
@@ -222,7 +223,7 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
-    FileResult result = read_back(name, err, [](const ReadLine&, const ModalState&) {});
+    FileResult result = read_back(name, *options->controller, err, [](const ReadLine&, const ModalState&) {});
     status = std::max(status, result.status());
     if (options->json) {
       out << between << "\n  ";
@@ -283,7 +284,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   keep_running_past_size_limit();
   ToolpathStrokes picture;
-  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
+  FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
   if (!result.readable) return kStatusUnreadable;

@@ -106,7 +106,7 @@ constexpr ControllerProfile kLinuxcnc{
 constexpr ControllerProfile kGrbl{
     .name = "grbl",
     .bit = kGrblBit,
-    .letters = "FIJKLNPRSTXYZ",
+    .letters = "FGIJKLMNPRSTXYZ",
     // The line buffer holds 80 characters.
     .longest_line = 80,
     // The end point within 0.005 mm, or within 0.1% of the start radius, and never beyond

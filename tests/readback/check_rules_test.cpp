@@ -115,7 +115,7 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        1},
       {"a line of 100,000 characters",
        job("(" + std::string(99998, 'A') + ")\n"),
-       {":3: error: line too long: 100000 characters (at most 252 are read, a CR counted) [line-too-long]"},
+       {":3: error: line too long: 100000 characters (at most 252 are read) [line-too-long]"},
        1},
       {"binary data stops the reading",
        std::string("G01 X1 F5\nAB\0CD\nG01 X2\n", 23),

@@ -50,10 +50,9 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        {":3: error: arc of radius 0.00004: below the smallest this controller takes (0.00005) "
         "[arc-radius-zero]"}, 1},
       {"253 characters and a line feed", "linuxcnc", job(line_of(253, "\n")),
-       {":3: error: line too long: 253 characters (at most 252 are read, a CR counted) "
-        "[line-too-long]"}, 1},
+       {":3: error: line too long: 253 characters (at most 252 are read) [line-too-long]"}, 1},
       {"252 characters and CR LF", "linuxcnc", job(line_of(252, "\r\n")),
-       {":3: error: line too long: 252 characters (at most 252 are read, a CR counted) "
+       {":3: error: line too long: 253 characters, its CR counted (at most 252 are read) "
         "[line-too-long]"}, 1},
       {"252 characters and a line feed", "linuxcnc", job(line_of(252, "\n")), {}, 0},
       {"251 characters and CR LF", "linuxcnc", job(line_of(251, "\r\n")), {}, 0},

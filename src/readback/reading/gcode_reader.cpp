@@ -244,9 +244,10 @@ bool GcodeReader::line_readable() {
   std::size_t counted = text_length_ + (cr_ended_ ? 1 : 0);
   if (counted > profile_.longest_line) {
     return refuse(Rule::line_too_long,
-                  "line too long: " + std::to_string(text_length_) + " characters (at most " +
-                      std::to_string(profile_.longest_line) + " are read, a CR counted)",
-                  {{"length", static_cast<double>(text_length_)}});
+                  "line too long: " + std::to_string(counted) + " characters" +
+                      (cr_ended_ ? ", its CR counted" : "") + " (at most " +
+                      std::to_string(profile_.longest_line) + " are read)",
+                  {{"length", static_cast<double>(counted)}});
   }
   return true;
 }

@@ -78,6 +78,8 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"two codes of one group", "linuxcnc", job("G90 G91\n"),
        {":3: error: two codes of one modal group on one line: G90 and G91 "
         "[two-codes-one-group]"}, 1},
+      {"G92 and a motion code on one line", "linuxcnc", job("G92 G01 X0\n"),
+       {":3: error: G92 and G01 on one line both take the axis words [two-codes-use-axes]"}, 1},
       {"R too short by more than 0.00005", "linuxcnc", job("G02 X2 Y0 R.9999\n"),
        {":3: error: radius R.9999 too small for the end point [radius-too-small]"}, 1},
       // linuxcnc: what it accepts.

@@ -544,6 +544,13 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     return refuse(Rule::centre_without_arc,
                   "I, J, K and R are read only with the end point of an arc (G02, G03)");
   }
+  const GCode* motion = sorted.g(GGroup::motion);
+  if ((home || origin) && axes && motion && motion->action != GAction::motion_off) {
+    return refuse(Rule::two_codes_use_axes,
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text + " and " +
+                      sorted.g_words[static_cast<int>(GGroup::motion)]->text +
+                      " on one line both take the axis words");
+  }
   bool machine = sorted.has(GAction::machine_coordinates);
   // Where the words send each axis: from the program's origin, or by G91 from where it stands.
   auto place = [&](char letter, double& axis, double zero) {

@@ -32,6 +32,8 @@ constexpr std::array kRules = {
     RuleRow{two_motion_codes, "two-motion-codes", E, "two motion codes on one line"},
     RuleRow{two_codes_one_group, "two-codes-one-group", E,
             "two codes of one modal group on one line"},
+    RuleRow{two_codes_use_axes, "two-codes-use-axes", E,
+            "a motion code beside G28, G30 or G92, which also take the axis words"},
     RuleRow{repeated_word, "repeated-word", E, "two words of one letter on one line"},
     RuleRow{line_number_not_first, "line-number-not-first", E,
             "a line number (N) that does not begin its line"},

@@ -30,6 +30,7 @@ enum class Rule : std::uint8_t {
   unknown_m_code,
   two_motion_codes,
   two_codes_one_group,
+  two_codes_use_axes,
   repeated_word,
   line_number_not_first,
   negative_feed,

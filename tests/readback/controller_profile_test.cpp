@@ -153,6 +153,51 @@ TEST(ControllerProfile, AnArcOfThreeTurnsIsAsLongAsTheyAre) {
   EXPECT_TRUE(contains(r.out, "\"feed_length\": 15.707963267948")) << r.out;
 }
 
+// The moves the accepted codes make, worked out by hand: the summary's lengths and extents.
+TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
+  struct Case {
+    const char* note;
+    std::string file;
+    std::vector<std::string> says;  // lines of the summary
+  };
+  const Case cases[] = {
+      // Rapid from (1, 1, 1) to the point given, (2, 2, 1): sqrt 2; on to the stored point, zero
+      // in X and Y: 2 sqrt 2.
+      {"G28 through the point given to the stored one",
+       "G20\nG00 X1 Y1 Z1\nG28 X2 Y2\nM30\n",
+       {"  extents     X 0 to 2  Y 0 to 2  Z 1 to 1\n", "  at rapid     4.2426 in\n"}},
+      // With no axis word every axis goes there at once: (1, 1, 1) to zero, sqrt 3.
+      {"G30 with no axis word", "G20\nG00 X1 Y1 Z1\nG30\nM30\n",
+       {"  at rapid     1.7321 in\n"}},
+      // G92 X0 at X 1: X1 goes to 2 (1 at feed); after G92.1, X0 is 0 again (2 more).
+      {"G92 shifts the origin, G92.1 takes it away",
+       "G20\nG00 X1 Y0 Z0\nG92 X0\nG01 X1 F10\nG92.1\nG01 X0\nM30\n",
+       {"  extents     X 0 to 2  Y 0 to 0  Z 0 to 0\n", "  at feed      3 in\n"}},
+      // Half a circle of radius 0.5 in the XZ plane, then in the YZ plane: pi / 2 each.
+      {"arcs in the XZ and YZ planes",
+       "G20\nG00 X0 Y0 Z0\nG18 G02 X1 Z0 I.5 K0 F10\nG19 G03 Y1 Z0 J.5 K0\nM30\n",
+       {"  at feed      3.1416 in\n"}},
+      // Inverse time: F60 is a sixtieth of a minute for the move, whatever its length.
+      {"a move in inverse time", "G20\nG00 X0 Y0 Z0\nG93 G01 X5 F60\nM30\n",
+       {"  time         1 s"}},
+      // Per revolution: 0.01 in a turn at 1000 turns a minute is 10 in/min; 5 in takes 30 s.
+      {"a move per revolution", "G20\nG00 X0 Y0 Z0\nS1000 M3\nG95 G01 X5 F.01\nM30\n",
+       {"  time         30 s"}},
+      // G53 reads its words in the machine's frame, the G92 origin left out.
+      {"G53 beside a G92 origin", "G20\nG00 X1 Y0 Z0\nG92 X0\nG53 G00 X5\nM30\n",
+       {"  extents     X 1 to 5", "  at rapid     4 in\n"}},
+  };
+  RunDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    dir.write("T.NC", c.file);
+    CommandResult r = run_in_process({"check", (dir / "T.NC").string()});
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(findings(r.out).empty()) << r.out;
+    for (const std::string& line : c.says) EXPECT_TRUE(contains(r.out, line)) << line << r.out;
+  }
+}
+
 TEST(ControllerProfile, TheControllerNamedOnTheCommandLine) {
   RunDir dir;
   dir.write("T.NC", "G01 X1 Y1 F10\nM30\n");

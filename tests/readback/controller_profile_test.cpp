@@ -24,7 +24,11 @@ std::string job(const std::string& body) {
 
 // A line of exactly length characters before its line end: a comment padded out.
 std::string line_of(std::size_t length, const char* end) {
-  return "(" + std::string(length - 2, 'A') + ")" + end;
+  std::string line(length, 'A');  // built in place: g++ 12 at -O3 warns falsely (-Wrestrict)
+  line.front() = '(';
+  line.back() = ')';
+  line += end;
+  return line;
 }
 
 TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {

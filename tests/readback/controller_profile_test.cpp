@@ -177,10 +177,12 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       {"G92 shifts the origin, G92.1 takes it away",
        "G20\nG00 X1 Y0 Z0\nG92 X0\nG01 X1 F10\nG92.1\nG01 X0\nM30\n",
        {"  extents     X 0 to 2  Y 0 to 0  Z 0 to 0\n", "  at feed      3 in\n"}},
-      // Half a circle of radius 0.5 in the XZ plane, then in the YZ plane: pi / 2 each.
+      // Half a circle of radius 0.5 in the XZ plane, then in the YZ plane: pi / 2 each. Both dip
+      // to Z -0.5: G02 in G18 turns clockwise seen from +Y, G03 in G19 counter-clockwise seen
+      // from +X.
       {"arcs in the XZ and YZ planes",
        "G20\nG00 X0 Y0 Z0\nG18 G02 X1 Z0 I.5 K0 F10\nG19 G03 Y1 Z0 J.5 K0\nM30\n",
-       {"  at feed      3.1416 in\n"}},
+       {"  extents     X 0 to 1  Y 0 to 1  Z -0.5 to 0\n", "  at feed      3.1416 in\n"}},
       // Inverse time: F60 is a sixtieth of a minute for the move, whatever its length.
       {"a move in inverse time", "G20\nG00 X0 Y0 Z0\nG93 G01 X5 F60\nM30\n",
        {"  time         1 s"}},

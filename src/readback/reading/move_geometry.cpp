@@ -78,8 +78,9 @@ double move_length(const Move& move) {
 }
 
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point) {
+  PlanePoint from = in_plane(arc.plane, arc.from), centre = arc_centre(arc);
   double sweep = arc_sweep(arc);
-  double a0 = std::atan2(arc.from.y - arc.centre_y, arc.from.x - arc.centre_x);
+  double a0 = std::atan2(from.b - centre.b, from.a - centre.a);
   double radius = std::max(start_radius(arc), end_radius(arc));
   for (int quarter = 0; quarter < 4; ++quarter) {
     double angle = quarter * std::numbers::pi / 2;
@@ -88,7 +89,7 @@ void arc_extremes(const Move& arc, const std::function<void(double, double)>& po
     reach = std::fmod(reach, kTwoPi);
     if (reach < 0) reach += kTwoPi;
     if (reach <= std::fabs(sweep) || arc.turns > 1) {
-      point(arc.centre_x + radius * std::cos(angle), arc.centre_y + radius * std::sin(angle));
+      point(centre.a + radius * std::cos(angle), centre.b + radius * std::sin(angle));
     }
   }
 }

@@ -38,8 +38,8 @@ double full_turns_sweep(const Move& arc);
 // known.
 double move_length(const Move& move);
 
-// Calls point(x, y) for each point where an arc in the XY plane reaches furthest in +X, +Y, -X
-// or -Y.
+// Calls point(a, b) for each point where the arc reaches furthest along either axis of its plane,
+// in the plane's order (X, Y for G17; Z, X for G18; Y, Z for G19).
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point);
 
 // Whether the controller takes an arc whose start and end radii are these.

@@ -97,10 +97,12 @@ void SummaryBuilder::observe_move(const Move& move) {
   s.x.add(move.to.x);
   s.y.add(move.to.y);
   s.z.add(move.to.z);
-  if (is_arc(move) && move.plane == Plane::xy && plane_known(move.from)) {
-    arc_extremes(move, [&](double x, double y) {
-      s.x.add(x);
-      s.y.add(y);
+  if (is_arc(move) && arc_plane_known(move)) {
+    Extent& first = move.plane == Plane::xy ? s.x : move.plane == Plane::zx ? s.z : s.y;
+    Extent& second = move.plane == Plane::xy ? s.y : move.plane == Plane::zx ? s.x : s.z;
+    arc_extremes(move, [&](double a, double b) {
+      first.add(a);
+      second.add(b);
     });
   }
   double length = move_length(move);

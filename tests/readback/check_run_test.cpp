@@ -41,20 +41,21 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
         ":26: error: cannot read the number \"%12.500\" after X [unreadable-number]"}},
       {"depth_twenty_passes.TXT",
        {":89: error: cannot read the number \"%-1.000\" after Z [unreadable-number]"}},
-      // Runs that stop with Overflow on the way to their target: no program end, and the last
-      // values written overflow their pictures or take the exponent form.
-      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2) [no-program-end]"}},
+      // Runs that stop with Overflow on the way to their target: no program end, which the
+      // controller refuses, and the last values written overflow their pictures or take the
+      // exponent form.
+      {"depth_first_overflow.TXT", {":9: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       // The Y increment 2E+38, far above the tool: the one row leaves the rest standing.
       {"rect_radial_overflow.TXT",
        {":3: warning: material left standing in the pocket: 2.6438 across at X 1 Y 1.32, 0.25 "
         "above the floor; the Y increment 2E+38 is more than the tool diameter 0.25 "
         "[material-left-standing]",
         ":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
-        ":18: warning: no program end (M30 or M2) [no-program-end]"}},
+        ":18: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       {"circle_radial_overflow.TXT",
        {":13: error: a number in exponent form cannot be read (E+37) [exponent-number]",
         ":17: error: cannot read the number \"%0.750\" after Y [unreadable-number]",
-        ":17: warning: no program end (M30 or M2) [no-program-end]"}},
+        ":17: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       // An end diameter equal to the tool: the last circle has radius 0, and the first, the tool
       // and one radial increment across, cuts past the outline.
       {"circle_end_equals_tool.TXT",

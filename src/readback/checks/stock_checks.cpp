@@ -139,7 +139,8 @@ std::vector<Diagnostic> stock_diagnostics(const StockResult& result, const Stock
     for (const PocketIntent& p : job.pockets) {
       if (p.header_line == f.line) pocket = &p;
     }
-    Diagnostic d{f.line, rule_of(f.kind), finding_text(f, pocket, job.millimetres, result.layout.cell), {}};
+    Diagnostic d{f.line, rule_of(f.kind), finding_text(f, pocket, job.millimetres, result.layout.cell),
+                 {}, {}};
     // Places and sizes to a millionth: what lies beyond is the grid's rounding.
     auto figure = [&](const char* name, double value) {
       if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;

@@ -82,9 +82,11 @@ struct FileResult {
 };
 
 // Reads the file through the checks and the summary, keeping the first findings, and hands every
-// line read to observe as well, with the findings about it. A file that cannot be read is said so on err.
+// line read to observe as well, with the findings about it. A file that cannot be read is said
+// so on err.
 template <typename Observer>
-FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
+FileResult read_back(const std::string& name, const ControllerProfile& profile, std::ostream& err,
+                     Observer&& observe) {
   FileResult result;
   std::ifstream in;
   result.reason = open_regular(name, in);
@@ -92,8 +94,8 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
     err << name << ": " << result.reason << "\n";
     return result;
   }
-  GcodeReader reader(in);
-  GcodeChecks checks;
+  GcodeReader reader(in, profile);
+  GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
   auto keep = [&]() {
@@ -121,7 +123,7 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   result.summary = summary.summary();
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
-    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}});
+    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
   keep();
   result.readable = true;
   return result;
@@ -268,7 +270,7 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (const std::string& name : options->files) {
     errno = 0;
     StockRecorder recorder;
-    FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state,
+    FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
                                                  const std::vector<Diagnostic>&) {
       if (options->stock) recorder.observe(line, state);
     });
@@ -334,7 +336,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   keep_running_past_size_limit();
   ToolpathStrokes picture;
   StockRecorder recorder;
-  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state,
+  FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
                                                const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
     if (options->stock) recorder.observe(line, state);

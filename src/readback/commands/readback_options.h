@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "readback/rules/controller_profile.h"
+
 namespace wux::readback {
 
 enum class ReadbackCommand { check, view };
@@ -14,6 +16,7 @@ enum class ReadbackCommand { check, view };
 // What a command line of wux check or wux view asks for.
 struct ReadbackOptions {
   std::vector<std::string> files;  // the G-code files, in the order given (view: exactly one)
+  const ControllerProfile* controller = &linuxcnc_profile();  // --controller: whose rules
   std::optional<double> rapid;     // --rapid: the rapid rate in file units per minute
   std::optional<double> tool;      // --tool: the tool diameter in file units
   bool stock = true;               // the cut is simulated in stock; --no-stock leaves it out

@@ -165,8 +165,11 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
       label_placed_ = false;
     }
   }
-  if (!line.move || !plane_known(line.move->from)) return;
-  const Move& move = *line.move;
+  for_each_move(line, [&](const Move& move) { observe_move(move); });
+}
+
+void ToolpathStrokes::observe_move(const Move& move) {
+  if (!plane_known(move.from)) return;
   double z = std::fmin(move.from.z, move.to.z);
   int kind = move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
   if (kind == cut && !feature_cut_) {
@@ -178,7 +181,8 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
       label_placed_ = true;
     }
   }
-  if (is_arc(move)) {
+  // An arc in the XZ or YZ plane is drawn in the plan as the line its ends make.
+  if (is_arc(move) && move.plane == Plane::xy) {
     flush_run();
     Stroke stroke{Stroke::arc, move.from.x, move.from.y, move.to.x, move.to.y, move.centre_x,
                   move.centre_y};

@@ -93,6 +93,7 @@ class ToolpathStrokes {
   const Extent& side_z() const { return side_z_; }
 
  private:
+  void observe_move(const Move& move);
   // A straight move being extended while the next ones continue it in a line.
   struct Run {
     bool open = false;  // a run is being extended

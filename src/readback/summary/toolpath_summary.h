@@ -55,6 +55,8 @@ struct ToolpathSummary {
   std::set<long> features;                 // the first 1000 of those numbers, to list
   std::vector<std::string> header;         // the first two comments before the first command
   bool millimetres = false;                // the file works in millimetres (G21)
+  bool units_given = false;                // it says G20 or G21; else the controller's own
+  bool compensation_used = false;          // G41, G42 or G43: the path is not simulated so
   Extent x, y, z;                          // where the tool centre goes
   std::optional<double> deepest;           // lowest Z of a cutting move below the surface
   double feed_length = 0;                  // distance moved at feed (G01, G02, G03)
@@ -70,6 +72,14 @@ struct ToolpathSummary {
   double seconds(std::optional<double> rapid) const;
 };
 
+// What the summary says when a file asks for compensation that it does not simulate.
+inline constexpr const char* kUnsimulatedNote =
+    "compensation  cutter radius (G41, G42) and tool length (G43) accepted, not simulated: "
+    "the path is the one written";
+
+// The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
+std::string units_text(const ToolpathSummary& summary);
+
 class SummaryBuilder {
  public:
   void observe(const ReadLine& line, const ModalState& state);
@@ -77,6 +87,7 @@ class SummaryBuilder {
 
  private:
   void name_feature(long number);
+  void observe_move(const Move& move);
 
   ToolpathSummary summary_;
   bool command_seen_ = false;

@@ -19,4 +19,4 @@ CHOICES = {
 }
 
 # Today: 467 of 808 files, 57.8%.
-FLOOR = 57.7
+FLOOR = 84.0

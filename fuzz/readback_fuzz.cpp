@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reader.line().number >= 1 && reader.line().number <= lines, "a line read lies in the file");
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
-    strokes.observe(reader.line(), reader.state());
+    strokes.observe(reader.line(), reader.state(), found);
     check_found();
   }
   const ToolpathSummary& figures = summary.summary();

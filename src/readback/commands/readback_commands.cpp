@@ -13,18 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
+#include "readback/checks/stock_checks.h"
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
+#include "readback/stock/stock_recorder.h"
 #include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
@@ -78,9 +82,11 @@ struct FileResult {
 };
 
 // Reads the file through the checks and the summary, keeping the first findings, and hands every
-// line read to observe as well. A file that cannot be read is said so on err.
+// line read to observe as well, with the findings about it. A file that cannot be read is said
+// so on err.
 template <typename Observer>
-FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
+FileResult read_back(const std::string& name, const ControllerProfile& profile, std::ostream& err,
+                     Observer&& observe) {
   FileResult result;
   std::ifstream in;
   result.reason = open_regular(name, in);
@@ -88,8 +94,8 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
     err << name << ": " << result.reason << "\n";
     return result;
   }
-  GcodeReader reader(in);
-  GcodeChecks checks;
+  GcodeReader reader(in, profile);
+  GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
   auto keep = [&]() {
@@ -106,7 +112,7 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   while (reader.next()) {
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
-    observe(reader.line(), reader.state());
+    observe(reader.line(), reader.state(), std::as_const(found));
     keep();
   }
   if (in.bad()) {
@@ -117,7 +123,7 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   result.summary = summary.summary();
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
-    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}});
+    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
   keep();
   result.readable = true;
   return result;
@@ -164,6 +170,47 @@ ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summa
   if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
   return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,
           "default"};
+}
+
+// Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
+// file's in the order of their lines, and its figures join the summary.
+// Each finding is also given to marks, when asked, to be drawn.
+StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
+                              const ReadbackOptions& options,
+                              std::vector<FindingMark>* marks = nullptr) {
+  StockJob job = recorder.finish();
+  StockSettings settings;
+  settings.tool_diameter = choose_tool(options.tool, result.summary).diameter;
+  settings.cell = options.cell;
+  StockResult stock = simulate_stock(job, settings);
+  std::vector<Diagnostic> found = stock_diagnostics(stock, job);
+  for (std::size_t i = 0; marks && i < found.size(); ++i) {
+    marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
+  }
+  for (const Diagnostic& d : found) {
+    (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
+  }
+  std::vector<Diagnostic> all;
+  all.reserve(result.shown.size() + found.size());
+  std::merge(std::make_move_iterator(result.shown.begin()),
+             std::make_move_iterator(result.shown.end()), found.begin(), found.end(),
+             std::back_inserter(all),
+             [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  if (all.size() > kShownFindings) {
+    result.not_shown += all.size() - kShownFindings;
+    all.resize(kShownFindings);
+  }
+  result.shown = std::move(all);
+  StockFigures& figures = result.summary.stock.emplace();
+  figures.removed_volume = stock.removed_volume;
+  figures.air_length = stock.air_length;
+  figures.air_minutes = stock.air_minutes;
+  figures.cell = stock.layout.cell;
+  figures.columns = stock.layout.columns;
+  figures.rows = stock.layout.rows;
+  figures.cell_grown = stock.layout.grown;
+  figures.cell_updates = stock.cell_updates;
+  return stock;
 }
 
 // The findings and the summary of a file as text, as compilers print theirs.
@@ -222,7 +269,12 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
-    FileResult result = read_back(name, err, [](const ReadLine&, const ModalState&) {});
+    StockRecorder recorder;
+    FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
+                                                 const std::vector<Diagnostic>&) {
+      if (options->stock) recorder.observe(line, state);
+    });
+    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
     status = std::max(status, result.status());
     if (options->json) {
       out << between << "\n  ";
@@ -283,10 +335,20 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   keep_running_past_size_limit();
   ToolpathStrokes picture;
-  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
-    picture.observe(line, state);
+  StockRecorder recorder;
+  FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
+                                               const std::vector<Diagnostic>& found) {
+    picture.observe(line, state, found);
+    if (options->stock) recorder.observe(line, state);
   });
   if (!result.readable) return kStatusUnreadable;
+  // The part as cut, and the simulation's findings marked on it.
+  StockResult stock;
+  StockView stock_view;
+  if (options->stock) {
+    stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
+    stock_view.map = &stock.map;
+  }
 
   PictureTitle title;
   title.file_name = name;
@@ -307,7 +369,8 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   picture.finish();
   std::ostringstream svg;
-  std::string grid_note = write_svg(svg, picture, result.summary, title);
+  std::string grid_note = write_svg(svg, picture, result.summary, title,
+                                    options->stock ? &stock_view : nullptr);
   if (std::optional<std::string> failure = replace_file(output, svg.view())) {
     err << "wux view: cannot write " << output << ": " << *failure << "\n";
     return kStatusUnreadable;
@@ -321,6 +384,11 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << " found (wux check " << name << " lists them)";
   }
   if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
+  if (!stock_view.marks.empty()) {
+    out << "; " << stock_view.marks.size()
+        << (stock_view.marks.size() == 1 ? " finding" : " findings")
+        << " of the stock marked (wux check " << name << " lists them)";
+  }
   if (!grid_note.empty()) out << "; " << grid_note;
   out << "\n";
   if (!report_reached(out, err, "view")) return kStatusUnreadable;

@@ -27,9 +27,10 @@ std::optional<double> positive_number(const char* text) {
 
 const char* usage_line(ReadbackCommand command) {
   return command == ReadbackCommand::check
-             ? "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] "
-               "FILE..."
-             : "usage: wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]";
+             ? "usage: wux check [--controller linuxcnc|grbl] [--format=text|json] [--tool D] "
+               "[--rapid RATE] [--no-stock] [--cell SIZE] FILE..."
+             : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--tool D] "
+               "[--rapid RATE] [--no-stock] [--cell SIZE]";
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -43,11 +44,16 @@ void write_help(std::ostream& out, ReadbackCommand command) {
     out << "Draws the tool path of FILE as one SVG picture and prints its name.\n\n"
            "  -o OUT.svg     the picture's name (else FILE with .SVG for its extension)\n";
   }
-  out << "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
+  out << "  --controller linuxcnc|grbl\n"
+         "                 whose rules the file is read by (linuxcnc: starts in inch,\n"
+         "                 needs a program end; grbl: starts in millimetres)\n"
+         "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
          "                 comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)\n"
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
          "                 1524 mm/min)\n"
          "  --no-stock     leave out the simulation of the stock\n"
+         "  --cell SIZE    the side of the stock's square cells (else a 40th of the\n"
+         "                 tool, larger where the stock would not fit in memory)\n"
          "  --help         show this help and exit\n";
 }
 
@@ -69,16 +75,22 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       reading_options = false;
     } else if (arg == "--help") {
       options.help = true;
-    } else if (arg == "--tool" || arg == "--rapid") {
+    } else if (arg == "--tool" || arg == "--rapid" || arg == "--cell") {
       const char* text = value();
       std::optional<double> number = text ? positive_number(text) : std::nullopt;
       if (!number) {
         return wrong(std::string(arg) +
-                     (arg == "--tool" ? " needs a number above 0"
-                                      : " needs a rate above 0 (units per minute)") +
+                     (arg == "--tool"   ? " needs a number above 0"
+                      : arg == "--cell" ? " needs a size above 0"
+                                        : " needs a rate above 0 (units per minute)") +
                      ", in plain decimals (0.125)");
       }
-      (arg == "--tool" ? options.tool : options.rapid) = number;
+      (arg == "--tool" ? options.tool : arg == "--cell" ? options.cell : options.rapid) = number;
+    } else if (arg == "--controller" || arg.starts_with("--controller=")) {
+      const char* given = arg == "--controller" ? value() : argv[i] + arg.find('=') + 1;
+      const ControllerProfile* profile = given ? profile_named(given) : nullptr;
+      if (!profile) return wrong("--controller is linuxcnc or grbl");
+      options.controller = profile;
     } else if (arg == "--no-stock") {
       options.stock = false;
     } else if (command == ReadbackCommand::check &&

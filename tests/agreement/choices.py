@@ -18,5 +18,5 @@ CHOICES = {
         "which only the tool table decides",
 }
 
-# Today: 467 of 808 files, 57.8%.
-FLOOR = 93.0
+# Today: 758 of 808 files, 93.8%.
+FLOOR = 93.5

@@ -77,6 +77,8 @@ TEST(CannedCycles, WordsACycleCannotGoWithout) {
        {"2:cycle-without-peck", "3:cycle-without-peck"}},
       {"G00 X0 Y0 Z1\nG83 X1 R.1 Z-1 Q.0000001\n", {"2:loop-bound"}},
       {"G00 X0 Y0 Z1\nG81 X1 R.1 Z-1 L0\nG80 X1\n", {"2:number-out-of-range", "3:axes-without-motion"}},
+      {"F1\nG00 X0 Y0 Z1\nG84 X1 R.1 Z-1\nG86 X1 R.1 Z-1\nM3\nG86 X1 R.1 Z-1\n",
+       {"3:cycle-without-spindle", "4:cycle-without-spindle"}},
       {"G00 X0 Y0 Z1\nG81 X1 R.1 Z-1\nF1\nG81 X1 R.1 Z-1\nF0\nX2\n",
        {"2:zero-feed", "6:zero-feed"}},
   };

@@ -80,6 +80,10 @@ TEST(ProgramLanguage, WhatSmallProgramsDo) {
        "#<a>=1\no<side> sub\n#<a>=9\nG01 F1 X#<a>\no<side> return\nX99\no<side> endsub\n"
        "o<side> call\nG01 F1 X#<a>\n",
        {"9", "1"}, {}},
+      {"a value handed back by return or endsub",
+       "o1 sub\nG01 F1 X1\no1 return [2]\no1 endsub\no2 sub\no2 endsub [#1*2]\no1 call\n"
+       "o2 call [3]\nG01 X3\no1 return [1/0]\n",
+       {"1", "3"}, {"10:divide-by-zero"}},
       {"if, elseif, else",
        "#1=2\no1 if [#1 EQ 1]\nG01 F1 X1\no1 elseif [#1 EQ 2]\nG01 F1 X2\no1 else\nG01 F1 X3\no1 endif\n",
        {"2"}, {}},

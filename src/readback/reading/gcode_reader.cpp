@@ -347,6 +347,11 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
   };
   if (flow_.reads_condition(label, keyword)) {
     if (!bracket(condition)) return;
+  } else if ((keyword == return_ || keyword == endsub) && at < text.size() &&
+             text.find('[', at) != std::string_view::npos) {
+    // A value handed back by the subroutine: worked out, and not kept.
+    double handed_back = 0;
+    if (!bracket(handed_back)) return;
   } else if (keyword == elseif) {
     // The branch taken already: the condition is not worked out, only passed over.
     std::size_t close = text.rfind(']');
@@ -910,6 +915,10 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
       return refuse(Rule::cycle_without_pause, code + " needs P, the pause at the bottom");
     if (next.cycle_p < 0) return refuse(Rule::negative_pause, "negative pause in " + code);
     q.pause = next.cycle_p;
+  }
+  if ((next.cycle == 84 || next.cycle == 86) && !next.spindle_on) {
+    return refuse(Rule::cycle_without_spindle,
+                  code + " needs the spindle turning (M3 or M4 first)");
   }
   double pecks = 1;
   if (next.cycle == 83) {

@@ -83,6 +83,8 @@ constexpr std::array kRules = {
     RuleRow{cycle_without_pause, "cycle-without-pause", E, "a dwelling canned cycle with no P"},
     RuleRow{cycle_without_peck, "cycle-without-peck", E,
             "a pecking canned cycle with no Q, or Q not above zero"},
+    RuleRow{cycle_without_spindle, "cycle-without-spindle", E,
+            "a tapping or boring cycle (G84, G86) while the spindle is stopped"},
     RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
             "an arc whose end point does not lie on the circle of its start"},
     RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose radius is zero or below the controller's smallest"},

@@ -64,6 +64,7 @@ enum class Rule : std::uint8_t {
   cycle_without_r,
   cycle_without_pause,
   cycle_without_peck,
+  cycle_without_spindle,
   // The moves and the whole file.
   arc_end_off_circle,
   arc_radius_zero,

@@ -19,4 +19,4 @@ CHOICES = {
 }
 
 # Today: 758 of 808 files, 93.8%.
-FLOOR = 93.5
+FLOOR = 95.5

@@ -72,10 +72,14 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        {":3: error: an arc's P-1, its number of turns, must be a whole number of 1 or more "
         "[arc-turns-not-whole]"}, 1},
       {"N-5", "linuxcnc", job("N-5 G01 X1\n"),
-       {":3: error: line number N-5 is not a whole number of 0 or more [line-number-not-whole]"},
+       {":3: error: line number N-5 is below zero [negative-line-number]"},
        1},
-      {"G02 with no axis word", "linuxcnc", job("G02 I1 J0\n"),
+      // With its centre offsets alone an arc is a full circle back to where it starts; with
+      // nothing it has no end.
+      {"G02 with centre offsets and no axis word", "linuxcnc", job("G02 I1 J0\n"), {}, 0},
+      {"G02 with no axis word nor offset", "linuxcnc", job("G02\n"),
        {":3: error: G02 with no axis word: an arc needs its end point [arc-without-end]"}, 1},
+      {"N1.5", "linuxcnc", job("N1.5 G01 X1\n"), {}, 0},
       {"a code it does not know", "linuxcnc", job("G5.2 X1\n"),
        {":3: error: G5.2 is not a code this controller knows (linuxcnc profile) "
         "[unknown-g-code]"}, 1},

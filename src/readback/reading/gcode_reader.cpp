@@ -570,9 +570,9 @@ bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) 
         if (w != 0)
           return refuse(Rule::line_number_not_first,
                         "line number " + word.text + " must begin the line");
-        if (word.value < 0 || !whole(word.value))
-          return refuse(Rule::line_number_not_whole,
-                        "line number " + word.text + " is not a whole number of 0 or more");
+        // The controller takes a line number with decimals (N1.5), but none below zero.
+        if (word.value < 0)
+          return refuse(Rule::negative_line_number, "line number " + word.text + " is below zero");
       }
       slot = &word;
     }
@@ -639,7 +639,10 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   const GCode* motion = sorted.g(GGroup::motion);
   bool arc_code = motion && (motion->action == GAction::clockwise ||
                              motion->action == GAction::counter_clockwise);
-  if (arc_code && !sorted.axes()) {
+  // With no axis word an arc given by its centre offsets is a full circle back to where it starts;
+  // with nothing else it has no end at all.
+  bool offsets = given('I') || given('J') || given('K');
+  if (arc_code && !sorted.axes() && (!offsets || given('R'))) {
     return refuse(Rule::arc_without_end,
                   sorted.g_words[static_cast<int>(GGroup::motion)]->text +
                       " with no axis word: an arc needs its end point");
@@ -689,7 +692,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   Position to = move.to;
   char first_axis = plane == Plane::xy ? 'X' : plane == Plane::zx ? 'Z' : 'Y';
   char second_axis = plane == Plane::xy ? 'Y' : plane == Plane::zx ? 'X' : 'Z';
-  if (!given(first_axis) && !given(second_axis)) {
+  if (!given(first_axis) && !given(second_axis) && sorted.axes()) {
     return refuse(Rule::arc_without_end, std::string("arc with no end point in ") + first_axis +
                                              " or " + second_axis);
   }
@@ -765,7 +768,12 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   bool home = sorted.has(GAction::home) || sorted.has(GAction::home_second);
   bool origin = sorted.has(GAction::set_origin);
   bool centre_words = given('I') || given('J') || given('K') || given('R');
-  if (centre_words && (!arc || !axes || home || origin)) {
+  // G02 or G03 with centre offsets and no axis word: a full circle from where the tool stands.
+  const GCode* arc_code = sorted.g(GGroup::motion);
+  bool full_circle = arc && !axes && !home && !origin && !given('R') && centre_words && arc_code &&
+                     (arc_code->action == GAction::clockwise ||
+                      arc_code->action == GAction::counter_clockwise);
+  if (centre_words && (!arc || (!axes && !full_circle) || home || origin)) {
     return refuse(Rule::centre_without_arc,
                   "I, J, K and R are read only with the end point of an arc (G02, G03)");
   }
@@ -829,7 +837,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     if (axes) line_.move = move;
     line_.second_move = on;
     next.position = on.to;
-  } else if (axes) {
+  } else if (axes || full_circle) {
     if (!next.motion) {
       return refuse(Rule::axes_without_motion,
                     "X, Y or Z with no motion code in effect (G00 or G01 first)");

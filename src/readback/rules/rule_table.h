@@ -47,7 +47,7 @@ enum class Rule : std::uint8_t {
   inverse_time_without_feed,
   word_not_used,
   arc_turns_not_whole,
-  line_number_not_whole,
+  negative_line_number,
   // The language's parameters, expressions, O-word control and canned cycles.
   unreadable_expression,
   divide_by_zero,

@@ -214,7 +214,8 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   const Case cases[] = {
       {{"check"},
        2,
-       "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] FILE..."},
+       "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
+       "[--tool D] [--rapid RATE] [--no-stock] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
       {{"check", (dir / "NONE.NC").string()}, 2, "NONE.NC: cannot read: No such file or directory"},

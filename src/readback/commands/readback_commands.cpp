@@ -23,6 +23,8 @@
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
+#include "readback/reading/grbl_reader.h"
+#include "readback/summary/grbl_planner.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
 #include "readback/summary/toolpath_summary.h"
@@ -77,18 +79,12 @@ struct FileResult {
   }
 };
 
-// Reads the file through the checks and the summary, keeping the first findings, and hands every
-// line read to observe as well. A file that cannot be read is said so on err.
-template <typename Observer>
-FileResult read_back(const std::string& name, std::ostream& err, Observer&& observe) {
+// Reads a file's lines with reader through the checks and the summary, keeping the first
+// findings, and hands every line read to observe as well.
+template <typename Reader, typename Observer>
+FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
+                      std::ostream& err, Observer&& observe) {
   FileResult result;
-  std::ifstream in;
-  result.reason = open_regular(name, in);
-  if (!result.reason.empty()) {
-    err << name << ": " << result.reason << "\n";
-    return result;
-  }
-  GcodeReader reader(in);
   GcodeChecks checks;
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
@@ -121,6 +117,65 @@ FileResult read_back(const std::string& name, std::ostream& err, Observer&& obse
   keep();
   result.readable = true;
   return result;
+}
+
+// The controller a file is read as, and for GRBL the settings its planner times it with.
+struct Reading {
+  Controller controller = Controller::linuxcnc;
+  GrblSettings settings;
+  std::string settings_source = "GRBL's default settings";
+};
+
+// Reads the file as the controller does. A file that cannot be read is said so on err.
+template <typename Observer>
+FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
+                     Observer&& observe) {
+  FileResult result;
+  std::ifstream in;
+  result.reason = open_regular(name, in);
+  if (!result.reason.empty()) {
+    err << name << ": " << result.reason << "\n";
+    return result;
+  }
+  if (reading.controller == Controller::grbl) {
+    GrblReader reader(in);
+    GrblTime time(reading.settings);
+    result = read_lines(reader, in, name, err, [&](const ReadLine& line, const ModalState& state) {
+      time.observe(line, state);
+      observe(line, state);
+    });
+    if (result.readable) {
+      result.summary.planner_seconds = time.seconds();
+      result.summary.planner_settings = reading.settings_source;
+    }
+    return result;
+  }
+  GcodeReader reader(in);
+  return read_lines(reader, in, name, err, observe);
+}
+
+// The reading the options ask for; a --machine file that cannot be read or holds a line that is
+// not a setting is said so on err, and gives none.
+std::optional<Reading> controller_reading(const ReadbackOptions& options, std::ostream& err,
+                                          const char* command) {
+  Reading reading;
+  reading.controller = options.controller;
+  if (options.machine.empty()) return reading;
+  std::ifstream in;
+  std::string reason = open_regular(options.machine, in);
+  if (reason.empty()) {
+    auto read = read_grbl_settings(in);
+    if (const auto* fault = std::get_if<SettingsFault>(&read)) {
+      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
+          << ": " << fault->text << "\n";
+      return std::nullopt;
+    }
+    reading.settings = std::get<GrblSettings>(read);
+    reading.settings_source = "the settings of " + options.machine;
+    return reading;
+  }
+  err << "wux " << command << ": --machine " << options.machine << ": " << reason << "\n";
+  return std::nullopt;
 }
 
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
@@ -216,13 +271,15 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     write_help(out, ReadbackCommand::check);
     return kStatusTaken;
   }
+  std::optional<Reading> reading = controller_reading(*options, err, "check");
+  if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
   if (options->json) out << "{\"files\": [";
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
-    FileResult result = read_back(name, err, [](const ReadLine&, const ModalState&) {});
+    FileResult result = read_back(name, *reading, err, [](const ReadLine&, const ModalState&) {});
     status = std::max(status, result.status());
     if (options->json) {
       out << between << "\n  ";
@@ -281,9 +338,11 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: cannot write " << output << ": " << *refusal << "\n";
     return kStatusUnreadable;
   }
+  std::optional<Reading> reading = controller_reading(*options, err, "view");
+  if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   ToolpathStrokes picture;
-  FileResult result = read_back(name, err, [&](const ReadLine& line, const ModalState& state) {
+  FileResult result = read_back(name, *reading, err, [&](const ReadLine& line, const ModalState& state) {
     picture.observe(line, state);
   });
   if (!result.readable) return kStatusUnreadable;

@@ -27,9 +27,10 @@ std::optional<double> positive_number(const char* text) {
 
 const char* usage_line(ReadbackCommand command) {
   return command == ReadbackCommand::check
-             ? "usage: wux check [--format=text|json] [--tool D] [--rapid RATE] [--no-stock] "
-               "FILE..."
-             : "usage: wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]";
+             ? "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] "
+               "[--machine FILE] [--tool D] [--rapid RATE] [--no-stock] FILE..."
+             : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
+               "[--tool D] [--rapid RATE] [--no-stock]";
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -43,7 +44,11 @@ void write_help(std::ostream& out, ReadbackCommand command) {
     out << "Draws the tool path of FILE as one SVG picture and prints its name.\n\n"
            "  -o OUT.svg     the picture's name (else FILE with .SVG for its extension)\n";
   }
-  out << "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
+  out << "  --controller linuxcnc|grbl\n"
+         "                 read the file as that controller does (linuxcnc by default)\n"
+         "  --machine FILE a GRBL `$$` dump: the settings its planner times the file\n"
+         "                 with (grbl; else GRBL's defaults)\n"
+         "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
          "                 comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)\n"
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
          "                 1524 mm/min)\n"
@@ -79,6 +84,15 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
                      ", in plain decimals (0.125)");
       }
       (arg == "--tool" ? options.tool : options.rapid) = number;
+    } else if (arg == "--controller" || arg.starts_with("--controller=")) {
+      const char* given = arg == "--controller" ? value() : argv[i] + arg.find('=') + 1;
+      std::string_view name = given ? given : "";
+      if (name != "linuxcnc" && name != "grbl") return wrong("--controller is linuxcnc or grbl");
+      options.controller = name == "grbl" ? Controller::grbl : Controller::linuxcnc;
+    } else if (arg == "--machine") {
+      const char* machine = value();
+      if (!machine || !*machine) return wrong("--machine needs the name of a GRBL settings file");
+      options.machine = machine;
     } else if (arg == "--no-stock") {
       options.stock = false;
     } else if (command == ReadbackCommand::check &&
@@ -96,6 +110,8 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
     }
   }
   if (options.help) return options;
+  if (!options.machine.empty() && options.controller != Controller::grbl)
+    return wrong("--machine is read only with --controller grbl");
   if (command == ReadbackCommand::check ? options.files.empty() : options.files.size() != 1) {
     err << usage_line(command) << "\n";
     return std::nullopt;

@@ -13,7 +13,9 @@ constexpr Severity W = Severity::warning;
 constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
             "a NUL byte: the file is not G-code text; reading stops at it"},
-    RuleRow{line_too_long, "line-too-long", E, "a line longer than 255 characters"},
+    RuleRow{line_too_long, "line-too-long", E,
+            "a line longer than the controller reads: 255 characters (grbl profile: 79 once "
+            "blanks and comments are dropped)"},
     RuleRow{comment_not_closed, "comment-not-closed", E, "a comment with no closing parenthesis"},
     RuleRow{exponent_number, "exponent-number", E, "a number in exponent form (1E3)"},
     RuleRow{unknown_word, "unknown-word", E, "a word whose letter a three-axis mill does not know"},
@@ -46,6 +48,13 @@ constexpr std::array kRules = {
     RuleRow{radius_too_small, "radius-too-small", E,
             "an arc radius R shorter than half the way to its end"},
     RuleRow{arc_without_centre, "arc-without-centre", E, "an arc with neither I, J nor R"},
+    RuleRow{feed_not_set, "feed-not-set", E,
+            "a cutting move with no feed rate set, or at F0 (grbl profile)"},
+    RuleRow{unused_word, "unused-word", E,
+            "a word that no code of its line uses, such as P on G01 (grbl profile)"},
+    RuleRow{code_misused, "code-misused", E,
+            "a code where the controller refuses it: G53 on an arc, a fraction on a whole "
+            "code, two codes that both take the axes (grbl profile)"},
     RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
             "an arc whose end point does not lie on the circle of its start"},
     RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose centre is its start point"},
@@ -56,6 +65,9 @@ constexpr std::array kRules = {
     RuleRow{cut_before_feed, "cut-before-feed", W, "a cutting move before any feed rate"},
     RuleRow{lines_after_end, "lines-after-end", W, "lines after the program end, never run"},
     RuleRow{no_program_end, "no-program-end", W, "a file with no program end (M30 or M2)"},
+    RuleRow{no_units_word, "no-units-word", W,
+            "a move before any G20 or G21, read in the controller's start-up units (grbl "
+            "profile: millimetres)"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

@@ -41,6 +41,9 @@ enum class Rule : std::uint8_t {
   r_arc_closed,
   radius_too_small,
   arc_without_centre,
+  feed_not_set,
+  unused_word,
+  code_misused,
   // The moves and the whole file.
   arc_end_off_circle,
   arc_radius_zero,
@@ -49,6 +52,7 @@ enum class Rule : std::uint8_t {
   cut_before_feed,
   lines_after_end,
   no_program_end,
+  no_units_word,
   empty_file,
   // What the cut leaves, from the stock simulation.
   material_left_standing,

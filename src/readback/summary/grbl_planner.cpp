@@ -177,4 +177,28 @@ void GrblPlanner::run_first() {
   buffer_.pop_front();
 }
 
+void GrblTime::observe(const ReadLine& line, const ModalState& state) {
+  if (line.move) {
+    const Move& move = *line.move;
+    double to_mm = state.millimetres ? 1 : 25.4;
+    auto mm = [&](double value) { return std::isnan(value) ? 0 : value * to_mm; };
+    planner_.start_at({mm(move.from.x), mm(move.from.y), mm(move.from.z)});
+    std::array<double, 3> target{mm(move.to.x), mm(move.to.y), mm(move.to.z)};
+    switch (move.motion) {
+      case Motion::rapid:
+        planner_.line(target, 0, true);
+        break;
+      case Motion::line:
+        planner_.line(target, move.feed * to_mm, false);
+        break;
+      case Motion::clockwise:
+      case Motion::counter_clockwise:
+        planner_.arc(target, mm(move.centre_x), mm(move.centre_y),
+                     move.motion == Motion::clockwise, move.feed * to_mm);
+        break;
+    }
+  }
+  if (line.waits) planner_.stop(line.dwell_seconds);
+}
+
 }  // namespace wux::readback

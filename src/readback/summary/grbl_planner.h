@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "readback/reading/gcode_reader.h"
 #include "readback/summary/grbl_settings.h"
 
 namespace wux::readback {
@@ -56,6 +57,18 @@ class GrblPlanner {
   std::deque<Block> buffer_;
   double minutes_ = 0;
   double dwell_seconds_ = 0;
+};
+
+// The planner fed with the lines of a file as GRBL reads it: its moves in mm, whatever units the
+// file is in, axes not yet known taken at 0, where the machine starts.
+class GrblTime {
+ public:
+  explicit GrblTime(const GrblSettings& settings) : planner_(settings) {}
+  void observe(const ReadLine& line, const ModalState& state);
+  double seconds() { return planner_.seconds(); }
+
+ private:
+  GrblPlanner planner_;
 };
 
 }  // namespace wux::readback

@@ -2,6 +2,11 @@
 // number and meaning, what GRBL takes that the other profile does not, and the planner's time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sstream>
+
 #include "readback/readback_files.h"
 
 namespace wux_test {
@@ -269,6 +274,47 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
     EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
     EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
   }
+}
+
+// Every file WUX writes in its tests, and the example job, read by both profiles. As GRBL reads
+// them, in millimetres, they are refused where the other profile refuses them, but for a circle
+// of radius 0 that GRBL runs as nothing. With the G20 they need, the circular pockets whose
+// entry stops short of their first circle are refused there with error 33 as well.
+TEST(GrblProfile, EveryFileWuxWritesUnderBothProfiles) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> radius_zero_taken = {"circle_end_equals_tool.TXT",
+                                                   "circle_radial_zero_one_circle.TXT"};
+  const std::set<std::string> refused_in_inch = {"circle_end_below_tool.TXT",
+                                                 "circle_end_equals_tool.TXT",
+                                                 "circle_one_layer.TXT", "circle_worked.TXT",
+                                                 "JOB1.TXT"};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(WUX_EXPECTED_DIR))
+    if (entry.path().extension() == ".TXT") files.push_back(entry.path());
+  files.push_back(fs::path(WUX_EXAMPLES_DIR) / "JOB1.TXT");
+  RunDir dir;
+  for (const fs::path& file : files) {
+    std::string name = file.filename().string();
+    SCOPED_TRACE(name);
+    CommandResult linuxcnc = run_in_process({"check", file.string()});
+    CommandResult grbl = run_in_process({"check", "--controller", "grbl", file.string()});
+    int expected = radius_zero_taken.contains(name) ? 0 : linuxcnc.exit_status;
+    EXPECT_EQ(grbl.exit_status, expected) << grbl.out;
+    bool moves = !contains(grbl.out, "  at feed      0 mm\n  at rapid     0 mm\n");
+    EXPECT_EQ(contains(grbl.out, "no units word: GRBL reads this file in millimetres"), moves)
+        << grbl.out;
+
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << "G20\n" << in.rdbuf();
+    dir.write("INCH.TXT", text.str());
+    CommandResult inch =
+        run_in_process({"check", "--controller", "grbl", (dir / "INCH.TXT").string()});
+    const char* off_circle = "error 33: Motion command target is invalid (arc end";
+    bool only_in_inch = contains(inch.out, off_circle) && !contains(grbl.out, off_circle);
+    EXPECT_EQ(only_in_inch, refused_in_inch.contains(name)) << inch.out;
+  }
+  EXPECT_GT(files.size(), 30u);
 }
 
 }  // namespace

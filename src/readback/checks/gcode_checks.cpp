@@ -33,7 +33,7 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
   }
   if (!line.move) return;
   const Move& move = *line.move;
-  if (is_arc(move) && plane_known(move.from)) {
+  if (is_arc(move) && plane_known(move.from) && !arcs_checked_) {
     double r0 = start_radius(move);
     double r1 = end_radius(move);
     if (!arc_radii_accepted(r0, r1, state.millimetres)) {

@@ -12,6 +12,9 @@ namespace wux::readback {
 
 class GcodeChecks {
  public:
+  // arcs_checked: the reader has held each arc to its controller's own rule already (grbl).
+  explicit GcodeChecks(bool arcs_checked = false) : arcs_checked_(arcs_checked) {}
+
   // Adds to found what the line read last shows, the findings of the reading included.
   void observe(const ReadLine& line, const ModalState& state, std::vector<Diagnostic>& found);
 
@@ -19,6 +22,7 @@ class GcodeChecks {
   void finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const;
 
  private:
+  bool arcs_checked_ = false;
   bool feed_warned_ = false;
   bool ended_ = false;
   bool after_end_warned_ = false;

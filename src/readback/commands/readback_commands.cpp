@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/exit_status.h"
@@ -85,7 +86,7 @@ template <typename Reader, typename Observer>
 FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
                       std::ostream& err, Observer&& observe) {
   FileResult result;
-  GcodeChecks checks;
+  GcodeChecks checks(std::is_same_v<Reader, GrblReader>);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
   auto keep = [&]() {

@@ -192,9 +192,11 @@ bool GrblReader::parse(Words& words) {
       if (i >= kept_.size() || is_letter(kept_[i]))
         return refuse(Rule::word_without_number, kGrblBadNumber,
                       std::string(1, letter) + " has no number");
+      std::size_t end = i + 1;
+      while (end < kept_.size() && !is_letter(kept_[end])) ++end;
       return refuse(Rule::unreadable_number, kGrblBadNumber,
                     "cannot read the number after " + std::string(1, letter) + ": \"" +
-                        kept_.substr(i, 12) + "\"");
+                        kept_.substr(i, end - i) + "\"");
     }
     std::string text = letter + kept_.substr(i, length);
     i += length;

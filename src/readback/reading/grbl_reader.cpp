@@ -239,7 +239,8 @@ bool GrblReader::parse(Words& words) {
       continue;
     }
     if (kGrblValueLetters.find(letter) == std::string_view::npos) {
-      if (letter == 'E' && i > length + 1 && is_digit(kept_[i - length - 2]))
+      if (letter == 'E' && i > length + 1 &&
+          (is_digit(kept_[i - length - 2]) || kept_[i - length - 2] == '.'))
         return refuse(Rule::exponent_number, kGrblUnsupported,
                       "a number in exponent form cannot be read (" + text + ")");
       return refuse(Rule::unknown_word, kGrblUnsupported, "unknown word \"" + text + "\"");

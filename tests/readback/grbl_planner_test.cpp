@@ -108,6 +108,7 @@ TEST(GrblPlanner, BadDumpLinesAreNamed) {
       {"$150=3\n", "1: $150 is not a setting of GRBL 1.1"},
       {"$110=5e2\n", "1: $110 needs a plain decimal number, not \"5e2\""},
       {"\n$120=0\n", "2: $120=0 cannot be planned with: it must be above 0"},
+      {"$100=100000000\n", "1: $100=100000000 is beyond any machine's setting"},
   };
   for (const auto& [text, fault] : cases) {
     std::istringstream dump(text);

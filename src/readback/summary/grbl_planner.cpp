@@ -17,6 +17,9 @@ constexpr double kSameAngle = 5e-7;
 // The slowest rate a block is planned at, mm/min.
 constexpr double kSlowestRate = 1;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+// An arc is cut into at most this many chords here, so that an arc of a kilometre in microns
+// cannot hold up the check; GRBL itself cuts on, and arcs that large time a little short.
+constexpr double kMostChords = 100000;
 
 // The largest value along direction unit that no axis's own limit exceeds.
 double axis_limit(const std::array<double, 3>& limits, const std::array<double, 3>& unit) {
@@ -129,6 +132,7 @@ void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, doub
   double tolerance = settings_.arc_tolerance;
   double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
   double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
+  segments = std::min(segments, kMostChords);
   if (segments > 1) {
     double start_angle = std::atan2(ry, rx);
     auto count = static_cast<long long>(segments);

@@ -25,6 +25,9 @@ bool grbl_has_setting(int number) {
   return std::find(std::begin(kNumbers), std::end(kNumbers), number) != std::end(kNumbers);
 }
 
+// No machine's setting reaches this far: 10 million steps per mm, mm/min or mm/s².
+constexpr double kLargestSetting = 1e7;
+
 }  // namespace
 
 std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
@@ -52,6 +55,9 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
       return fault("$" + std::string(name) + " needs a plain decimal number, not \"" +
                    std::string(text) + "\"");
     double value = std::strtod(std::string(text).c_str(), nullptr);
+    if (value > kLargestSetting)
+      return fault("$" + std::string(name) + "=" + std::string(text) +
+                   " is beyond any machine's setting");
     auto positive = [&](double& field) -> bool {
       if (!(value > 0)) return false;
       field = value;

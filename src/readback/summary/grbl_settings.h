@@ -27,7 +27,8 @@ struct SettingsFault {
 // Reads a `$$` dump: lines "$110=500.000" (a trailing "(...)" note allowed), blank lines and
 // "ok". The settings it names replace the defaults; those it does not name keep them. Other
 // settings GRBL has are read and left aside; a number GRBL has no setting for, a value that is
-// not a plain decimal, or one the planner cannot take (a rate of 0) is a fault.
+// not a plain decimal, or one the planner cannot take (a rate of 0, or beyond 10 million) is a
+// fault.
 std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in);
 
 }  // namespace wux::readback

@@ -48,6 +48,11 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        "G02 X2 Y1 I0 J1\r\nG03 X1 Y2 R1\r\nM5\r\nM30\r\n",
        {},
        0},
+      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe",
+       "G21\nG54 G17 G61 G94\nG92 X0 Y0\nG43.1 Z1\nM8\nG01 X1 F100\nG38.2 Z0.5 F10\nM9\n"
+       "G28\nG49\nM30\n",
+       {},
+       0},
       {"no G20 or G21: millimetres, said once",
        "G01 X1 F100\nG01 X2\nM30\n",
        {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"},

@@ -299,8 +299,8 @@ bool GrblReader::check_and_act(const Words& w) {
     return refuse(Rule::code_misused, kGrblG53Mode, "G53 with a motion mode other than G0 or G1");
 
   bool axis_words = w.has('X') || w.has('Y') || w.has('Z');
-  bool motion_command =
-      !(w.axis_code && w.axis_code->group == GrblGroup::non_modal) && (w.code(GrblGroup::motion) || axis_words);
+  bool axes_taken = w.axis_code && w.axis_code->uses_axes;  // by G10, G28, G30, G92, G43.1
+  bool motion_command = !axes_taken && (w.code(GrblGroup::motion) || axis_words);
   auto [axis_0, axis_1] = plane_axes(plane);
   const char axis_letter[3] = {'X', 'Y', 'Z'};
   const char offset_letter[3] = {'I', 'J', 'K'};
@@ -430,7 +430,9 @@ bool GrblReader::check_and_act(const Words& w) {
     line_.dwell_seconds = w.get('P');
     line_.waits = true;
   }
-  if (w.axis_code && w.axis_code->group == GrblGroup::non_modal) {
+  if (axes_taken && w.axis_code->group == GrblGroup::tool_length) {
+    // G43.1: the tool's length changes, and no axis moves.
+  } else if (axes_taken) {
     if (non_modal_code == 9200) {
       // The named axes now stand at the given values; nothing moves.
       for (int axis = 0; axis < 3; ++axis)

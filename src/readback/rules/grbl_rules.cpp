@@ -27,7 +27,7 @@ constexpr std::array kCodes = {
     run('G', 9000, distance), run('G', 9100, distance), run('G', 9110, arc_distance),
     run('G', 9300, feed_mode), run('G', 9400, feed_mode),
     run('G', 2000, units), run('G', 2100, units),
-    run('G', 4000, cutter), run('G', 4310, tool_length), run('G', 4900, tool_length),
+    run('G', 4000, cutter), run('G', 4310, tool_length, true), run('G', 4900, tool_length),
     run('G', 5400, coordinates), run('G', 5500, coordinates), run('G', 5600, coordinates),
     run('G', 5700, coordinates), run('G', 5800, coordinates), run('G', 5900, coordinates),
     run('G', 6100, control),

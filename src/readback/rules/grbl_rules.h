@@ -34,7 +34,7 @@ struct GrblCode {
   char letter;       // 'G' or 'M'
   int hundredths;    // the code in hundredths: G38.2 is 3820, M30 is 3000
   GrblGroup group;   // its modal group
-  bool uses_axes;    // it takes the line's X, Y, Z for itself (G10, G28, G30, G92)
+  bool uses_axes;    // it takes the line's X, Y, Z for itself (G10, G28, G30, G92, G43.1)
   int refusal;       // 0 when GRBL runs it, else the error it answers with
   const char* note;  // what a refused code stands for ("canned cycle"), else ""
 };

@@ -203,12 +203,14 @@ bool GrblReader::parse(Words& words) {
     if (!(std::fabs(value) < kLargestNumber))
       return refuse(Rule::number_out_of_range, kGrblBadNumber, "number out of range: " + text);
     if (letter == 'G' || letter == 'M') {
-      double hundredths = std::round(value * 100);
-      const GrblCode* code = value >= 0 ? grbl_code(letter, static_cast<int>(hundredths)) : nullptr;
+      // No code GRBL has is negative or reaches 1000.
+      bool in_range = value >= 0 && value < 1000;
+      const GrblCode* code =
+          in_range ? grbl_code(letter, static_cast<int>(std::round(value * 100))) : nullptr;
       Rule unknown = letter == 'G' ? Rule::unknown_g_code : Rule::unknown_m_code;
       if (!code) {
         const GrblCode* whole =
-            value >= 0 ? grbl_code(letter, static_cast<int>(std::trunc(value)) * 100) : nullptr;
+            in_range ? grbl_code(letter, static_cast<int>(std::trunc(value)) * 100) : nullptr;
         if (whole && whole->refusal == 0)
           return refuse(Rule::code_misused, kGrblNotInteger, text + " must be a whole number");
         return refuse(unknown, kGrblUnsupported,

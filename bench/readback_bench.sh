@@ -6,16 +6,13 @@
 #   bash bench/readback_bench.sh build-release/wux
 set -euo pipefail
 wux=$(realpath "${1:-build-release/wux}")
+bench=$(dirname "$(realpath "$0")")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-# Tool .25, vertical feed 10, vertical increment .001, horizontal feed 5, step-over .005, home
-# (0, 0), end move 0: a 9 by 9 pocket 0.3 deep has 1750 rows in each of 300 layers.
-printf ' .25          10            .001          5             .005          0             0             0 \r\n' >WUXPARAM.PAR
-echo "writing the pocket with wux (this takes a while) ..."
 start=$(date +%s.%N)
-printf 'POCKET\n7\n0,0\n9,9\n0\n.3\n0\n' | "$wux" >/dev/null
+source "$bench/million_line_pocket.sh"
 written=$(date +%s.%N)
 lines=$(wc -l <POCKET.TXT)
 bytes=$(stat -c %s POCKET.TXT)

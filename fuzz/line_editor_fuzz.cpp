@@ -39,8 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > 4096) return 0;
   const std::string prompt(data[0] % 100, 'P');
   wux_test::VtScreen vt;
-  wux::Screen screen([&vt](std::string_view bytes) { vt.feed(bytes); }, true);
-  screen.set_raw(true);
+  // Raw mode keeps the terminal's output processing: a line feed reaches the display as CR LF.
+  wux::Screen screen(
+      [&vt](std::string_view bytes) {
+        for (char c : bytes) vt.feed(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
+      },
+      true);
   screen.write_chars(prompt);
   ScriptedBytes bytes(data + 1, size - 1);
   wux::KeyDecoder keys(bytes);

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reader.line().number >= 1 && reader.line().number <= lines, "a line read lies in the file");
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
-    strokes.observe(reader.line(), reader.state());
+    strokes.observe(reader.line(), reader.state(), found);
     check_found();
   }
   const ToolpathSummary& figures = summary.summary();
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes as GRBL reads them, timed by its planner.
   std::istringstream again(content);
   GrblReader grbl(again);
-  GcodeChecks grbl_checks(true);
+  GcodeChecks grbl_checks(grbl_profile());
   GrblTime time{GrblSettings{}};
   while (grbl.next()) {
     check(grbl.line().number >= 1 && grbl.line().number <= lines, "a line read lies in the file");

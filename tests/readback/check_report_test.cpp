@@ -114,11 +114,14 @@ for f in d["files"]:
             "file 'JOB.TXT' 1\n"
             "  6 warning rapid-below-surface 'rapid move (G00) in X or Y below the surface (Z -0.1)'"
             " {'z': -0.1}\n"
+            "  6 warning rapid-through-material 'rapid move (G00) through material: the tool meets"
+            " it at X 0.1 Y -0.07 with its bottom at Z -0.1' {'x': 0.10125, 'y': -0.07375,"
+            " 'z': -0.1}\n"
             "  7 error unreadable-number 'cannot read the number \"\xef\xbf\xbd\" after Y' {}\n"
             "  10 inch {'low': 0, 'high': 3} -0.1 0.25 MILL DIAMETER in the file 25 s"
             " ['JOB \"ONE\"', 'MILL DIAMETER .25']\n"
-            "file 'B\\x01\xef\xbf\xbd.NC' 0\n"
-            "  1 warning no-program-end 'no program end (M30 or M2)' {}\n"
+            "file 'B\\x01\xef\xbf\xbd.NC' 1\n"
+            "  1 error no-program-end 'no program end (M2, M30 or a closing %)' {}\n"
             "  1 inch {'low': 1, 'high': 1} None 0.125 default 0 s []\n"
             "file 'NONE.NC' 2\n");
 }
@@ -243,7 +246,7 @@ TEST(CheckReport, EveryFeatureNamedIsCounted) {
   dir.write("MANY.NC", file + "(THIS IS FEATURE # 7 )\nM30\n");
   CommandResult r = run_in_process({"check", (dir / "MANY.NC").string()});
   EXPECT_TRUE(contains(r.out, ": 200002 lines, 100000 features named in comments (1, 2, 3, 4, 5, "
-                              "6, 7, 8, 9, 10, ...), inch\n"))
+                              "6, 7, 8, 9, 10, ...), inch (assumed: no G20/G21)\n"))
       << r.out;
 }
 
@@ -267,7 +270,7 @@ TEST(CheckReport, ANulByteStopsTheReadingAtOnce) {
             (std::vector<std::string>{
                 path.string() + ":2: error: binary data (a NUL byte): this is not a G-code text "
                                 "file; reading stops here [binary-data]",
-                path.string() + ":2: warning: no program end (M30 or M2) [no-program-end]"}))
+                path.string() + ":2: error: no program end (M2, M30 or a closing %) [no-program-end]"}))
       << r.out;
 }
 

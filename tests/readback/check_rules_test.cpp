@@ -37,12 +37,18 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        job("G01 X Y1\n"),
        {":3: error: X has no number [word-without-number]"},
        1},
-      {"a word no controller knows",
-       job("G01 A5\n"),
-       {":3: error: unknown word \"A5\" [unknown-word]"},
+      {"a word this controller does not know",
+       job("G01 E5\n"),
+       {":3: error: unknown word \"E5\" (linuxcnc profile) [unknown-word]"},
        1},
-      {"an unknown G code", job("G05 X1\n"), {":3: error: unknown G code G05 [unknown-g-code]"}, 1},
-      {"an unknown M code", job("M99\n"), {":3: error: unknown M code M99 [unknown-m-code]"}, 1},
+      {"an unknown G code",
+       job("G05 X1\n"),
+       {":3: error: G05 is not a code this controller knows (linuxcnc profile) [unknown-g-code]"},
+       1},
+      {"an unknown M code",
+       job("M97\n"),
+       {":3: error: M97 is not a code this controller knows (linuxcnc profile) [unknown-m-code]"},
+       1},
       {"two motion codes",
        job("G00 G01 X1\n"),
        {":3: error: two motion codes on one line: G00 and G01 [two-motion-codes]"},
@@ -59,26 +65,31 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
         ":3: warning: cutting move below the surface (Z -0.05) with the spindle off "
         "[cut-with-spindle-off]"},
        0},
+      // The stock simulation finds where the rapid leaves the hole the plunge made (tool 0.125,
+      // the default): at its edge, the cell first reached.
       {"a rapid across the work",
        job("G01 Z-.05\nG00 X2 Y1\nG00 Z.1\n"),
        {":4: warning: rapid move (G00) in X or Y below the surface (Z -0.05) "
-        "[rapid-below-surface]"},
+        "[rapid-below-surface]",
+        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y -0.03 "
+        "with its bottom at Z -0.05 [rapid-through-material]"},
        0},
-      {"a cut before any feed rate",
+      {"a cut before any feed rate: each such move refused",
        "G00 X0 Y0\nM3\nG01 X1\nG01 X2\nM30\n",
-       {":3: warning: cutting move before any feed rate (F) [cut-before-feed]"},
-       0},
+       {":3: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]",
+        ":4: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]"},
+       1},
       {"no program end",
        "G01 X0 Y0 F10\nM5\n",
-       {":2: warning: no program end (M30 or M2) [no-program-end]"},
-       0},
+       {":2: error: no program end (M2, M30 or a closing %) [no-program-end]"},
+       1},
       {"a blank inside a number is read through",
        job("G01 Y 1.188 0\n"),
        {":3: warning: blank inside a number: \"Y1.188 0\" is read as Y1.1880 [blank-in-number]"},
        0},
       {"lines after the end",
        "G01 X0 Y0 F1\nM30\nG01 X5\n",
-       {":3: warning: lines after the program end (M30 or M2) are not run [lines-after-end]"},
+       {":3: warning: lines after the program end are not run [lines-after-end]"},
        0},
       {"the first error of a line is its only one",
        job("G01 X%1 Y%2\n"),
@@ -108,13 +119,13 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        1},
       {"a line of 100,000 characters",
        job("(" + std::string(99998, 'A') + ")\n"),
-       {":3: error: line too long: 100000 characters (at most 255 are read) [line-too-long]"},
+       {":3: error: line too long: 100000 characters (at most 252 are read) [line-too-long]"},
        1},
       {"binary data stops the reading",
        std::string("G01 X1 F5\nAB\0CD\nG01 X2\n", 23),
        {":2: error: binary data (a NUL byte): this is not a G-code text file; reading stops here "
         "[binary-data]",
-        ":2: warning: no program end (M30 or M2) [no-program-end]"},
+        ":2: error: no program end (M2, M30 or a closing %) [no-program-end]"},
        1},
       {"a stray character",
        job("#1=2\n"),
@@ -184,21 +195,39 @@ TEST(CheckRules, SummaryOfASmallJob) {
   RunDir dir;
   // The first two rapids start where the file has not said: not measured. Plunge of 0.2 at F1
   // (0.2 min), a square of side 1 at F10 (0.4 min), the retract of 0.2 at F10 (0.02 min), and a
-  // rapid of 2 at 60 in/min (0.0333 min): 39 s in all.
+  // rapid of 2 at 60 in/min (0.0333 min): 39 s in all. The tool, 0.125, cuts a square ring 0.1
+  // deep, 1.125 across outside with its corners rounded and 0.875 inside: 0.04966 cubic in; the
+  // retract from the corner cut is 0.1 in air.
   dir.write("SQ.NC",
             "(SQ.NC)\n(12-22-2026)\n(THIS IS FEATURE #  1 )\nG00 Z.1\nG00 X1 Y1\nM3\nG01 Z-.1 F1\n"
             "G01 X2 F10\nY2\nX1\nY1\nG01 Z.1\nM5\n(END OF FEATURE # 1 )\nG00 X1 Y-1\nM30\n");
   CommandResult r = run_in_process({"check", (dir / "SQ.NC").string()});
   std::string p = (dir / "SQ.NC").string();
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, p + ": 16 lines, 1 feature named in comments (1), inch\n"
+  EXPECT_EQ(r.out, p + ": 16 lines, 1 feature named in comments (1), inch (assumed: no G20/G21)\n"
                        "  extents     X 1 to 2  Y -1 to 2  Z -0.1 to 0.1\n"
                        "  deepest cut  Z -0.1\n"
                        "  at feed      4.4 in\n"
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
-                       "  tool         0.125 in (default)\n" +
+                       "  tool         0.125 in (default)\n"
+                       "  removed      0.0497 cubic in (stock on 406 by 406 cells of 0.003125 in)\n"
+                       "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
+                       "nothing)\n" +
                        p + ": 0 errors, 0 warnings\n");
+}
+
+// A full turn whose radius grows evenly from 3 to 3.0028: the extents where the spiral reaches
+// (3.0007 a quarter round, 3.0014 half, 3.0021 three quarters), the length at its mean radius.
+TEST(CheckRules, SummaryOfASpiralArc) {
+  RunDir dir;
+  dir.write("SPIRAL.NC", "G00 X3 Y0 Z.1\nM3\nG01 Z-.1 F10\nG03 X3.0028 Y0 I-3 J0\nM5\nM30\n");
+  CommandResult r = run_in_process({"check", "--no-stock", (dir / "SPIRAL.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "  extents     X -3.0014 to 3.0028  Y -3.0021 to 3.0007  Z -0.1 to 0.1\n"))
+      << r.out;
+  // 2 pi 3.0014 and the plunge of 0.2.
+  EXPECT_TRUE(contains(r.out, "  at feed      19.0584 in\n")) << r.out;
 }
 
 TEST(CheckRules, CommandLineAndUnreadableFiles) {
@@ -215,9 +244,14 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
       {{"check"},
        2,
        "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
-       "[--tool D] [--rapid RATE] [--no-stock] FILE..."},
+       "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
+      {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},
+      {{"check", "--cell", "0", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"check", "--cell", "-0.01", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"check", "--cell", "nan", "GOOD.NC"}, 2, "--cell needs a size above 0"},
+      {{"view", "GOOD.NC", "--cell", "0"}, 2, "--cell needs a size above 0"},
       {{"check", (dir / "NONE.NC").string()}, 2, "NONE.NC: cannot read: No such file or directory"},
       {{"check", (dir / "SUB").string()}, 2, "SUB: cannot read: a directory"},
       {{"check", (dir / "EMPTY.NC").string()},

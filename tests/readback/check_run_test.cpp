@@ -22,7 +22,12 @@ std::string as_written_today(const std::string& name) {
 }
 
 TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
-  // Every expected file passes with status 0 except these, refused at exactly these lines.
+  // Every expected file passes with status 0 and no finding except these, refused or warned at
+  // exactly these lines; the stock simulation's findings stand where the header (or the depth
+  // step) shows their cause.
+  const std::string pin_cause =
+      "the first circle (0.375 across: the tool and one radial increment) leaves it, and a start "
+      "diameter below the tool diameter clears it [material-left-standing]";
   const std::map<std::string, std::vector<std::string>> refused = {
       // A feed of 12 overflows the arc's "#.#" picture.
       {"arc_wide_feed.TXT",
@@ -36,25 +41,78 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
         ":26: error: cannot read the number \"%12.500\" after X [unreadable-number]"}},
       {"depth_twenty_passes.TXT",
        {":89: error: cannot read the number \"%-1.000\" after Z [unreadable-number]"}},
-      // Runs that stop with Overflow on the way to their target: no program end, and the last
-      // values written overflow their pictures or take the exponent form.
-      {"depth_first_overflow.TXT", {":9: warning: no program end (M30 or M2) [no-program-end]"}},
+      // Runs that stop with Overflow on the way to their target: no program end, which the
+      // controller refuses, and the last values written overflow their pictures or take the
+      // exponent form.
+      {"depth_first_overflow.TXT", {":9: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
+      // The Y increment 2E+38, far above the tool: the one row leaves the rest standing.
       {"rect_radial_overflow.TXT",
-       {":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
-        ":18: warning: no program end (M30 or M2) [no-program-end]"}},
+       {":3: warning: material left standing in the pocket: 2.6438 across at X 1 Y 1.32, 0.25 "
+        "above the floor; the Y increment 2E+38 is more than the tool diameter 0.25 "
+        "[material-left-standing]",
+        ":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
+        ":18: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       {"circle_radial_overflow.TXT",
        {":13: error: a number in exponent form cannot be read (E+37) [exponent-number]",
         ":17: error: cannot read the number \"%0.750\" after Y [unreadable-number]",
-        ":17: warning: no program end (M30 or M2) [no-program-end]"}},
-      // An end diameter equal to the tool: the last circle has radius 0.
+        ":17: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
+      // An end diameter equal to the tool: the last circle has radius 0, and the first, the tool
+      // and one radial increment across, cuts past the outline.
       {"circle_end_equals_tool.TXT",
-       {":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
+       {":3: warning: the pocket cuts 0.1885 past its outline, at X 0.92 Y 0.7; the first circle "
+        "(0.375 across) is wider than the end diameter less the tool [cut-beyond-outline]",
+        ":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
       {"circle_radial_zero_one_circle.TXT",
-       {":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
-      // Offsets typed that do not fit the end point.
+       {":3: warning: the pocket cuts 0.1249 past its outline, at X 0.98 Y 0.75; the first circle "
+        "(0.25 across) is wider than the end diameter less the tool [cut-beyond-outline]",
+        ":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
+      // Offsets typed that do not fit the end point; the partial depth step to the depth already
+      // cut repeats the last pass.
       {"path_console_arc.TXT",
        {":7: error: arc end point does not fit its centre: radius 1.4142 at the start, 0.9014 at "
-        "the end [arc-end-off-circle]"}},
+        "the end [arc-end-off-circle]",
+        ":14: warning: lines 14 to 16 cut no material: 8.9858 in at feed, 42% of the length cut "
+        "below the surface, 1 min 47 s [pass-removes-nothing]"}},
+      // A start diameter of 0 leaves a pin half the radial increment in radius.
+      {"circle_worked.TXT",
+       {":3: warning: material left standing in the pocket: a pin 0.125 across at X 2 Y 1, 0.25 "
+        "above the floor; " + pin_cause}},
+      {"circle_one_layer.TXT",
+       {":3: warning: material left standing in the pocket: a pin 0.125 across at X 2 Y 1, 0.2 "
+        "above the floor; " + pin_cause}},
+      {"circle_radial_tenth.TXT",
+       {":3: warning: material left standing in the pocket: a pin 0.1 across at X 1 Y 2, 0.125 "
+        "above the floor; the first circle (0.35 across: the tool and one radial increment) "
+        "leaves it, and a start diameter below the tool diameter clears it "
+        "[material-left-standing]"}},
+      // The end diameter below the tool.
+      {"circle_end_below_tool.TXT",
+       {":3: warning: the pocket cuts 0.251 past its outline, at X 0.92 Y 0.7; the end diameter "
+        "0.125 is below the tool diameter 0.25 [cut-beyond-outline]"}},
+      // A pocket lower than the tool.
+      {"rect_lower_than_tool.TXT",
+       {":3: warning: the pocket cuts 0.1238 past its outline, at X 0.11 Y -0.12; the pocket is "
+        "lower than the tool diameter 0.25 [cut-beyond-outline]"}},
+      // Row steps above the tool leave ridges between the rows.
+      {"rect_worked.TXT",
+       {":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.37, 0.25 above "
+        "the floor; the Y increment 0.5 is more than the tool diameter 0.25 "
+        "[material-left-standing]"}},
+      {"rect_rows_exact.TXT",
+       {":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.31, 0.125 above "
+        "the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
+        "[material-left-standing]",
+        ":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.69, 0.125 above "
+        "the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
+        "[material-left-standing]"}},
+      // The last pass repeated at the finish depth: a partial step to the depth already reached,
+      // and a depth increment of 0.
+      {"depth_three_passes.TXT",
+       {":21: warning: lines 21 to 23 cut no material: 1.218 in at feed, 34% of the length cut "
+        "below the surface, 14 s [pass-removes-nothing]"}},
+      {"zero_increment_three_passes.TXT",
+       {":17: warning: lines 17 to 23 cut no material: 4.1 in at feed, 66% of the length cut "
+        "below the surface, 49 s [pass-removes-nothing]"}},
       // A typed segment type 3 takes I and J of 0: centre on the start point.
       {"path_seven_points.TXT",
        {":9: error: arc end point does not fit its centre: radius 0 at the start, 1.4142 at the "
@@ -74,7 +132,9 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
     if (it != refused.end())
       for (const std::string& f : it->second) expected.push_back(name + f);
     EXPECT_EQ(findings(r.out), expected) << r.out;
-    bool any_error = it != refused.end() && contains(it->second.front(), "error:");
+    bool any_error = it != refused.end() &&
+                     std::any_of(it->second.begin(), it->second.end(),
+                                 [](const std::string& f) { return contains(f, "error:"); });
     EXPECT_EQ(r.exit_status, any_error ? 1 : 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, name + ": " + std::to_string(line_count(expected_file(name))) +
                                     " lines"))
@@ -100,7 +160,9 @@ TEST(CheckRun, HorizontalFeedOfTwelve) {
     ASSERT_TRUE(contains(dir.read("PART1.TXT"), " F 12 \r\n"));
     CommandResult r = run_command(dir, {"check", "PART1.TXT"});
     EXPECT_EQ(r.exit_status, 0) << r.out;
-    EXPECT_TRUE(findings(r.out).empty()) << r.out;
+    // Only the pin that a start diameter of 0 leaves.
+    ASSERT_EQ(findings(r.out).size(), 1u) << r.out;
+    EXPECT_TRUE(contains(findings(r.out)[0], "a pin 0.125 across at X 2 Y 1")) << r.out;
   }
   {
     SCOPED_TRACE("the arc writes it through \"#.#\": refused at the F%12.0 line");

@@ -28,15 +28,15 @@ TEST(GcodeReader, WhereEachFileLeavesTheTool) {
     double x, y, z;
   };
   const Case cases[] = {
-      {"blanks between a letter and its number, and inside it", "G01 X 2  Y 1.188 0 Z - .5\n", 2,
+      {"blanks between a letter and its number, and inside it", "G01 X 2  Y 1.188 0 Z - .5 F1\n", 2,
        1.188, -0.5},
-      {"lower case, CR LF, a leading N number and comments", "n5 g1 x1 (A) y2 z3\r\n", 1, 2, 3},
-      {"the motion stays in effect", "G01 X1 Y1 Z0\nX2\n", 2, 1, 0},
+      {"lower case, CR LF, a leading N number and comments", "n5 g1 x1 (A) y2 z3 f1\r\n", 1, 2, 3},
+      {"the motion stays in effect", "G01 X1 Y1 Z0 F1\nX2\n", 2, 1, 0},
       {"G91 adds to where the tool stands, G90 sets again",
-       "G01 X1 Y1 Z1\nG91 X.5 Y-.25\nG90 Z-1\n", 1.5, 0.75, -1},
-      {"a refused line leaves the tool where it was", "G01 X1 Y1 Z1\nG01 X5 Q2\n", 1, 1, 1},
-      {"a semicolon comment ends the words", "G01 X1 Y2 Z3 ; X9\n", 1, 2, 3},
-      {"the last line needs no line end", "G01 X1 Y2 Z3", 1, 2, 3},
+       "G01 X1 Y1 Z1 F1\nG91 X.5 Y-.25\nG90 Z-1\n", 1.5, 0.75, -1},
+      {"a refused line leaves the tool where it was", "G01 X1 Y1 Z1 F1\nG01 X5 Q2\n", 1, 1, 1},
+      {"a semicolon comment ends the words", "G01 X1 Y2 Z3 F1 ; X9\n", 1, 2, 3},
+      {"the last line needs no line end", "G01 X1 Y2 Z3 F1", 1, 2, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -64,12 +64,12 @@ TEST(GcodeReader, ArcCentresFromIJAndFromR) {
     double cx, cy, sweep;  // sweep in half turns, negative clockwise
   };
   const Case cases[] = {
-      {"I and J count from the start", "G01 X0 Y2\nG02 X0 Y0 J-1\n", 0, 1, -1},
-      {"a missing offset is 0", "G01 X1 Y0\nG03 X-1 Y0 I-1\n", 0, 0, 1},
-      {"an end at the start's angle is a full circle", "G01 X2 Y1.1875\nG02 X2 Y1.188 J-.188\n",
+      {"I and J count from the start", "G01 X0 Y2 F1\nG02 X0 Y0 J-1\n", 0, 1, -1},
+      {"a missing offset is 0", "G01 X1 Y0 F1\nG03 X-1 Y0 I-1\n", 0, 0, 1},
+      {"an end at the start's angle is a full circle", "G01 X2 Y1.1875 F1\nG02 X2 Y1.188 J-.188\n",
        2, 0.9995, -2},
-      {"R above 0: the short way round", "G01 X0 Y0\nG02 X2 Y0 R1\n", 1, 0, -1},
-      {"R below 0: the long way round", "G01 X0 Y0\nG03 X1 Y1 R-1\n", 1, 0, 1.5},
+      {"R above 0: the short way round", "G01 X0 Y0 F1\nG02 X2 Y0 R1\n", 1, 0, -1},
+      {"R below 0: the long way round", "G01 X0 Y0 F1\nG03 X1 Y1 R-1\n", 1, 0, 1.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);

@@ -152,11 +152,11 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        1},
       {"error 22: a cut with no feed rate yet",
        "G21\nG01 X1\nM30\n",
-       {refused(2, kNoFeed, "a cutting move with no feed rate set", "feed-not-set")},
+       {refused(2, kNoFeed, "a cutting move with no feed rate set", "zero-feed")},
        1},
       {"error 22: a cut at F0, as WUX writes for a horizontal feed of 0",
        job("G01 X1 F0\n"),
-       {refused(4, kNoFeed, "a cutting move at F0", "feed-not-set")},
+       {refused(4, kNoFeed, "a cutting move at F0", "zero-feed")},
        1},
       {"error 23: a fraction on a whole code",
        job("G1.5 X1\n"),
@@ -167,13 +167,13 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        job("G00 G01 X1\n"),
        {refused(4, "error 24: More than one g-code command that requires axis words found in "
                    "block",
-                "two codes on one line that both take the axis words", "code-misused")},
+                "two codes on one line that both take the axis words", "two-codes-use-axes")},
        1},
       {"error 24: a return home and a move",
        job("G28 G01 X1\n"),
        {refused(4, "error 24: More than one g-code command that requires axis words found in "
                    "block",
-                "two codes on one line that both take the axis words", "code-misused")},
+                "two codes on one line that both take the axis words", "two-codes-use-axes")},
        1},
       {"error 25: a repeated word",
        job("G01 X1 X2\n"),
@@ -225,15 +225,15 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        1},
       {"error 36: P on a line",
        job("G01 X1 P3\n"),
-       {refused(4, kUnused, "P is used by no code of this line", "unused-word")},
+       {refused(4, kUnused, "P is used by no code of this line", "word-not-used")},
        1},
       {"error 36: K on an arc in the X-Y plane",
        job("G02 X2 I1 K1\n"),
-       {refused(4, kUnused, "K is used by no code of this line", "unused-word")},
+       {refused(4, kUnused, "K is used by no code of this line", "word-not-used")},
        1},
       {"error 36: an arc given by both R and I",
        job("G02 X2 R1 I1\n"),
-       {refused(4, kUnused, "I is used by no code of this line", "unused-word")},
+       {refused(4, kUnused, "I is used by no code of this line", "word-not-used")},
        1},
   };
   RunDir dir;
@@ -267,7 +267,7 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
   const Case cases[] = {
       {{"check", "--controller=grbl", file},
        0,
-       "LONG.NC: 2 lines, 0 features named in comments, millimetres\n"
+       "LONG.NC: 2 lines, 0 features named in comments, millimetres (assumed: no G20/G21)\n"
        "  extents     X 100 to 100  Y 0 to 0  Z 0 to 0\n"
        "  deepest cut  none\n"
        "  at feed      100 mm\n"
@@ -299,7 +299,7 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
 
 // Every file WUX writes in its tests, and the example job, read by both profiles. As GRBL reads
 // them, in millimetres, they are refused where the other profile refuses them, but for a circle
-// of radius 0 that GRBL runs as nothing. With the G20 they need, the circular pockets whose
+// of radius 0 that GRBL runs as nothing and a missing program end, which GRBL does not ask for. With the G20 they need, the circular pockets whose
 // entry stops short of their first circle are refused there with error 33 as well.
 TEST(GrblProfile, EveryFileWuxWritesUnderBothProfiles) {
   namespace fs = std::filesystem;
@@ -319,7 +319,10 @@ TEST(GrblProfile, EveryFileWuxWritesUnderBothProfiles) {
     SCOPED_TRACE(name);
     CommandResult linuxcnc = run_in_process({"check", file.string()});
     CommandResult grbl = run_in_process({"check", "--controller", "grbl", file.string()});
-    int expected = radius_zero_taken.contains(name) ? 0 : linuxcnc.exit_status;
+    bool refused_only_for_no_end =
+        contains(linuxcnc.out, ": 1 error,") && contains(linuxcnc.out, "[no-program-end]");
+    int expected =
+        radius_zero_taken.contains(name) || refused_only_for_no_end ? 0 : linuxcnc.exit_status;
     EXPECT_EQ(grbl.exit_status, expected) << grbl.out;
     bool moves = !contains(grbl.out, "  at feed      0 mm\n  at rapid     0 mm\n");
     EXPECT_EQ(contains(grbl.out, "no units word: GRBL reads this file in millimetres"), moves)

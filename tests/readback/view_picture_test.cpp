@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <utility>
 #include <sstream>
 
 #ifdef WUX_HAVE_PNG
@@ -125,13 +127,17 @@ TEST(ViewPicture, ArcsAreExactSvgArcsAndTheTitleTellsTheJob) {
   ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
   CommandResult r = run_command(dir, {"view", "PART1.TXT"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, "PART1.SVG\nPART1.TXT: tool diameter 0.25 (MILL DIAMETER in the file)\n");
+  EXPECT_EQ(r.out,
+            "PART1.SVG\nPART1.TXT: tool diameter 0.25 (MILL DIAMETER in the file); 1 finding of "
+            "the stock marked (wux check PART1.TXT lists them)\n");
   std::string svg = dir.read("PART1.SVG");
   EXPECT_TRUE(svg.starts_with("<?xml")) << svg;
   // Three circles per layer, each as two half arcs and drawn once at the deepest; only the
-  // first layer's first circle starts elsewhere (Y 1.1875, not 1.188) and stands apart.
+  // first layer's first circle starts elsewhere (Y 1.1875, not 1.188) and stands apart: its
+  // radius grows by 0.0005 on the way round, which two halves would draw 0.007 off, so it is
+  // drawn in four quarters.
   std::string cuts = plan_cuts(svg);
-  EXPECT_EQ(count(cuts, "A"), 8u) << cuts;
+  EXPECT_EQ(count(cuts, "A"), 10u) << cuts;
   // The straight cuts are the step-outs along Y: three distinct ones.
   EXPECT_EQ(count(cuts, "L"), 3u) << cuts;
   EXPECT_TRUE(contains(svg, ">PART1.TXT<"));
@@ -193,7 +199,7 @@ TEST(ViewPicture, CommandLineAndBadInput) {
       {{"view"},
        2,
        "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
-       "[--tool D]"},
+       "[--tool D] [--rapid RATE]"},
       {{"view", "A.NC", "B.NC"}, 2, "usage: wux view"},
       {{"view", "BAD.NC", "--tool", "-1"}, 2, "--tool needs a number above 0"},
       {{"view", "BAD.NC", "-o"}, 2, "-o needs the name of the picture"},
@@ -210,6 +216,101 @@ TEST(ViewPicture, CommandLineAndBadInput) {
     EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
   }
   EXPECT_TRUE(fs::exists(dir / "BAD.SVG"));
+}
+
+// The refused lines' markers: for each, the element that names its rule and its line, and the
+// place of its cross (the cross's path begins 9 to the left of and above its centre).
+struct Marker {
+  std::string code;
+  std::uint64_t line;
+  bool cross;       // the first at its place draws the cross; the others only their labels
+  double x, y;      // the cross's centre on the page
+};
+
+std::vector<Marker> refused_markers(const std::string& svg) {
+  std::vector<Marker> markers;
+  std::size_t group = svg.find("<g id=\"refused\"");
+  if (group == std::string::npos) return markers;
+  std::string body = svg.substr(group, svg.find("\n</g>", group) - group);
+  for (std::size_t at = body.find("<g data-code=\""); at != std::string::npos;
+       at = body.find("<g data-code=\"", at + 1)) {
+    Marker m;
+    std::size_t code = at + 14;
+    m.code = body.substr(code, body.find('"', code) - code);
+    std::size_t line = body.find("data-line=\"", at) + 11;
+    m.line = std::stoull(body.substr(line));
+    std::size_t end = body.find("</g>", at);
+    std::size_t path = body.find("<path d=\"M", at);
+    m.cross = path < end;
+    m.x = m.y = NAN;
+    if (m.cross) {
+      std::istringstream in(body.substr(path + 10));
+      in >> m.x >> m.y;
+      m.x += 9, m.y += 9;
+    }
+    markers.push_back(m);
+  }
+  return markers;
+}
+
+TEST(ViewPicture, EachRefusedLineIsMarkedWhereTheToolStoodWithItsRuleAndLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<Marker> marks;  // x and y here in file units
+  };
+  const std::string start = "G00 Z.1\nG00 X1 Y2\nM3\nG01 Z-.1 F5\n";
+  const Case cases[] = {
+      {"an arc at feed 12", start + "G02 X2 Y1 I0 J-1 F%12.0\nG01 X3\nG00 Z.1\nM5\nM30\n",
+       {{"unreadable-number", 5, true, 1, 2}}},
+      {"an arc whose end is off its circle", start + "G02 X2 Y1 I.5 J0\nG00 Z.1\nM5\nM30\n",
+       {{"arc-end-off-circle", 5, true, 1, 2}}},
+      {"the first line, before any point", "G05\nG00 X1 Y1\nM30\n",
+       {{"unknown-g-code", 1, true, 0, 0}}},
+      {"two lines refused at one place", start + "G01 X%2\nG01 Q1\nG01 X2\nM5\nM30\n",
+       {{"unreadable-number", 5, true, 1, 2}, {"unknown-word", 6, false, 1, 2}}},
+      {"a warning is not marked", start + "G00 X2\nM5\nM30\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDir dir;
+    dir.write("R.NC", c.file);
+    CommandResult r = run_in_process({"view", (dir / "R.NC").string(), "--tool", ".1"});
+    EXPECT_EQ(r.exit_status, c.marks.empty() ? 0 : 1) << r.err;
+    std::string svg = dir.read("R.SVG");
+    PlanMap m = plan_map(svg);
+    std::vector<Marker> found = refused_markers(svg);
+    ASSERT_EQ(found.size(), c.marks.size()) << r.out;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].code, c.marks[i].code);
+      EXPECT_EQ(found[i].line, c.marks[i].line);
+      EXPECT_EQ(found[i].cross, c.marks[i].cross);
+      if (!found[i].cross) continue;
+      EXPECT_NEAR(found[i].x, m.px(c.marks[i].x), 0.02);
+      EXPECT_NEAR(found[i].y, m.py(c.marks[i].y), 0.02);
+      EXPECT_TRUE(contains(svg, ">line " + std::to_string(c.marks[i].line) + "</text>"));
+    }
+    EXPECT_EQ(contains(svg, ">refused line</text>"), !c.marks.empty());
+  }
+}
+
+TEST(ViewPicture, RefusedLinesBeyondTheMostMarkedAreCountedInTheTitle) {
+  RunDir dir;
+  std::string file = "G00 X0 Y0\n";
+  const std::size_t refused = wux::readback::kMostRefusedMarks + 5;
+  for (std::size_t i = 0; i < refused; ++i) file += "G01 X%" + std::to_string(i) + "\n";
+  dir.write("MANY.NC", file + "M30\n");
+  CommandResult r = run_in_process({"view", (dir / "MANY.NC").string()});
+  EXPECT_EQ(r.exit_status, 1) << r.err;
+  std::string svg = dir.read("MANY.SVG");
+  EXPECT_EQ(refused_markers(svg).size(), wux::readback::kMostRefusedMarks);
+  // All stand at one place: one cross, four labels under each other, then the rest summed up.
+  EXPECT_EQ(count(svg, "l18.00 18.00m0 -18.00"), 1u);
+  EXPECT_EQ(count(svg, ">line "), 4u);
+  EXPECT_EQ(count(svg, ">and more</text>"), 1u);
+  EXPECT_TRUE(contains(svg, std::to_string(refused) + " lines refused (the first " +
+                                std::to_string(wux::readback::kMostRefusedMarks) + " marked)"))
+      << svg.substr(0, 2000);
 }
 
 #ifdef WUX_HAVE_PNG
@@ -254,6 +355,14 @@ std::string show(const Rgba& c) {
 
 bool have_renderer() { return std::system("rsvg-convert --version >/dev/null 2>&1") == 0; }
 
+// PART1.SVG of the directory rendered to PART1.PNG by rsvg-convert.
+Png rendered(const RunDir& dir) {
+  std::string command = "rsvg-convert -o '" + (dir / "PART1.PNG").string() + "' '" +
+                        (dir / "PART1.SVG").string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("rsvg-convert failed");
+  return Png((dir / "PART1.PNG").string());
+}
+
 TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   if (!have_renderer()) {
     if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
@@ -268,10 +377,7 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   CommandResult r = run_command(dir, {"view", "PART1.TXT"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   std::string svg = dir.read("PART1.SVG");
-  std::string command = "rsvg-convert -o '" + (dir / "PART1.PNG").string() + "' '" +
-                        (dir / "PART1.SVG").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  Png png((dir / "PART1.PNG").string());
+  Png png = rendered(dir);
   PlanMap m = plan_map(svg);
 
   // The centre has the deepest colour.
@@ -280,10 +386,11 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   // Well inside the cut diameter, all the way out to near its edge: cut.
   Rgba inside = png.at(m.px(2 + 0.45 * std::sqrt(0.5)), m.py(1 + 0.45 * std::sqrt(0.5)));
   EXPECT_TRUE(near(inside, 0x44, 0x01, 0x54)) << show(inside);
-  // Just outside the cut diameter (radius 0.5), away from the grid: background.
+  // Just outside the cut diameter (radius 0.5), away from the grid: the stock as it was, in
+  // the surface colour of the relief.
   double out = 0.5 + 0.02;
   Rgba outside = png.at(m.px(2 + out * std::sqrt(0.5)), m.py(1 + out * std::sqrt(0.5)));
-  EXPECT_TRUE(near(outside, 255, 255, 255)) << show(outside);
+  EXPECT_TRUE(near(outside, 253, 231, 37)) << show(outside);
   // The rapid to (0, 0) is drawn thin: half a tool diameter beside its line lies background,
   // where a cut along it would have left its colour.
   double t = 0.6;
@@ -294,6 +401,107 @@ TEST(ViewPicture, RenderedPixelsShowWhatWasCut) {
   EXPECT_TRUE(near(beside, 255, 255, 255)) << show(beside);
   Rgba on = png.at(m.px(x), m.py(y));
   EXPECT_FALSE(near(on, 0x44, 0x01, 0x54)) << show(on);
+}
+
+// The pin a start diameter of 0 leaves: the relief shows the stock's surface at the pocket's
+// centre, and a red outline round the pin marks the finding, an element that names its rule and
+// its line.
+TEST(ViewPicture, ThePinStandsInTheReliefAndIsMarked) {
+  if (!have_renderer()) {
+    if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  RunDir dir;
+  dir.write_parameters();
+  // About (2, 1), end diameter 1, 0.25 deep, tool 0.25, radial increment 0.125: a pin 0.125
+  // across.
+  ASSERT_EQ(run_limited(dir, {"1", "2,1", "0", "1", "0", ".25"}).exit_status, 0);
+  CommandResult r = run_command(dir, {"view", "PART1.TXT"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = dir.read("PART1.SVG");
+  EXPECT_EQ(count(svg, "data-code=\"material-left-standing\" data-line=\"3\""), 1u) << svg;
+  EXPECT_EQ(count(svg, "data-code="), 1u);
+  Png png = rendered(dir);
+  PlanMap m = plan_map(svg);
+  Rgba pin = png.at(m.px(2), m.py(1));
+  EXPECT_TRUE(near(pin, 253, 231, 37)) << show(pin);
+  // Half the pin and 4 units of the page out from its centre runs the marker.
+  // (Red, the stroke's edges blended with what lies under it.)
+  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 4, m.py(1));
+  EXPECT_TRUE(mark.r > 180 && mark.g < 40 && mark.b < 60) << show(mark);
+  // The floor beside the pin is cut to the deepest colour.
+  Rgba floor = png.at(m.px(2.2), m.py(1));
+  EXPECT_TRUE(near(floor, 0x44, 0x01, 0x54)) << show(floor);
+}
+
+// FILE.SVG of the directory rendered to a PNG by rsvg-convert.
+Png rendered(const RunDir& dir, const std::string& base) {
+  std::string command = "rsvg-convert -o '" + (dir / (base + ".PNG")).string() + "' '" +
+                        (dir / (base + ".SVG")).string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("rsvg-convert failed");
+  return Png((dir / (base + ".PNG")).string());
+}
+
+bool red(const Rgba& c) { return c.r > 180 && c.g < 60 && c.b < 60; }
+
+// The arc of a WUX file whose feed could not be written: the line is refused, and where the tool
+// stood when it came a red cross stands, so that the two plunges beside it do not look like
+// drill points.
+TEST(ViewPicture, ARefusedArcIsCrossedWhereItWouldHaveStarted) {
+  if (!have_renderer()) {
+    if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  RunDir dir;
+  dir.write("ARC.NC",
+            "G00 Z.1\nG00 X1 Y2\nM3\nG01 Z-.1 F5\nG02 X2 Y1 I0 J-1 F%12.0\nG00 Z.1\n"
+            "G00 X2 Y1\nG01 Z-.1\nG00 Z.1\nM5\nM30\n");
+  CommandResult r = run_in_process({"view", (dir / "ARC.NC").string(), "--tool", ".05"});
+  ASSERT_EQ(r.exit_status, 1) << r.err;
+  std::string svg = dir.read("ARC.SVG");
+  EXPECT_EQ(count(svg, "data-code=\"unreadable-number\" data-line=\"5\""), 1u) << svg;
+  Png png = rendered(dir, "ARC");
+  PlanMap m = plan_map(svg);
+  double x = m.px(1), y = m.py(2);
+  // The cross's four arms, clear of the plunge's dot (2.75 across on this page)...
+  for (auto [dx, dy] : {std::pair{-6, -6}, {6, -6}, {-6, 6}, {6, 6}}) {
+    Rgba arm = png.at(x + dx, y + dy);
+    EXPECT_TRUE(red(arm)) << dx << "," << dy << ": " << show(arm);
+  }
+  // ...and not between them, nor at the other plunge.
+  EXPECT_FALSE(red(png.at(x + 6, y))) << show(png.at(x + 6, y));
+  EXPECT_FALSE(red(png.at(m.px(2) + 6, m.py(1) + 6)));
+}
+
+// A full turn whose radius grows from 3 to 3.0028, as the controller takes it: drawn along the
+// spiral, where two halves at the mean radius would stray 0.063 for half the turn.
+TEST(ViewPicture, ASpiralArcIsDrawnAlongItsTruePath) {
+  if (!have_renderer()) {
+    if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  RunDir dir;
+  dir.write("SPIRAL.NC", "G00 Z.1\nG00 X3 Y0\nM3\nG01 Z-.1 F5\nG03 X3.0028 Y0 I-3 J0\n"
+                         "G00 Z.1\nM5\nM30\n");
+  CommandResult r =
+      run_in_process({"view", (dir / "SPIRAL.NC").string(), "--tool", ".03", "--no-stock"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = dir.read("SPIRAL.SVG");
+  // A few pieces, not a chord per pixel.
+  EXPECT_LE(count(plan_cuts(svg), "A"), 8u) << plan_cuts(svg);
+  Png png = rendered(dir, "SPIRAL");
+  PlanMap m = plan_map(svg);
+  ASSERT_GT(m.scale, 90);  // the tool is 2.7 wide on this page, the old error 5.7
+  for (double degrees : {20.0, 70.0, 110.0, 160.0, 200.0, 250.0, 290.0, 340.0}) {
+    SCOPED_TRACE(degrees);
+    double a = degrees * std::numbers::pi / 180, radius = 3 + 0.0028 * degrees / 360;
+    auto at = [&](double rr) { return png.at(m.px(rr * std::cos(a)), m.py(rr * std::sin(a))); };
+    Rgba on = at(radius);
+    EXPECT_TRUE(near(on, 0x44, 0x01, 0x54)) << show(on);
+    // The stroke is no wider than the tool: 0.04 to either side lies off it.
+    EXPECT_FALSE(near(at(radius - 0.04), 0x44, 0x01, 0x54)) << show(at(radius - 0.04));
+    EXPECT_FALSE(near(at(radius + 0.04), 0x44, 0x01, 0x54)) << show(at(radius + 0.04));
+  }
 }
 #endif
 

@@ -20,32 +20,47 @@ double lowest(const Move& move) {
 
 }  // namespace
 
+GcodeChecks::GcodeChecks(const ControllerProfile& profile) : profile_(profile) {}
+
 void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
                           std::vector<Diagnostic>& found) {
   found.insert(found.end(), line.findings.begin(), line.findings.end());
-  auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
-    found.push_back({line.number, rule, std::move(text), std::move(figures)});
-  };
   if (line.ends_program) ended_ = true;
   if (line.after_end && !after_end_warned_) {
     after_end_warned_ = true;
-    add(Rule::lines_after_end, "lines after the program end (M30 or M2) are not run");
+    found.push_back({line.number, Rule::lines_after_end,
+                     "lines after the program end are not run", {}, {}});
   }
-  if (!line.move) return;
-  const Move& move = *line.move;
-  if (is_arc(move) && plane_known(move.from) && !arcs_checked_) {
+  for_each_move(line, [&](const Move& move) { observe_move(line.number, move, state, found); });
+}
+
+void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
+                               std::vector<Diagnostic>& found) {
+  auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
+    found.push_back({number, rule, std::move(text), std::move(figures), {}});
+  };
+  // The GRBL reader holds each arc to its controller's rule as it reads it.
+  if (is_arc(move) && arc_plane_known(move) && profile_.reader != LineReader::grbl) {
     double r0 = start_radius(move);
     double r1 = end_radius(move);
-    if (!arc_radii_accepted(r0, r1, state.millimetres)) {
+    if (!arc_radii_accepted(profile_.arc, r0, r1, state.millimetres)) {
       add(Rule::arc_end_off_circle,
           "arc end point does not fit its centre: radius " + decimal_text(r0) + " at the start, " +
               decimal_text(r1) + " at the end",
           {{"start_radius", r0}, {"end_radius", r1}});
     } else if (r0 == 0) {
       add(Rule::arc_radius_zero, "arc of radius zero: its centre is its start point");
+    } else if (arc_radius_too_small(profile_.arc, r0, r1, state.millimetres)) {
+      add(Rule::arc_radius_zero,
+          "arc of radius " + decimal_text(std::min(r0, r1), 6) +
+              ": below the smallest this controller takes (" +
+              decimal_text(profile_.arc.smallest_radius_inch * (state.millimetres ? 25.4 : 1), 6) +
+              ")",
+          {{"radius", std::min(r0, r1)}});
     }
   }
   if (move.motion == Motion::rapid) {
+    feedless_run_ = false;
     bool in_plane = !(move.from.x == move.to.x) || !(move.from.y == move.to.y);
     if (in_plane && below_surface(move)) {
       add(Rule::rapid_below_surface,
@@ -60,15 +75,20 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
             ") with the spindle off",
         {{"z", lowest(move)}});
   }
-  if (move.feed == 0 && !feed_warned_) {
-    feed_warned_ = true;
-    add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
-  }
+  // Where the controller takes a cut with no feed rate, the first of each run of them is said.
+  bool feedless = !state.feed_given;
+  if (feedless && !feedless_run_) add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
+  feedless_run_ = feedless;
 }
 
 void GcodeChecks::finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const {
   if (!ended_ && last_line > 0) {
-    found.push_back({last_line, Rule::no_program_end, "no program end (M30 or M2)", {}});
+    Diagnostic d{last_line, Rule::no_program_end,
+                 profile_.percent_ends ? "no program end (M2, M30 or a closing %)"
+                                       : "no program end (M2 or M30)",
+                 {}, {}};
+    if (profile_.program_end_required) d.profile_severity = Severity::error;
+    found.push_back(std::move(d));
   }
 }
 

@@ -1,7 +1,7 @@
 // The checks made on a file read back: what a controller refuses beyond the reading itself (an
 // arc whose end does not fit its centre) and what would run but is plainly dangerous or wrong
 // (cutting below the surface with the spindle off, a rapid across the work, no feed rate, no
-// program end).
+// program end, which one controller refuses), each held to the controller's profile.
 #pragma once
 
 #include <vector>
@@ -12,8 +12,7 @@ namespace wux::readback {
 
 class GcodeChecks {
  public:
-  // arcs_checked: the reader has held each arc to its controller's own rule already (grbl).
-  explicit GcodeChecks(bool arcs_checked = false) : arcs_checked_(arcs_checked) {}
+  explicit GcodeChecks(const ControllerProfile& profile = linuxcnc_profile());
 
   // Adds to found what the line read last shows, the findings of the reading included.
   void observe(const ReadLine& line, const ModalState& state, std::vector<Diagnostic>& found);
@@ -22,8 +21,11 @@ class GcodeChecks {
   void finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const;
 
  private:
-  bool arcs_checked_ = false;
-  bool feed_warned_ = false;
+  void observe_move(std::uint64_t number, const Move& move, const ModalState& state,
+                    std::vector<Diagnostic>& found);
+
+  const ControllerProfile& profile_;
+  bool feedless_run_ = false;  // the last cutting move had no feed rate
   bool ended_ = false;
   bool after_end_warned_ = false;
 };

@@ -13,14 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
+#include "readback/checks/stock_checks.h"
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
@@ -28,6 +30,7 @@
 #include "readback/summary/grbl_planner.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
+#include "readback/stock/stock_recorder.h"
 #include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
@@ -81,12 +84,12 @@ struct FileResult {
 };
 
 // Reads a file's lines with reader through the checks and the summary, keeping the first
-// findings, and hands every line read to observe as well.
+// findings, and hands every line read to observe as well, with the findings about it.
 template <typename Reader, typename Observer>
-FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
-                      std::ostream& err, Observer&& observe) {
+FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile& profile,
+                      const std::string& name, std::ostream& err, Observer&& observe) {
   FileResult result;
-  GcodeChecks checks(std::is_same_v<Reader, GrblReader>);
+  GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
   auto keep = [&]() {
@@ -103,7 +106,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
   while (reader.next()) {
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
-    observe(reader.line(), reader.state());
+    observe(reader.line(), reader.state(), std::as_const(found));
     keep();
   }
   if (in.bad()) {
@@ -114,7 +117,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
   result.summary = summary.summary();
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
-    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}});
+    found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
   keep();
   result.readable = true;
   return result;
@@ -122,8 +125,8 @@ FileResult read_lines(Reader& reader, std::istream& in, const std::string& name,
 
 // The controller a file is read as, and for GRBL the settings its planner times it with.
 struct Reading {
-  Controller controller = Controller::linuxcnc;
-  GrblSettings settings;
+  const ControllerProfile* profile = &linuxcnc_profile();
+  GrblSettings settings;                                  // grbl: its planner's settings
   std::string settings_source = "GRBL's default settings";
 };
 
@@ -138,21 +141,23 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     err << name << ": " << result.reason << "\n";
     return result;
   }
-  if (reading.controller == Controller::grbl) {
+  if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in);
     GrblTime time(reading.settings);
-    result = read_lines(reader, in, name, err, [&](const ReadLine& line, const ModalState& state) {
-      time.observe(line, state);
-      observe(line, state);
-    });
+    result = read_lines(reader, in, *reading.profile, name, err,
+                        [&](const ReadLine& line, const ModalState& state,
+                            const std::vector<Diagnostic>& found) {
+                          time.observe(line, state);
+                          observe(line, state, found);
+                        });
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
     }
     return result;
   }
-  GcodeReader reader(in);
-  return read_lines(reader, in, name, err, observe);
+  GcodeReader reader(in, *reading.profile);
+  return read_lines(reader, in, *reading.profile, name, err, observe);
 }
 
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
@@ -160,7 +165,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
 std::optional<Reading> controller_reading(const ReadbackOptions& options, std::ostream& err,
                                           const char* command) {
   Reading reading;
-  reading.controller = options.controller;
+  reading.profile = options.controller;
   if (options.machine.empty()) return reading;
   std::ifstream in;
   std::string reason = open_regular(options.machine, in);
@@ -222,6 +227,47 @@ ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summa
           "default"};
 }
 
+// Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
+// file's in the order of their lines, and its figures join the summary.
+// Each finding is also given to marks, when asked, to be drawn.
+StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
+                              const ReadbackOptions& options,
+                              std::vector<FindingMark>* marks = nullptr) {
+  StockJob job = recorder.finish();
+  StockSettings settings;
+  settings.tool_diameter = choose_tool(options.tool, result.summary).diameter;
+  settings.cell = options.cell;
+  StockResult stock = simulate_stock(job, settings);
+  std::vector<Diagnostic> found = stock_diagnostics(stock, job);
+  for (std::size_t i = 0; marks && i < found.size(); ++i) {
+    marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
+  }
+  for (const Diagnostic& d : found) {
+    (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
+  }
+  std::vector<Diagnostic> all;
+  all.reserve(result.shown.size() + found.size());
+  std::merge(std::make_move_iterator(result.shown.begin()),
+             std::make_move_iterator(result.shown.end()), found.begin(), found.end(),
+             std::back_inserter(all),
+             [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  if (all.size() > kShownFindings) {
+    result.not_shown += all.size() - kShownFindings;
+    all.resize(kShownFindings);
+  }
+  result.shown = std::move(all);
+  StockFigures& figures = result.summary.stock.emplace();
+  figures.removed_volume = stock.removed_volume;
+  figures.air_length = stock.air_length;
+  figures.air_minutes = stock.air_minutes;
+  figures.cell = stock.layout.cell;
+  figures.columns = stock.layout.columns;
+  figures.rows = stock.layout.rows;
+  figures.cell_grown = stock.layout.grown;
+  figures.cell_updates = stock.cell_updates;
+  return stock;
+}
+
 // The findings and the summary of a file as text, as compilers print theirs.
 void write_text_report(std::ostream& out, const std::string& name, const FileResult& result,
                        const ReadbackOptions& options) {
@@ -280,7 +326,13 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
-    FileResult result = read_back(name, *reading, err, [](const ReadLine&, const ModalState&) {});
+    StockRecorder recorder;
+    FileResult result = read_back(name, *reading, err,
+                                  [&](const ReadLine& line, const ModalState& state,
+                                      const std::vector<Diagnostic>&) {
+      if (options->stock) recorder.observe(line, state);
+    });
+    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
     status = std::max(status, result.status());
     if (options->json) {
       out << between << "\n  ";
@@ -343,10 +395,21 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   ToolpathStrokes picture;
-  FileResult result = read_back(name, *reading, err, [&](const ReadLine& line, const ModalState& state) {
-    picture.observe(line, state);
+  StockRecorder recorder;
+  FileResult result = read_back(name, *reading, err,
+                                [&](const ReadLine& line, const ModalState& state,
+                                    const std::vector<Diagnostic>& found) {
+    picture.observe(line, state, found);
+    if (options->stock) recorder.observe(line, state);
   });
   if (!result.readable) return kStatusUnreadable;
+  // The part as cut, and the simulation's findings marked on it.
+  StockResult stock;
+  StockView stock_view;
+  if (options->stock) {
+    stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
+    stock_view.map = &stock.map;
+  }
 
   PictureTitle title;
   title.file_name = name;
@@ -367,7 +430,8 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   picture.finish();
   std::ostringstream svg;
-  std::string grid_note = write_svg(svg, picture, result.summary, title);
+  std::string grid_note = write_svg(svg, picture, result.summary, title,
+                                    options->stock ? &stock_view : nullptr);
   if (std::optional<std::string> failure = replace_file(output, svg.view())) {
     err << "wux view: cannot write " << output << ": " << *failure << "\n";
     return kStatusUnreadable;
@@ -381,6 +445,11 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
         << " found (wux check " << name << " lists them)";
   }
   if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
+  if (!stock_view.marks.empty()) {
+    out << "; " << stock_view.marks.size()
+        << (stock_view.marks.size() == 1 ? " finding" : " findings")
+        << " of the stock marked (wux check " << name << " lists them)";
+  }
   if (!grid_note.empty()) out << "; " << grid_note;
   out << "\n";
   if (!report_reached(out, err, "view")) return kStatusUnreadable;

@@ -28,9 +28,9 @@ std::optional<double> positive_number(const char* text) {
 const char* usage_line(ReadbackCommand command) {
   return command == ReadbackCommand::check
              ? "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] "
-               "[--machine FILE] [--tool D] [--rapid RATE] [--no-stock] FILE..."
+               "[--machine FILE] [--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."
              : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
-               "[--tool D] [--rapid RATE] [--no-stock]";
+               "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE]";
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -45,7 +45,8 @@ void write_help(std::ostream& out, ReadbackCommand command) {
            "  -o OUT.svg     the picture's name (else FILE with .SVG for its extension)\n";
   }
   out << "  --controller linuxcnc|grbl\n"
-         "                 read the file as that controller does (linuxcnc by default)\n"
+         "                 whose rules the file is read by (linuxcnc: starts in inch,\n"
+         "                 needs a program end; grbl: starts in millimetres)\n"
          "  --machine FILE a GRBL `$$` dump: the settings its planner times the file\n"
          "                 with (grbl; else GRBL's defaults)\n"
          "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
@@ -53,6 +54,8 @@ void write_help(std::ostream& out, ReadbackCommand command) {
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
          "                 1524 mm/min)\n"
          "  --no-stock     leave out the simulation of the stock\n"
+         "  --cell SIZE    the side of the stock's square cells (else a 40th of the\n"
+         "                 tool, larger where the stock would not fit in memory)\n"
          "  --help         show this help and exit\n";
 }
 
@@ -74,21 +77,22 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       reading_options = false;
     } else if (arg == "--help") {
       options.help = true;
-    } else if (arg == "--tool" || arg == "--rapid") {
+    } else if (arg == "--tool" || arg == "--rapid" || arg == "--cell") {
       const char* text = value();
       std::optional<double> number = text ? positive_number(text) : std::nullopt;
       if (!number) {
         return wrong(std::string(arg) +
-                     (arg == "--tool" ? " needs a number above 0"
-                                      : " needs a rate above 0 (units per minute)") +
+                     (arg == "--tool"   ? " needs a number above 0"
+                      : arg == "--cell" ? " needs a size above 0"
+                                        : " needs a rate above 0 (units per minute)") +
                      ", in plain decimals (0.125)");
       }
-      (arg == "--tool" ? options.tool : options.rapid) = number;
+      (arg == "--tool" ? options.tool : arg == "--cell" ? options.cell : options.rapid) = number;
     } else if (arg == "--controller" || arg.starts_with("--controller=")) {
       const char* given = arg == "--controller" ? value() : argv[i] + arg.find('=') + 1;
-      std::string_view name = given ? given : "";
-      if (name != "linuxcnc" && name != "grbl") return wrong("--controller is linuxcnc or grbl");
-      options.controller = name == "grbl" ? Controller::grbl : Controller::linuxcnc;
+      const ControllerProfile* profile = given ? profile_named(given) : nullptr;
+      if (!profile) return wrong("--controller is linuxcnc or grbl");
+      options.controller = profile;
     } else if (arg == "--machine") {
       const char* machine = value();
       if (!machine || !*machine) return wrong("--machine needs the name of a GRBL settings file");
@@ -110,7 +114,7 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
     }
   }
   if (options.help) return options;
-  if (!options.machine.empty() && options.controller != Controller::grbl)
+  if (!options.machine.empty() && options.controller != &grbl_profile())
     return wrong("--machine is read only with --controller grbl");
   if (command == ReadbackCommand::check ? options.files.empty() : options.files.size() != 1) {
     err << usage_line(command) << "\n";

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "readback/rules/controller_profile.h"
+
 namespace wux::readback {
 
 enum class ReadbackCommand { check, view };
 
-// The controller a file is read as.
-enum class Controller { linuxcnc, grbl };
-
 // What a command line of wux check or wux view asks for.
 struct ReadbackOptions {
   std::vector<std::string> files;  // the G-code files, in the order given (view: exactly one)
+  const ControllerProfile* controller = &linuxcnc_profile();  // --controller: whose rules
   std::optional<double> rapid;     // --rapid: the rapid rate in file units per minute
   std::optional<double> tool;      // --tool: the tool diameter in file units
   bool stock = true;               // the cut is simulated in stock; --no-stock leaves it out
+  std::optional<double> cell;      // --cell: the side of the stock's cells in file units
   bool json = false;               // check --format=json: one JSON document instead of text
   std::string output;              // view -o: the picture's name, empty for the default
-  Controller controller = Controller::linuxcnc;  // --controller: whose reading the file gets
   std::string machine;             // --machine: a GRBL `$$` dump to plan with, empty for none
   bool help = false;               // --help: the usage and the options, and nothing else
 };

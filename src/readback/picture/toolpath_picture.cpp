@@ -4,33 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <numbers>
+#include <map>
+#include <utility>
 
-#include "readback/reading/move_geometry.h"
+#include "readback/picture/arc_pieces.h"
 #include "readback/readback_text.h"
 
 namespace wux::readback {
 
-namespace {
-
-// The page: a title band, the plan with the legend at its right, the side view under the plan.
-constexpr double kWidth = 1000;
-constexpr double kTitleHeight = 92;
-constexpr double kLeft = 70;
-constexpr double kPlanWidth = 720;
-constexpr double kPlanHeight = 640;
-constexpr double kLegendLeft = 830;
-constexpr double kSideLeast = 60;
-constexpr double kSideMost = 220;
-
-constexpr const char* kBackground = "#ffffff";
-constexpr const char* kGrid = "#e4e4e4";
-constexpr const char* kAir = "#9a9a9a";
-constexpr const char* kRapid = "#d62728";
-constexpr const char* kInk = "#222222";
-
-// The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
-// and blue to deep violet at the deepest cut (t 1).
 std::string depth_colour(double t) {
   static constexpr std::array<std::array<double, 3>, 5> stops = {{{253, 231, 37},
                                                                   {94, 201, 98},
@@ -47,21 +28,6 @@ std::string depth_colour(double t) {
     rgb[c] = static_cast<int>(std::lround(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * f));
   std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
   return text;
-}
-
-// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
-std::string xml_text(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (b < 0x20 || b >= 0x7F) out += '?';
-    else out += c;
-  }
-  return out;
 }
 
 // A pixel coordinate with two decimals.
@@ -90,6 +56,46 @@ void put_text_at(std::string& out, double x, double y) {
   out += "\" y=\"";
   put(out, y);
   out += "\"";
+}
+
+void put_mark_label(std::string& out, double x, double y, const std::string& text) {
+  put_text_at(out, x, y);
+  out += std::string(" fill=\"") + kMarkColour +
+         "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" + text + "</text>";
+}
+
+namespace {
+
+// The page: a title band, the plan with the legend at its right, the side view under the plan.
+constexpr double kWidth = 1000;
+constexpr double kTitleHeight = 92;
+constexpr double kLeft = 70;
+constexpr double kPlanWidth = 720;
+constexpr double kPlanHeight = 640;
+constexpr double kLegendLeft = 830;
+constexpr double kSideLeast = 60;
+constexpr double kSideMost = 220;
+
+constexpr const char* kBackground = "#ffffff";
+constexpr const char* kGrid = "#e4e4e4";
+constexpr const char* kAir = "#9a9a9a";
+constexpr const char* kRapid = "#d62728";
+constexpr const char* kInk = "#222222";
+
+
+// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
+std::string xml_text(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else if (b < 0x20 || b >= 0x7F) out += '?';
+    else out += c;
+  }
+  return out;
 }
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
@@ -205,15 +211,57 @@ PlanGrid plan_grid(double xmin, double xmax, double ymin, double ymax) {
   return grid;
 }
 
-// Where an arc stroke is at a fraction of its turn (counter-clockwise from its start).
-struct ArcPoint {
-  double x, y;
-};
+// A refused line's cross, larger and heavier than the stock's markers, from its centre.
+void put_refused_cross(std::string& out, double x, double y, double reach) {
+  put_point(out, "<path d=\"M", x - reach, y - reach);
+  out += "l";
+  put(out, 2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "m0 ";
+  put(out, -2 * reach);
+  out += "l";
+  put(out, -2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "\"/>";
+}
+
+constexpr double kRefusedReach = 9;
+// Labels stacked at one place before the rest there are summed up as "and more".
+constexpr int kStackedLabels = 4;
+
+// Each refused line as a red cross where the tool stood when the line came, labelled with its
+// number; the labels of lines refused at one place stand one under the other, the first few.
+void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused,
+                       const PlanMapping& plan) {
+  if (refused.empty()) return;
+  out += std::string("<g id=\"refused\" fill=\"none\" stroke=\"") + kMarkColour +
+         "\" stroke-width=\"3.5\" font-size=\"13\" font-weight=\"bold\">\n";
+  std::map<std::pair<long long, long long>, int> at_place;
+  for (const RefusedLine& mark : refused) {
+    double x = plan.page_x(mark.x), y = plan.page_y(mark.y);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e9 || std::fabs(y) > 1e9)
+      continue;
+    int before = at_place[{std::llround(x), std::llround(y)}]++;
+    out += std::string("<g data-code=\"") + mark.code + "\" data-line=\"" +
+           std::to_string(mark.line) + "\">";
+    if (before == 0) put_refused_cross(out, x, y, kRefusedReach);
+    if (before <= kStackedLabels) {
+      put_mark_label(out, x + kRefusedReach + 3, y - kRefusedReach + 15.0 * before,
+                     before < kStackedLabels ? "line " + std::to_string(mark.line)
+                                             : std::string("and more"));
+    }
+    out += "</g>\n";
+  }
+  out += "</g>\n";
+}
 
 }  // namespace
 
 std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
-                      const ToolpathSummary& summary, const PictureTitle& title) {
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
 
@@ -283,6 +331,8 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
                      "   estimated time " + duration_text(title.seconds) + "   tool " +
                      decimal_text(tool) + " " + unit + " (" + title.tool_source + ")";
   if (title.errors > 0) more += "   " + std::to_string(title.errors) + " lines refused";
+  if (strokes.refused_unmarked() > 0)
+    more += " (the first " + std::to_string(strokes.refused().size()) + " marked)";
   if (strokes.incomplete()) more += "   picture incomplete: too many distinct moves";
   if (!grid.note.empty()) more += "   " + grid.note;
   fact_line("86", more);
@@ -325,23 +375,15 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
       put_point(o, "L", px(st.x1), py(st.y1));
       return;
     }
-    // An arc counter-clockwise in the plan, drawn as two halves so that no half turns more
-    // than half a circle (a full circle is one of these too).
-    Move m;
-    m.motion = Motion::counter_clockwise;
-    m.from = {st.x0, st.y0, 0};
-    m.to = {st.x1, st.y1, 0};
-    m.centre_x = st.cx;
-    m.centre_y = st.cy;
-    double r0 = start_radius(m), r1 = end_radius(m);
-    double sweep = arc_sweep(m);
-    double a0 = std::atan2(st.y0 - st.cy, st.x0 - st.cx);
-    double mid = a0 + sweep / 2;
-    double rm = (r0 + r1) / 2;
-    ArcPoint half{st.cx + rm * std::cos(mid), st.cy + rm * std::sin(mid)};
-    for (const ArcPoint& p : {half, ArcPoint{st.x1, st.y1}}) {
-      put_point(o, "A", rm * s, rm * s);  // the radii across and up
-      put_point(o, " 0 0 0 ", px(p.x), py(p.y));
+    // An arc counter-clockwise in the plan, in pieces within a hundredth of the tool of its
+    // true path.
+    for (const ArcPiece& piece : arc_pieces(st, tool / 100)) {
+      if (piece.radius > 0) {
+        put_point(o, "A", piece.radius * s, piece.radius * s);  // the radii across and up
+        put_point(o, " 0 0 0 ", px(piece.x), py(piece.y));
+      } else {
+        put_point(o, "L", px(piece.x), py(piece.y));
+      }
     }
   };
 
@@ -362,6 +404,9 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
     }
   };
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
+
+  PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
+  if (stock && stock->map) put_relief(o, *stock->map, mapping, deepest);
 
   // Moves in the air, thin and grey.
   put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
@@ -399,6 +444,8 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
          std::to_string(label.number) + "</text>\n";
   }
+  if (stock) put_finding_marks(o, stock->marks, mapping);
+  put_refused_marks(o, strokes.refused(), mapping);
   o += "</g>\n";
 
   // Legend: the depth scale and the thin lines.
@@ -447,6 +494,23 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += ">feed in the air</text>\n";
   put_text_at(o, lx, ky + 48);
   o += grid.drawn ? ">grid " + decimal_text(grid.step) + " " + unit + "</text>\n" : ">no grid</text>\n";
+  // The markers, when there are any: the stock's findings and the refused lines, in red.
+  double mark_y = ky + 72;
+  if (stock && !stock->marks.empty()) {
+    o += std::string("<circle cx=\"") + decimal_text(lx + 14) + "\" cy=\"" +
+         decimal_text(mark_y) + "\" r=\"6\" fill=\"none\" stroke=\"" + kMarkColour +
+         "\" stroke-width=\"2.5\"/>";
+    put_text_at(o, lx + 34, mark_y + 4);
+    o += ">stock finding</text>\n";
+    mark_y += 24;
+  }
+  if (!strokes.refused().empty()) {
+    o += std::string("<g fill=\"none\" stroke=\"") + kMarkColour + "\" stroke-width=\"3\">";
+    put_refused_cross(o, lx + 14, mark_y, 6);
+    o += "</g>";
+    put_text_at(o, lx + 34, mark_y + 4);
+    o += ">refused line</text>\n";
+  }
   o += "</g>\n";
 
   // Side view: X as in the plan, Z up.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "readback/picture/stock_picture.h"
 #include "readback/picture/toolpath_strokes.h"
 #include "readback/summary/toolpath_summary.h"
 
@@ -21,10 +22,32 @@ struct PictureTitle {
   std::uint64_t errors = 0; // refusals found while reading
 };
 
-// Draws the strokes (finished) with the summary's figures and the title. Returns what the
-// picture's notes say about its grid ("grid coarsened to 10", "no grid: ..."), empty for a plain
-// grid, so that the screen can say it too.
+// The colour of a depth on one sequential scale: pale yellow at the surface (t 0) through green
+// and blue to deep violet at the deepest cut (t 1).
+std::string depth_colour(double t);
+
+// Pieces of the SVG text: a page coordinate with two decimals, a path step with its point
+// ("L12.00 40.00"), a text element's start at its place (<text x="…" y="…").
+void put(std::string& out, double value);
+void put_point(std::string& out, const char* step, double x, double y);
+void put_text_at(std::string& out, double x, double y);
+
+// The red of every marker on the plan, and a marker's label in it, haloed in white so that it
+// reads over the strokes.
+inline constexpr const char* kMarkColour = "#e00000";
+void put_mark_label(std::string& out, double x, double y, const std::string& text);
+
+// The stock as the file leaves it, for the plan: its height map and the findings to mark.
+struct StockView {
+  const HeightMap* map = nullptr;
+  std::vector<FindingMark> marks;
+};
+
+// Draws the strokes (finished) with the summary's figures and the title, over the stock's
+// relief when there is one. Returns what the picture's notes say about its grid ("grid coarsened
+// to 10", "no grid: ..."), empty for a plain grid, so that the screen can say it too.
 std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
-                      const ToolpathSummary& summary, const PictureTitle& title);
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock = nullptr);
 
 }  // namespace wux::readback

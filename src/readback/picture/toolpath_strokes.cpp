@@ -132,7 +132,24 @@ void ToolpathStrokes::add_side(int kind, double z, double x0, double z0, double 
   keep(side_, kind, z, SideMove{x0, z0, x1, z1});
 }
 
-void ToolpathStrokes::observe(const ReadLine& line, const ModalState&) {
+void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
+                              std::span<const Diagnostic> found) {
+  auto error = std::find_if(found.begin(), found.end(), [&](const Diagnostic& d) {
+    return d.line == line.number && d.severity() == Severity::error;
+  });
+  if (error != found.end()) {
+    if (refused_.size() < kMostRefusedMarks) {
+      // A refused line makes no move: the tool still stands where the line before left it.
+      // A line refused after it was read (its arc) would have started from its move's start.
+      const Position& at = line.move ? line.move->from : state.position;
+      double x = std::isnan(at.x) ? 0 : at.x, y = std::isnan(at.y) ? 0 : at.y;
+      refused_.push_back({error->code(), line.number, x, y});
+      plan_x_.add(x);
+      plan_y_.add(y);
+    } else {
+      ++refused_unmarked_;
+    }
+  }
   for (const std::string& comment : line.comments) {
     auto feature = feature_comment(comment);
     if (!feature) continue;
@@ -148,8 +165,11 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState&) {
       label_placed_ = false;
     }
   }
-  if (!line.move || !plane_known(line.move->from)) return;
-  const Move& move = *line.move;
+  for_each_move(line, [&](const Move& move) { observe_move(move); });
+}
+
+void ToolpathStrokes::observe_move(const Move& move) {
+  if (!plane_known(move.from)) return;
   double z = std::fmin(move.from.z, move.to.z);
   int kind = move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
   if (kind == cut && !feature_cut_) {
@@ -161,7 +181,8 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState&) {
       label_placed_ = true;
     }
   }
-  if (is_arc(move)) {
+  // An arc in the XZ or YZ plane is drawn in the plan as the line its ends make.
+  if (is_arc(move) && move.plane == Plane::xy) {
     flush_run();
     Stroke stroke{Stroke::arc, move.from.x, move.from.y, move.to.x, move.to.y, move.centre_x,
                   move.centre_y};

@@ -1,11 +1,13 @@
 // The strokes of a tool path read back, reduced to what a picture needs: each cut in the plan
 // once at its deepest Z, runs of collinear moves merged, the side view's level cuts joined into
-// intervals, and the place where each feature first cuts. Bounded by kMostStrokes, not by the file.
+// intervals, the place where each feature first cuts, and where each refused line stands.
+// Bounded by kMostStrokes and kMostRefusedMarks, not by the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,9 +59,21 @@ struct FeatureLabel {
   double x, y;  // where it first cuts
 };
 
+// Most refused lines a picture marks; the rest are counted.
+inline constexpr std::size_t kMostRefusedMarks = 1000;
+
+// A line the controller refuses, marked where the tool stands when it comes to it.
+struct RefusedLine {
+  const char* code;    // the rule of the line's first error, from the rule table
+  std::uint64_t line;  // its line number
+  double x, y;         // the last point known before it (0 on an axis the file has not named)
+};
+
 class ToolpathStrokes {
  public:
-  void observe(const ReadLine& line, const ModalState& state);
+  // Takes the line's moves and comments, and marks it when found holds an error about it.
+  void observe(const ReadLine& line, const ModalState& state,
+               std::span<const Diagnostic> found = {});
   // Closes the run being extended; call once after the last line.
   void finish() { flush_run(); }
 
@@ -71,11 +85,15 @@ class ToolpathStrokes {
   // The side view's other moves: plunges, ramps, air and rapids.
   const KeptMoves<SideMove, SideMoveHash>& side() const { return side_; }
   const std::vector<FeatureLabel>& labels() const { return labels_; }
+  const std::vector<RefusedLine>& refused() const { return refused_; }
+  // Refused lines beyond kMostRefusedMarks, not marked.
+  std::uint64_t refused_unmarked() const { return refused_unmarked_; }
   const Extent& plan_x() const { return plan_x_; }
   const Extent& plan_y() const { return plan_y_; }
   const Extent& side_z() const { return side_z_; }
 
  private:
+  void observe_move(const Move& move);
   // A straight move being extended while the next ones continue it in a line.
   struct Run {
     bool open = false;  // a run is being extended
@@ -104,6 +122,9 @@ class ToolpathStrokes {
   bool feature_cut_ = false;     // the current feature has cut
   double first_cut_x_ = 0, first_cut_y_ = 0;
   bool label_placed_ = false;
+
+  std::vector<RefusedLine> refused_;
+  std::uint64_t refused_unmarked_ = 0;
 
   Extent plan_x_, plan_y_, side_z_;
 };

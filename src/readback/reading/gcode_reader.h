@@ -1,6 +1,7 @@
-// Reading a G-code file back as a machine controller's interpreter reads it: the file streamed
-// line by line, each line split into its words and comments, the modal state (motion, units,
-// distance mode, feed, spindle) carried from line to line, and each line's move with its number.
+// Reading a G-code file back as one controller's interpreter reads it: the file streamed line by
+// line, each line split into its words and comments and held to the controller's profile, the
+// modal state (motion, plane, units, distance and feed modes, origin, spindle) carried from line
+// to line, and each line's moves with its number.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "readback/rules/controller_profile.h"
 #include "readback/rules/rule_table.h"
 
 namespace wux::readback {
 
-// The longest line a controller takes; longer lines are refused and not read further.
-inline constexpr std::size_t kLongestLine = 255;
-
 enum class Motion { rapid, line, clockwise, counter_clockwise };
+
+// The plane an arc turns in, its two axes in the order that makes G03 counter-clockwise.
+enum class Plane { xy, zx, yz };
+
+// How the F word is read: units per minute (G94), minutes' inverse (G93), units per spindle turn
+// (G95).
+enum class FeedMode { per_minute, inverse_time, per_revolution };
 
 // A point of the tool centre; an axis the file has not yet named is not known (NaN).
 struct Position {
@@ -31,9 +37,14 @@ struct Move {
   Motion motion = Motion::line;
   Position from{};            // where the move starts
   Position to{};              // where it ends
-  double centre_x = 0;        // arcs: the centre of the circle in the X-Y plane
+  Plane plane = Plane::xy;    // arcs: the plane of the circle
+  double centre_x = 0;        // arcs: the centre of the circle, on the two axes of its plane
   double centre_y = 0;
-  double feed = 0;            // the F word in effect (units per minute), 0 while none is set
+  double centre_z = 0;
+  int turns = 1;              // arcs: P, the turns it makes; the last one ends at its end point
+  double feed = 0;            // the F word in effect, 0 while none is set
+  FeedMode feed_mode = FeedMode::per_minute;  // how feed is read
+  double spindle_speed = 0;   // the S word in effect (turns per minute)
   bool spindle_on = false;    // whether the spindle turns during the move
 };
 
@@ -43,9 +54,10 @@ struct ReadLine {
   std::vector<Diagnostic> findings;   // refusals and warnings of the reading itself
   bool refused = false;               // the line holds an error: nothing of it takes effect
   std::optional<Move> move;           // the move the line makes, if any
+  std::optional<Move> second_move;    // G28, G30: the rapid on from move's end to the stored point
   std::vector<std::string> comments;  // the text inside each pair of parentheses
   bool has_command = false;           // the line holds at least one word
-  bool ends_program = false;          // M2 or M30 on this line
+  bool ends_program = false;          // M2, M30, M99 or the closing % on this line
   bool after_end = false;             // the line stands after the program end: it is not run
   double dwell_seconds = 0;           // G04 P: the pause the line makes
   bool waits = false;                 // the controller lets the moves before end first (a
@@ -55,17 +67,35 @@ struct ReadLine {
 // The modal state the controller keeps from line to line.
 struct ModalState {
   std::optional<Motion> motion;  // the motion code in effect; none before the first
+  Plane plane = Plane::xy;       // G17, G18 or G19
   bool millimetres = false;      // G21 in effect; inch (G20) otherwise
+  bool units_given = false;      // the file has said G20 or G21; else the units are assumed
   bool incremental = false;      // G91 in effect; absolute (G90) otherwise
+  bool centre_absolute = false;  // G90.1: I, J and K name the centre itself, not its offset
+  FeedMode feed_mode = FeedMode::per_minute;
   double feed = 0;               // the last F word, 0 while none is set
+  bool feed_given = false;       // an F word has been read
+  double spindle_speed = 0;      // the last S word
   bool spindle_on = false;       // M3 or M4 in effect, not yet stopped by M5 or the end
-  Position position{};           // where the tool stands
-  bool ended = false;            // M2 or M30 has been read
+  Position position{};           // where the tool stands, on the axes before any G92 origin
+  Position origin{};             // G92: where the program's zero stands on those axes
+  Position saved_origin{};       // G92.2: the origin G92.3 brings back
+  bool compensation_used = false;  // G41, G42 or G43 read: the path is not where it is drawn
+  bool percent_opened = false;   // the first line is %: the next % line ends the program
+  bool ended = false;            // M2, M30, M99 or the closing % has been read
 };
+
+// Calls each(move) for the moves of a line, in the order they are made.
+template <typename Each>
+void for_each_move(const ReadLine& line, Each&& each) {
+  if (line.move) each(*line.move);
+  if (line.second_move) each(*line.second_move);
+}
 
 class GcodeReader {
  public:
-  explicit GcodeReader(std::istream& in);
+  explicit GcodeReader(std::istream& in,
+                       const ControllerProfile& profile = linuxcnc_profile());
 
   // Reads the next line into line(); false at the end of the file, or after a line of binary
   // data, after which nothing more is read.
@@ -86,7 +116,10 @@ class GcodeReader {
   bool read_words(std::string_view text, std::vector<Word>& words);
   bool sort_words(const std::vector<Word>& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
+  bool words_used(const LineWords& sorted, const ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
+  bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
+  bool feed_for(const LineWords& sorted, const ModalState& next, const Move& move);
   // The line refused, nothing of it taking effect; false, to return at once.
   bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
   void warn(Rule rule, std::string text);
@@ -98,8 +131,10 @@ class GcodeReader {
   bool input_done_ = false;
   bool stopped_ = false;
 
-  std::string text_;            // the current line, cut at kLongestLine characters
-  std::size_t text_length_ = 0; // its whole length
+  const ControllerProfile& profile_;
+  std::string text_;            // the current line, cut at kLongestLineOfAny characters
+  std::size_t text_length_ = 0; // its whole length, its line end left out
+  bool cr_ended_ = false;       // it ended in CR LF
   bool nul_seen_ = false;       // the current line holds a NUL byte
   char last_ = 0;               // the last character read of the current line
   std::uint64_t number_ = 0;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "readback/readback_text.h"
+#include "readback/reading/move_geometry.h"
+#include "readback/rules/controller_profile.h"
 #include "readback/rules/grbl_rules.h"
 
 namespace wux::readback {
@@ -67,10 +69,9 @@ struct GrblReader::Words {
 };
 
 GrblReader::GrblReader(std::istream& in) : in_(in) {
-  kept_.reserve(kGrblLongestLine + 1);
-  GrblStartup startup;
-  state_.millimetres = startup.millimetres;
-  state_.incremental = startup.incremental;
+  kept_.reserve(grbl_profile().longest_line + 1);
+  state_.millimetres = grbl_profile().millimetres_at_start;
+  state_.incremental = false;
   state_.motion = Motion::rapid;
   state_.position = {0, 0, 0};
 }
@@ -125,7 +126,7 @@ bool GrblReader::next_raw_line() {
       in_parentheses = true;
     } else if (c == ';') {
       in_semicolon = true;
-    } else if (kept_.size() >= kGrblLongestLine) {
+    } else if (kept_.size() >= grbl_profile().longest_line) {
       overflow_ = true;
     } else {
       kept_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -147,7 +148,7 @@ bool GrblReader::refuse(Rule rule, int error, const std::string& detail,
                         std::vector<FindingFigure> figures) {
   figures.insert(figures.begin(), {"grbl_error", static_cast<double>(error)});
   line_.findings.push_back(
-      {number_, rule, grbl_error_text(error) + " (" + detail + ")", std::move(figures)});
+      {number_, rule, grbl_error_text(error) + " (" + detail + ")", std::move(figures), {}});
   line_.refused = true;
   line_.move.reset();
   return false;
@@ -158,15 +159,15 @@ void GrblReader::interpret() {
     stopped_ = true;
     line_.findings.push_back(
         {number_, Rule::binary_data,
-         "binary data (a NUL byte): this is not a G-code text file; reading stops here", {}});
+         "binary data (a NUL byte): this is not a G-code text file; reading stops here", {}, {}});
     line_.refused = true;
     return;
   }
   if (overflow_) {
     refuse(Rule::line_too_long, kGrblLineOverflow,
-           "more than " + std::to_string(kGrblLongestLine) +
+           "more than " + std::to_string(grbl_profile().longest_line) +
                " characters once blanks and comments are dropped",
-           {{"length", static_cast<double>(kGrblLongestLine + 1)}});
+           {{"length", static_cast<double>(grbl_profile().longest_line + 1)}});
     return;
   }
   if (kept_.empty() || kept_.front() == '$') return;  // nothing, or a setting, not G-code
@@ -223,7 +224,7 @@ bool GrblReader::parse(Words& words) {
       }
       bool takes_axes = code->uses_axes || (code->group == GrblGroup::motion && code->hundredths != 8000);
       if (takes_axes && words.axis_code) {
-        return refuse(Rule::code_misused, kGrblAxisConflict,
+        return refuse(Rule::two_codes_use_axes, kGrblAxisConflict,
                       "two codes on one line that both take the axis words");
       }
       if (takes_axes) words.axis_code = code;
@@ -240,7 +241,7 @@ bool GrblReader::parse(Words& words) {
       words.code_text[slot] = text;
       continue;
     }
-    if (kGrblValueLetters.find(letter) == std::string_view::npos) {
+    if (!knows_letter(grbl_profile(), letter)) {
       if (letter == 'E' && i > length + 1 &&
           (is_digit(kept_[i - length - 2]) || kept_[i - length - 2] == '.'))
         return refuse(Rule::exponent_number, kGrblUnsupported,
@@ -327,7 +328,7 @@ bool GrblReader::check_and_act(const Words& w) {
     makes_move = axis_words;
     if (*motion != Motion::rapid) {
       if (feed == 0) {
-        return refuse(Rule::feed_not_set, kGrblUndefinedFeed,
+        return refuse(Rule::zero_feed, kGrblUndefinedFeed,
                       inverse_time ? "G93 needs F on every move"
                       : w.has('F') ? "a cutting move at F0"
                                    : "a cutting move with no feed rate set");
@@ -367,8 +368,9 @@ bool GrblReader::check_and_act(const Words& w) {
           centre_0 = w.has(offset_letter[axis_0]) ? w.get(offset_letter[axis_0]) * to_mm : 0;
           centre_1 = w.has(offset_letter[axis_1]) ? w.get(offset_letter[axis_1]) * to_mm : 0;
           double radius = std::hypot(centre_0, centre_1);
-          double miss = std::fabs(std::hypot(x - centre_0, y - centre_1) - radius);
-          if (miss > kGrblArcSlack && (miss > kGrblArcLimit || miss > kGrblArcShare * radius)) {
+          double end_radius = std::hypot(x - centre_0, y - centre_1);
+          double miss = std::fabs(end_radius - radius);
+          if (!arc_radii_accepted(grbl_profile().arc, radius, end_radius, true)) {
             return refuse(Rule::arc_end_off_circle, kGrblInvalidTarget,
                           "arc end point " + decimal_text(miss) +
                               " mm off the circle through its start, of radius " +
@@ -398,20 +400,21 @@ bool GrblReader::check_and_act(const Words& w) {
                 (letter == 'P' && (non_modal_code == 400 || non_modal_code == 1000)) ||
                 (letter == 'L' && non_modal_code == 1000);
     if (!used)
-      return refuse(Rule::unused_word, kGrblUnusedWords,
+      return refuse(Rule::word_not_used, kGrblUnusedWords,
                     std::string(1, letter) + " is used by no code of this line");
   }
 
   // The line is taken: its modes, then its move.
   ModalState& s = state_;
   if (w.code(GrblGroup::units)) {
-    units_named_ = true;
+    s.units_given = true;
     s.millimetres = millimetres;
   }
   s.incremental = incremental;
   inverse_time_ = inverse_time;
   plane_ = plane;
   s.feed = feed;
+  if (w.has('F')) s.feed_given = true;
   s.motion = motion;
   if (w.code(GrblGroup::motion) && probing) s.motion = Motion::line;
   if (w.has('S')) {
@@ -450,10 +453,10 @@ bool GrblReader::check_and_act(const Words& w) {
     line_.waits = true;
   }
   if (makes_move) {
-    if (!units_named_ && !units_warned_) {
+    if (!s.units_given && !units_warned_) {
       units_warned_ = true;
       line_.findings.push_back({number_, Rule::no_units_word,
-                                "no units word: GRBL reads this file in millimetres", {}});
+                                "no units word: GRBL reads this file in millimetres", {}, {}});
     }
     move.feed = feed;
     move.spindle_on = s.spindle_on;

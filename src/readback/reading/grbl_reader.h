@@ -47,7 +47,6 @@ class GrblReader {
   ModalState state_;
   int plane_ = 17;            // G17, G18 or G19
   bool inverse_time_ = false; // G93 in effect
-  bool units_named_ = false;  // a G20 or G21 has been read
   bool units_warned_ = false;
   bool coolant_on_ = false;
   double spindle_speed_ = 0;

@@ -18,61 +18,99 @@ bool is_arc(const Move& move) {
 
 bool plane_known(const Position& p) { return !std::isnan(p.x) && !std::isnan(p.y); }
 
+PlanePoint in_plane(Plane plane, const Position& p) {
+  switch (plane) {
+    case Plane::zx: return {p.z, p.x};
+    case Plane::yz: return {p.y, p.z};
+    default: return {p.x, p.y};
+  }
+}
+
+double across_plane(Plane plane, const Position& p) {
+  return plane == Plane::xy ? p.z : plane == Plane::zx ? p.y : p.x;
+}
+
+PlanePoint arc_centre(const Move& arc) {
+  return in_plane(arc.plane, {arc.centre_x, arc.centre_y, arc.centre_z});
+}
+
+bool arc_plane_known(const Move& arc) {
+  PlanePoint p = in_plane(arc.plane, arc.from);
+  return !std::isnan(p.a) && !std::isnan(p.b);
+}
+
 double start_radius(const Move& arc) {
-  return std::hypot(arc.from.x - arc.centre_x, arc.from.y - arc.centre_y);
+  PlanePoint p = in_plane(arc.plane, arc.from), c = arc_centre(arc);
+  return std::hypot(p.a - c.a, p.b - c.b);
 }
 
 double end_radius(const Move& arc) {
-  return std::hypot(arc.to.x - arc.centre_x, arc.to.y - arc.centre_y);
+  PlanePoint p = in_plane(arc.plane, arc.to), c = arc_centre(arc);
+  return std::hypot(p.a - c.a, p.b - c.b);
 }
 
 double arc_sweep(const Move& arc) {
-  double a0 = std::atan2(arc.from.y - arc.centre_y, arc.from.x - arc.centre_x);
-  double a1 = std::atan2(arc.to.y - arc.centre_y, arc.to.x - arc.centre_x);
+  PlanePoint from = in_plane(arc.plane, arc.from), to = in_plane(arc.plane, arc.to);
+  PlanePoint c = arc_centre(arc);
+  double a0 = std::atan2(from.b - c.b, from.a - c.a);
+  double a1 = std::atan2(to.b - c.b, to.a - c.a);
   double turn = arc.motion == Motion::counter_clockwise ? a1 - a0 : a0 - a1;
   while (turn <= kSameAngle) turn += kTwoPi;
   while (turn > kTwoPi + kSameAngle) turn -= kTwoPi;
   return arc.motion == Motion::counter_clockwise ? turn : -turn;
 }
 
+double full_turns_sweep(const Move& arc) {
+  return std::fabs(arc_sweep(arc)) + kTwoPi * std::max(0, arc.turns - 1);
+}
+
 double move_length(const Move& move) {
-  double dz = std::isnan(move.from.z) || std::isnan(move.to.z) ? 0 : move.to.z - move.from.z;
   if (!is_arc(move)) {
+    double dz = std::isnan(move.from.z) || std::isnan(move.to.z) ? 0 : move.to.z - move.from.z;
     double dx = move.to.x - move.from.x;
     double dy = move.to.y - move.from.y;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
-  double plane = std::fabs(arc_sweep(move)) * (start_radius(move) + end_radius(move)) / 2;
-  return std::hypot(plane, dz);
+  double h0 = across_plane(move.plane, move.from), h1 = across_plane(move.plane, move.to);
+  double rise = std::isnan(h0) || std::isnan(h1) ? 0 : h1 - h0;
+  double plane = full_turns_sweep(move) * (start_radius(move) + end_radius(move)) / 2;
+  return std::hypot(plane, rise);
 }
 
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point) {
+  PlanePoint from = in_plane(arc.plane, arc.from), centre = arc_centre(arc);
   double sweep = arc_sweep(arc);
-  double a0 = std::atan2(arc.from.y - arc.centre_y, arc.from.x - arc.centre_x);
-  double radius = std::max(start_radius(arc), end_radius(arc));
+  double a0 = std::atan2(from.b - centre.b, from.a - centre.a);
+  double r0 = start_radius(arc), r1 = end_radius(arc);
   for (int quarter = 0; quarter < 4; ++quarter) {
     double angle = quarter * std::numbers::pi / 2;
     // How far the arc turns from its start to reach this angle.
     double reach = sweep > 0 ? angle - a0 : a0 - angle;
     reach = std::fmod(reach, kTwoPi);
     if (reach < 0) reach += kTwoPi;
-    if (reach <= std::fabs(sweep)) {
-      point(arc.centre_x + radius * std::cos(angle), arc.centre_y + radius * std::sin(angle));
+    if (reach <= std::fabs(sweep) || arc.turns > 1) {
+      // The radius there, changing evenly with the angle from the start radius to the end one
+      // (over the last turn of an arc of several, whose earlier turns keep the start radius).
+      double radius = reach <= std::fabs(sweep) ? r0 + (r1 - r0) * reach / std::fabs(sweep)
+                                                : std::max(r0, r1);
+      point(centre.a + radius * std::cos(angle), centre.b + radius * std::sin(angle));
     }
   }
 }
 
-// The rule of LinuxCNC's interpreter (rs274), measured there in inch mode: the controller
-// measures how far the end point lies off the circle through the start: with d
-// the difference of the two radii and r the larger of them, it refuses the arc when d exceeds
-// 100 t, or when d exceeds t and also 0.001 r. The tolerance t is 0.002 * sqrt(2) in inch
-// mode and 0.02 * sqrt(2) after G21 (millimetres).
-bool arc_radii_accepted(double start, double end, bool millimetres) {
-  double t = (millimetres ? 0.02 : 0.002) * std::numbers::sqrt2;
+// The controller measures how far the end point lies off the circle through the start: d, the
+// difference of the two radii, against its tolerance t and a share of the radius.
+bool arc_radii_accepted(const ArcRule& rule, double start, double end, bool millimetres) {
+  double t = millimetres ? rule.tolerance_mm : rule.tolerance_inch;
   double d = std::fabs(start - end);
-  double r = std::max(start, end);
-  if (d > 100 * t) return false;
-  return !(d > t && d > 0.001 * r);
+  double r = rule.start_radius_reference ? start : std::max(start, end);
+  if (rule.cap_factor > 0 && d > rule.cap_factor * t) return false;
+  return !(d > t && d > rule.relative * r);
+}
+
+bool arc_radius_too_small(const ArcRule& rule, double start, double end, bool millimetres) {
+  double smallest = rule.smallest_radius_inch * (millimetres ? 25.4 : 1);
+  return std::min(start, end) < smallest;
 }
 
 }  // namespace wux::readback

@@ -1,6 +1,6 @@
 // The geometry of the moves read back: the sweep and radii of an arc, the length of any move,
-// the points where an arc reaches furthest along X and Y, and the controller's rule for an arc
-// whose end point does not lie on the circle through its start.
+// the points where an arc reaches furthest along X and Y, and the controller's rules for an arc
+// whose end point does not lie on the circle through its start or whose radius is too small.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,17 @@ namespace wux::readback {
 bool is_arc(const Move& move);
 bool plane_known(const Position& p);  // X and Y both known
 
+// A point on the two axes of an arc's plane, in the order that makes G03 counter-clockwise
+// (XY for G17, ZX for G18, YZ for G19).
+struct PlanePoint {
+  double a;  // the first axis
+  double b;  // the second
+};
+PlanePoint in_plane(Plane plane, const Position& p);
+double across_plane(Plane plane, const Position& p);  // the axis a helix climbs along
+PlanePoint arc_centre(const Move& arc);
+bool arc_plane_known(const Move& arc);  // both axes of its plane known at its start
+
 // Distance of the start and of the end point from the arc's centre.
 double start_radius(const Move& arc);
 double end_radius(const Move& arc);
@@ -20,14 +31,23 @@ double end_radius(const Move& arc);
 // never zero: an arc that ends at the angle where it starts is a full circle.
 double arc_sweep(const Move& arc);
 
+// The angle of the whole arc, its full turns (P above 1) included, never negative.
+double full_turns_sweep(const Move& arc);
+
 // Length of the path of the move, a helix for an arc that changes Z; NaN when its start is not
-// known.
+// known. An arc whose radius changes is taken at its mean radius; the spiral it moves along is
+// longer only by half the square of (its change of radius per radian / its radius).
 double move_length(const Move& move);
 
-// Calls point(x, y) for each point where the arc reaches furthest in +X, +Y, -X or -Y.
+// Calls point(a, b) for each point where the arc reaches furthest along either axis of its plane,
+// in the plane's order (X, Y for G17; Z, X for G18; Y, Z for G19), on the path the controller
+// moves along: the radius changing evenly with the angle from start to end.
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point);
 
 // Whether the controller takes an arc whose start and end radii are these.
-bool arc_radii_accepted(double start, double end, bool millimetres);
+bool arc_radii_accepted(const ArcRule& rule, double start, double end, bool millimetres);
+
+// Whether the arc is smaller than the controller takes.
+bool arc_radius_too_small(const ArcRule& rule, double start, double end, bool millimetres);
 
 }  // namespace wux::readback

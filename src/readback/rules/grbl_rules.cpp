@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "readback/rules/controller_profile.h"
 
 namespace wux::readback {
 
@@ -9,33 +12,43 @@ namespace {
 
 using enum GrblGroup;
 
-constexpr GrblCode run(char letter, int hundredths, GrblGroup group, bool uses_axes = false) {
-  return {letter, hundredths, group, uses_axes, 0, ""};
-}
 constexpr GrblCode refused(char letter, int hundredths, int error, const char* note) {
   return {letter, hundredths, none, false, error, note};
 }
 
-constexpr std::array kCodes = {
-    run('G', 0, motion), run('G', 100, motion), run('G', 200, motion), run('G', 300, motion),
-    run('G', 3820, motion), run('G', 3830, motion), run('G', 3840, motion),
-    run('G', 3850, motion), run('G', 8000, motion),
-    run('G', 400, non_modal), run('G', 1000, non_modal, true), run('G', 2800, non_modal, true),
-    run('G', 2810, non_modal), run('G', 3000, non_modal, true), run('G', 3010, non_modal),
-    run('G', 5300, non_modal), run('G', 9200, non_modal, true), run('G', 9210, non_modal),
-    run('G', 1700, plane), run('G', 1800, plane), run('G', 1900, plane),
-    run('G', 9000, distance), run('G', 9100, distance), run('G', 9110, arc_distance),
-    run('G', 9300, feed_mode), run('G', 9400, feed_mode),
-    run('G', 2000, units), run('G', 2100, units),
-    run('G', 4000, cutter), run('G', 4310, tool_length, true), run('G', 4900, tool_length),
-    run('G', 5400, coordinates), run('G', 5500, coordinates), run('G', 5600, coordinates),
-    run('G', 5700, coordinates), run('G', 5800, coordinates), run('G', 5900, coordinates),
-    run('G', 6100, control),
-    run('M', 0, stopping), run('M', 100, stopping), run('M', 200, stopping),
-    run('M', 3000, stopping),
-    run('M', 300, spindle), run('M', 400, spindle), run('M', 500, spindle),
-    run('M', 700, coolant), run('M', 800, coolant), run('M', 900, coolant),
-    // What files ask of it that it does not do.
+// The codes that take the line's X, Y and Z for themselves, in tenths: G10, G28, G30, G92, G43.1.
+constexpr std::array kAxisUsers = {100, 280, 300, 920, 431};
+
+constexpr GrblGroup group_of(GGroup group) {
+  switch (group) {
+    case GGroup::non_modal: return non_modal;
+    case GGroup::motion: return motion;
+    case GGroup::plane: return plane;
+    case GGroup::distance: return distance;
+    case GGroup::arc_distance: return arc_distance;
+    case GGroup::feed_mode: return feed_mode;
+    case GGroup::units: return units;
+    case GGroup::cutter_radius: return cutter;
+    case GGroup::tool_length: return tool_length;
+    case GGroup::coordinates: return coordinates;
+    case GGroup::path_control: return control;
+  }
+  return none;
+}
+
+constexpr GrblGroup group_of(MGroup group) {
+  switch (group) {
+    case MGroup::stop: return stopping;
+    case MGroup::spindle: return spindle;
+    case MGroup::coolant: return coolant;
+    case MGroup::tool_change:
+    case MGroup::subprogram: return none;
+  }
+  return none;
+}
+
+// What files ask of GRBL that it does not do, and the error it answers each with.
+constexpr std::array kRefused = {
     refused('G', 4100, 20, "cutter compensation"), refused('G', 4200, 20, "cutter compensation"),
     refused('G', 4300, 20, "tool length from a table: GRBL has only G43.1"),
     refused('G', 5910, 29, "G59.1-G59.3 coordinate systems"),
@@ -85,13 +98,33 @@ constexpr std::array kErrors = {
 
 }  // namespace
 
-std::span<const GrblCode> grbl_codes() { return kCodes; }
+// The codes it runs in the grbl column of the one table, then those it refuses; built once.
+std::span<const GrblCode> grbl_codes() {
+  static const std::vector<GrblCode> codes = [] {
+    std::vector<GrblCode> all;
+    const ControllerProfile& grbl = grbl_profile();
+    for (const GCode& code : g_codes()) {
+      if (!(code.known_by & grbl.bit)) continue;
+      bool uses_axes = std::find(kAxisUsers.begin(), kAxisUsers.end(), code.tenths) !=
+                       kAxisUsers.end();
+      all.push_back({'G', code.tenths * 10, group_of(code.group), uses_axes, 0, ""});
+    }
+    for (const MCode& code : m_codes()) {
+      if (code.known_by & grbl.bit)
+        all.push_back({'M', code.tenths * 10, group_of(code.group), false, 0, ""});
+    }
+    all.insert(all.end(), kRefused.begin(), kRefused.end());
+    return all;
+  }();
+  return codes;
+}
 
 const GrblCode* grbl_code(char letter, int hundredths) {
-  auto row = std::find_if(kCodes.begin(), kCodes.end(), [&](const GrblCode& c) {
+  std::span<const GrblCode> codes = grbl_codes();
+  auto row = std::find_if(codes.begin(), codes.end(), [&](const GrblCode& c) {
     return c.letter == letter && c.hundredths == hundredths;
   });
-  return row == kCodes.end() ? nullptr : &*row;
+  return row == codes.end() ? nullptr : &*row;
 }
 
 std::span<const GrblError> grbl_errors() { return kErrors; }

@@ -1,12 +1,11 @@
-// What GRBL 1.1 reads, in one table: every G and M code it knows with its modal group, the codes
-// files ask of it that it refuses, and its numbered errors with their meanings; beside them the
-// letters of its words, its longest line, its arc rule and its state at power-on.
+// What GRBL 1.1 adds to its row of the controller profiles: its modal groups as its reader keeps
+// them, which codes take the axis words, which error each code it refuses answers with, its
+// numbered errors with their meanings, and the bounds of its line and tool numbers.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace wux::readback {
 
@@ -29,7 +28,8 @@ enum class GrblGroup : std::uint8_t {
   none,          // a code GRBL refuses
 };
 
-// One row of the code table.
+// A code as the GRBL reader sees it: the codes it runs come from the grbl column of the
+// controller profiles' table, the refused ones from the errors they answer with.
 struct GrblCode {
   char letter;       // 'G' or 'M'
   int hundredths;    // the code in hundredths: G38.2 is 3820, M30 is 3000
@@ -39,6 +39,7 @@ struct GrblCode {
   const char* note;  // what a refused code stands for ("canned cycle"), else ""
 };
 
+// Every code GRBL runs or answers with an error of its own.
 std::span<const GrblCode> grbl_codes();
 // The row of a code, or nullptr for a code GRBL has never heard of (error 20).
 const GrblCode* grbl_code(char letter, int hundredths);
@@ -79,23 +80,9 @@ enum GrblErrorNumber : int {
   kGrblToolNumber = 38,
 };
 
-// The letters of the words GRBL reads besides G and M.
-inline constexpr std::string_view kGrblValueLetters = "FIJKLNPRSTXYZ";
-// Characters of a line GRBL keeps once blanks and comments are dropped; one more overflows it.
-inline constexpr std::size_t kGrblLongestLine = 79;
-// Its arc rule: the end point may lie this far off the circle through the start, in mm, ...
-inline constexpr double kGrblArcSlack = 0.005;
-// ... or this share of the radius, but never further than this, in mm.
-inline constexpr double kGrblArcShare = 0.001;
-inline constexpr double kGrblArcLimit = 0.5;
 // The largest line number and tool number it takes.
 inline constexpr double kGrblLargestLineNumber = 9999999;
 inline constexpr double kGrblLargestTool = 255;
 
-// Its state at power-on: millimetres, absolute distances, the rapid motion mode, no feed rate.
-struct GrblStartup {
-  bool millimetres = true;
-  bool incremental = false;
-};
 
 }  // namespace wux::readback

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ enum class Rule : std::uint8_t {
   unknown_m_code,
   two_motion_codes,
   two_codes_one_group,
+  two_codes_use_axes,
   repeated_word,
   line_number_not_first,
   negative_feed,
@@ -41,8 +43,11 @@ enum class Rule : std::uint8_t {
   r_arc_closed,
   radius_too_small,
   arc_without_centre,
-  feed_not_set,
-  unused_word,
+  zero_feed,
+  inverse_time_without_feed,
+  word_not_used,
+  arc_turns_not_whole,
+  line_number_not_whole,
   code_misused,
   // The moves and the whole file.
   arc_end_off_circle,
@@ -88,8 +93,9 @@ struct Diagnostic {
   Rule rule = Rule::unreadable_number;
   std::string text;                    // what is wrong, in the words an operator reads
   std::vector<FindingFigure> figures;  // the numbers behind it, which JSON prints and text omits
+  std::optional<Severity> profile_severity;  // the controller's, where it differs from the table
 
-  Severity severity() const { return rule_row(rule).severity; }
+  Severity severity() const { return profile_severity.value_or(rule_row(rule).severity); }
   const char* code() const { return rule_row(rule).code; }
 };
 

@@ -81,6 +81,8 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   ToolpathSummary& s = summary_;
   s.lines = line.number;
   s.millimetres = state.millimetres;
+  s.units_given = state.units_given;
+  s.compensation_used = state.compensation_used;
   s.dwell_seconds += line.dwell_seconds;
   for (const std::string& comment : line.comments) {
     if (!command_seen_ && s.header.size() < kHeaderKept) s.header.push_back(comment);
@@ -88,15 +90,20 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
     if (!s.mill_diameter) s.mill_diameter = mill_diameter_comment(comment);
   }
   if (line.has_command) command_seen_ = true;
-  if (!line.move) return;
-  const Move& move = *line.move;
+  for_each_move(line, [&](const Move& move) { observe_move(move); });
+}
+
+void SummaryBuilder::observe_move(const Move& move) {
+  ToolpathSummary& s = summary_;
   s.x.add(move.to.x);
   s.y.add(move.to.y);
   s.z.add(move.to.z);
-  if (is_arc(move) && plane_known(move.from)) {
-    arc_extremes(move, [&](double x, double y) {
-      s.x.add(x);
-      s.y.add(y);
+  if (is_arc(move) && arc_plane_known(move)) {
+    Extent& first = move.plane == Plane::xy ? s.x : move.plane == Plane::zx ? s.z : s.y;
+    Extent& second = move.plane == Plane::xy ? s.y : move.plane == Plane::zx ? s.x : s.z;
+    arc_extremes(move, [&](double a, double b) {
+      first.add(a);
+      second.add(b);
     });
   }
   double length = move_length(move);
@@ -109,11 +116,21 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   if (low < 0 && (!s.deepest || low < *s.deepest)) s.deepest = low;
   if (!measured) return;
   s.feed_length += length;
-  if (move.feed > 0) {
-    s.feed_minutes += length / move.feed;
+  // Per minute the feed is a speed; in inverse time the move takes 1/F minutes; per revolution
+  // it is the way moved in one turn of the spindle.
+  double rate = move.feed_mode == FeedMode::per_revolution ? move.feed * move.spindle_speed
+                                                            : move.feed;
+  if (rate > 0) {
+    s.feed_minutes += move.feed_mode == FeedMode::inverse_time ? 1 / move.feed : length / rate;
   } else if (length > 0) {
     ++s.moves_without_feed;
   }
+}
+
+std::string units_text(const ToolpathSummary& s) {
+  std::string text = s.millimetres ? "millimetres" : "inch";
+  if (s.units_given) return text + (s.millimetres ? " (the file says G21)" : " (the file says G20)");
+  return text + " (assumed: no G20/G21)";
 }
 
 void write_summary(std::ostream& out, const std::string& name, const ToolpathSummary& s,
@@ -134,7 +151,7 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
     }
     out << ")";
   }
-  out << ", " << (s.millimetres ? "millimetres" : "inch") << "\n";
+  out << ", " << units_text(s) << "\n";
   auto extent = [&](const char* axis, const Extent& e) {
     out << "  " << axis << " ";
     if (e.seen) {
@@ -161,6 +178,16 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << ")\n";
   out << "  tool         " << decimal_text(tool.diameter) << " " << unit << " (" << tool.source
       << ")\n";
+  if (s.compensation_used) out << "  " << kUnsimulatedNote << "\n";
+  if (!s.stock) return;
+  const StockFigures& st = *s.stock;
+  out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
+      << " (stock on " << st.columns << " by " << st.rows << " cells of "
+      << decimal_text(st.cell, 6) << " " << unit
+      << (st.cell_grown ? ", larger than asked to keep within memory" : "") << ")\n";
+  out << "  cut in air   " << decimal_text(st.air_length) << " " << unit << ", "
+      << duration_text(st.air_minutes * 60) << " (feed moves below the surface that remove "
+      << "nothing)\n";
 }
 
 void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::optional<double> rapid,
@@ -177,6 +204,8 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
   shown = 0;
   for (const std::string& h : s.header) out << (shown++ ? ", " : "") << json_string(h);
   out << "], \"units\": \"" << (s.millimetres ? "millimetres" : "inch") << "\""
+      << ", \"units_given\": " << (s.units_given ? "true" : "false")
+      << ", \"units_text\": " << json_string(units_text(s))
       << ", \"x\": " << extent(s.x) << ", \"y\": " << extent(s.y) << ", \"z\": " << extent(s.z)
       << ", \"deepest\": " << (s.deepest ? json_number(*s.deepest) : "null")
       << ", \"feed_length\": " << json_number(s.feed_length)
@@ -190,7 +219,18 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
       << ", \"moves_without_feed\": " << s.moves_without_feed
       << ", \"mill_diameter\": " << (s.mill_diameter ? json_number(*s.mill_diameter) : "null")
       << ", \"tool_diameter\": " << json_number(tool.diameter)
-      << ", \"tool_source\": " << json_string(tool.source) << "}";
+      << ", \"tool_source\": " << json_string(tool.source)
+      << ", \"compensation_unsimulated\": " << (s.compensation_used ? "true" : "false");
+  if (s.stock) {
+    const StockFigures& st = *s.stock;
+    out << ", \"removed_volume\": " << json_number(st.removed_volume)
+        << ", \"air_length\": " << json_number(st.air_length)
+        << ", \"air_minutes\": " << json_number(st.air_minutes)
+        << ", \"cell\": " << json_number(st.cell) << ", \"columns\": " << st.columns
+        << ", \"rows\": " << st.rows << ", \"cell_grown\": " << (st.cell_grown ? "true" : "false")
+        << ", \"cell_updates\": " << st.cell_updates;
+  }
+  out << "}";
 }
 
 }  // namespace wux::readback

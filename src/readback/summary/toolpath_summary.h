@@ -37,12 +37,26 @@ struct Extent {
   void add(double value);
 };
 
+// What the stock simulation adds to the summary.
+struct StockFigures {
+  double removed_volume = 0;      // the volume cut away, in cubic file units
+  double air_length = 0;          // feed moves below the surface that removed no material
+  double air_minutes = 0;         // and their time at the feeds given
+  double cell = 0;                // the side of the grid's square cells
+  std::size_t columns = 0;        // the grid's cells along X and along Y
+  std::size_t rows = 0;
+  bool cell_grown = false;        // the cell is larger than asked, to keep within memory
+  std::uint64_t cell_updates = 0; // cells lowered, for the benchmark
+};
+
 struct ToolpathSummary {
   std::uint64_t lines = 0;                 // lines in the file
   std::uint64_t features_named = 0;        // distinct feature numbers named in comments
   std::set<long> features;                 // the first 1000 of those numbers, to list
   std::vector<std::string> header;         // the first two comments before the first command
   bool millimetres = false;                // the file works in millimetres (G21)
+  bool units_given = false;                // it says G20 or G21; else the controller's own
+  bool compensation_used = false;          // G41, G42 or G43: the path is not simulated so
   Extent x, y, z;                          // where the tool centre goes
   std::optional<double> deepest;           // lowest Z of a cutting move below the surface
   double feed_length = 0;                  // distance moved at feed (G01, G02, G03)
@@ -51,6 +65,7 @@ struct ToolpathSummary {
   double dwell_seconds = 0;                // pauses of G04
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
+  std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
   std::optional<double> planner_seconds;   // grbl: the time GRBL's planner takes, pauses in
   std::string planner_settings;            // grbl: whose settings it planned with
 
@@ -61,6 +76,14 @@ struct ToolpathSummary {
   double seconds(std::optional<double> rapid) const;
 };
 
+// What the summary says when a file asks for compensation that it does not simulate.
+inline constexpr const char* kUnsimulatedNote =
+    "compensation  cutter radius (G41, G42) and tool length (G43) accepted, not simulated: "
+    "the path is the one written";
+
+// The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
+std::string units_text(const ToolpathSummary& summary);
+
 class SummaryBuilder {
  public:
   void observe(const ReadLine& line, const ModalState& state);
@@ -68,6 +91,7 @@ class SummaryBuilder {
 
  private:
   void name_feature(long number);
+  void observe_move(const Move& move);
 
   ToolpathSummary summary_;
   bool command_seen_ = false;

@@ -1,0 +1,166 @@
+#include "readback/rules/controller_profile.h"
+
+#include <array>
+#include <numbers>
+
+namespace wux::readback {
+
+namespace {
+
+using G = GGroup;
+using GA = GAction;
+using M = MGroup;
+using MA = MAction;
+
+constexpr unsigned char L = kLinuxcncBit;
+constexpr unsigned char R = kGrblBit;
+
+// Every G code a profile knows, with its modal group and the profiles that know it: for
+// linuxcnc the RS274/NGC interpreter's codes (canned cycles, splines and lathe codes not yet),
+// for grbl the g-code set of GRBL 1.1.
+constexpr std::array kGCodes = {
+    GCode{0, G::motion, GA::rapid, L | R},
+    GCode{10, G::motion, GA::line, L | R},
+    GCode{20, G::motion, GA::clockwise, L | R},
+    GCode{30, G::motion, GA::counter_clockwise, L | R},
+    GCode{40, G::non_modal, GA::dwell, L | R},
+    GCode{100, G::non_modal, GA::set_offsets, R},
+    GCode{170, G::plane, GA::plane_xy, L | R},
+    GCode{180, G::plane, GA::plane_zx, L | R},
+    GCode{190, G::plane, GA::plane_yz, L | R},
+    GCode{200, G::units, GA::inch, L | R},
+    GCode{210, G::units, GA::millimetres, L | R},
+    GCode{280, G::non_modal, GA::home, L | R},
+    GCode{281, G::non_modal, GA::store_home, L | R},
+    GCode{300, G::non_modal, GA::home_second, L | R},
+    GCode{301, G::non_modal, GA::store_home, L | R},
+    GCode{382, G::motion, GA::probe, R},
+    GCode{383, G::motion, GA::probe, R},
+    GCode{384, G::motion, GA::probe, R},
+    GCode{385, G::motion, GA::probe, R},
+    GCode{400, G::cutter_radius, GA::compensation_off, L | R},
+    GCode{410, G::cutter_radius, GA::compensation_left, L},
+    GCode{420, G::cutter_radius, GA::compensation_right, L},
+    GCode{430, G::tool_length, GA::length_on, L},
+    GCode{431, G::tool_length, GA::length_dynamic, R},
+    GCode{490, G::tool_length, GA::length_off, L | R},
+    GCode{530, G::non_modal, GA::machine_coordinates, L | R},
+    GCode{540, G::coordinates, GA::work_offset, L | R},
+    GCode{550, G::coordinates, GA::work_offset, L | R},
+    GCode{560, G::coordinates, GA::work_offset, L | R},
+    GCode{570, G::coordinates, GA::work_offset, L | R},
+    GCode{580, G::coordinates, GA::work_offset, L | R},
+    GCode{590, G::coordinates, GA::work_offset, L | R},
+    GCode{591, G::coordinates, GA::work_offset, L},
+    GCode{592, G::coordinates, GA::work_offset, L},
+    GCode{593, G::coordinates, GA::work_offset, L},
+    GCode{610, G::path_control, GA::path_mode, L | R},
+    GCode{611, G::path_control, GA::path_mode, L},
+    GCode{640, G::path_control, GA::path_mode, L},
+    GCode{800, G::motion, GA::motion_off, L | R},
+    GCode{900, G::distance, GA::absolute, L | R},
+    GCode{901, G::arc_distance, GA::centre_absolute, L},
+    GCode{910, G::distance, GA::incremental, L | R},
+    GCode{911, G::arc_distance, GA::centre_incremental, L | R},
+    GCode{920, G::non_modal, GA::set_origin, L | R},
+    GCode{921, G::non_modal, GA::clear_origin, L | R},
+    GCode{922, G::non_modal, GA::drop_origin, L},
+    GCode{923, G::non_modal, GA::restore_origin, L},
+    GCode{930, G::feed_mode, GA::inverse_time, L | R},
+    GCode{940, G::feed_mode, GA::per_minute, L | R},
+    GCode{950, G::feed_mode, GA::per_revolution, L},
+};
+
+constexpr std::array kMCodes = {
+    MCode{0, M::stop, MA::pause, L | R},
+    MCode{10, M::stop, MA::optional_pause, L | R},
+    MCode{20, M::stop, MA::end, L | R},
+    MCode{30, M::spindle, MA::spindle_clockwise, L | R},
+    MCode{40, M::spindle, MA::spindle_counter_clockwise, L | R},
+    MCode{50, M::spindle, MA::spindle_stop, L | R},
+    MCode{60, M::tool_change, MA::tool_change, L},
+    MCode{70, M::coolant, MA::coolant_mist, L | R},
+    MCode{80, M::coolant, MA::coolant_flood, L | R},
+    MCode{90, M::coolant, MA::coolant_off, L | R},
+    MCode{300, M::stop, MA::end_and_rewind, L | R},
+    MCode{600, M::stop, MA::pallet_pause, L},
+    MCode{980, M::subprogram, MA::subprogram_call, L},
+    MCode{990, M::subprogram, MA::subprogram_return, L},
+};
+
+constexpr ControllerProfile kLinuxcnc{
+    .name = "linuxcnc",
+    .reader = LineReader::usual,
+    .bit = kLinuxcncBit,
+    .letters = "ABCDFGHIJKMNPRSTXYZ",
+    // A line of 253 characters is refused; the CR of a CR LF ending counts as one of them.
+    .longest_line = 252,
+    // Measured in inch mode: 0.002 * sqrt(2) in, 0.02 * sqrt(2) after G21; above that also
+    // 0.001 of the larger radius; never more than 100 times the tolerance.
+    .arc = {.tolerance_inch = 0.002 * std::numbers::sqrt2,
+            .tolerance_mm = 0.02 * std::numbers::sqrt2,
+            .relative = 0.001,
+            .cap_factor = 100,
+            .start_radius_reference = false,
+            .smallest_radius_inch = 0.00005,
+            .r_short_inch = 0.00005},
+    .program_end_required = true,
+    .millimetres_at_start = false,
+    .zero_feed_refused = true,
+    .percent_ends = true,
+};
+
+constexpr ControllerProfile kGrbl{
+    .name = "grbl",
+    .reader = LineReader::grbl,
+    .bit = kGrblBit,
+    .letters = "FGIJKLMNPRSTXYZ",
+    // Its line buffer keeps 79 characters once blanks and comments are dropped; one more
+    // overflows it (error 11).
+    .longest_line = 79,
+    // The end point within 0.005 mm, or within 0.1% of the start radius, and never beyond
+    // 0.5 mm.
+    .arc = {.tolerance_inch = 0.005 / 25.4,
+            .tolerance_mm = 0.005,
+            .relative = 0.001,
+            .cap_factor = 100,
+            .start_radius_reference = true,
+            .smallest_radius_inch = 0,
+            .r_short_inch = 0},
+    .program_end_required = false,
+    .millimetres_at_start = true,
+    .zero_feed_refused = true,
+    .percent_ends = false,
+};
+
+}  // namespace
+
+std::span<const GCode> g_codes() { return kGCodes; }
+std::span<const MCode> m_codes() { return kMCodes; }
+
+const ControllerProfile& linuxcnc_profile() { return kLinuxcnc; }
+const ControllerProfile& grbl_profile() { return kGrbl; }
+
+const ControllerProfile* profile_named(std::string_view name) {
+  for (const ControllerProfile* p : {&kLinuxcnc, &kGrbl})
+    if (p->name == name) return p;
+  return nullptr;
+}
+
+const GCode* find_g_code(const ControllerProfile& profile, int tenths) {
+  for (const GCode& code : kGCodes)
+    if (code.tenths == tenths && (code.known_by & profile.bit)) return &code;
+  return nullptr;
+}
+
+const MCode* find_m_code(const ControllerProfile& profile, int tenths) {
+  for (const MCode& code : kMCodes)
+    if (code.tenths == tenths && (code.known_by & profile.bit)) return &code;
+  return nullptr;
+}
+
+bool knows_letter(const ControllerProfile& profile, char letter) {
+  return profile.letters.find(letter) != std::string_view::npos;
+}
+
+}  // namespace wux::readback

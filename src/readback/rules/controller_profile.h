@@ -1,0 +1,135 @@
+// What each controller reads, as one table: the G and M codes it knows with their modal groups
+// (one list of codes, each marked with the profiles that know it), the letters of its words, its
+// longest line, its rule for arcs, whether a file must end the program, its start-up units and
+// the reader its files are read with. The readers and the checks read their rules from here;
+// nothing of them is spelled anywhere else (GRBL's numbered errors stand beside it in grbl_rules).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace wux::readback {
+
+// The modal groups of G codes. A line holds at most one code of each group.
+enum class GGroup : unsigned char {
+  non_modal,      // G04, G28, G30, G53, G92...: act on their own line only
+  motion,         // G00, G01, G02, G03, G80
+  plane,          // G17, G18, G19
+  distance,       // G90, G91
+  arc_distance,   // G90.1, G91.1: how I, J and K are counted
+  feed_mode,      // G93, G94, G95
+  units,          // G20, G21
+  cutter_radius,  // G40, G41, G42
+  tool_length,    // G43, G49
+  coordinates,    // G54 to G59.3
+  path_control,   // G61, G61.1, G64
+};
+inline constexpr int kGGroups = 11;
+
+// What a G code does once its line is read.
+enum class GAction : unsigned char {
+  rapid, line, clockwise, counter_clockwise, motion_off,  // the motion group
+  dwell,
+  home, home_second,                  // G28, G30: through the point given to a stored one
+  store_home,                         // G28.1, G30.1: the stored point, not simulated
+  machine_coordinates,                // G53: this line's words in the machine's own frame
+  set_origin, clear_origin, drop_origin, restore_origin,  // G92, G92.1, G92.2, G92.3
+  plane_xy, plane_zx, plane_yz,
+  absolute, incremental,
+  centre_absolute, centre_incremental,
+  inverse_time, per_minute, per_revolution,
+  inch, millimetres,
+  compensation_off, compensation_left, compensation_right,
+  length_on, length_off,
+  work_offset,                        // G54 to G59.3: offsets the file does not give
+  path_mode,                          // G61, G64: how corners are joined, no change to the path
+  probe,                              // G38.2 to G38.5: a straight move toward a probe (grbl)
+  set_offsets,                        // G10: stored offsets set from the line's words (grbl)
+  length_dynamic,                     // G43.1: a tool length given on the line (grbl)
+};
+
+// The profiles that know a code, one bit each.
+inline constexpr unsigned char kLinuxcncBit = 1;
+inline constexpr unsigned char kGrblBit = 2;
+
+struct GCode {
+  int tenths;  // the code in tenths of its number: G91.1 is 911
+  GGroup group;
+  GAction action;
+  unsigned char known_by;  // the bits of the profiles that know it
+};
+
+// The modal groups of M codes.
+enum class MGroup : unsigned char { stop, tool_change, spindle, coolant, subprogram };
+inline constexpr int kMGroups = 5;
+
+enum class MAction : unsigned char {
+  pause, optional_pause, end, end_and_rewind, pallet_pause,  // M0, M1, M2, M30, M60
+  spindle_clockwise, spindle_counter_clockwise, spindle_stop,
+  tool_change,
+  coolant_mist, coolant_flood, coolant_off,
+  subprogram_call, subprogram_return,  // M98, M99
+};
+
+struct MCode {
+  int tenths;
+  MGroup group;
+  MAction action;
+  unsigned char known_by;
+};
+
+// How close to the circle of its start an arc must end, and how small it may be. With d the
+// difference of the start and end radii and r the reference radius, the arc is refused when d
+// exceeds the absolute tolerance and also the relative one times r, or, whatever r is, when d
+// exceeds cap_factor times the absolute tolerance.
+struct ArcRule {
+  double tolerance_inch;    // the absolute tolerance in a G20 file
+  double tolerance_mm;      // and in a G21 file
+  double relative;          // of the reference radius
+  double cap_factor;        // beyond this many absolute tolerances no radius helps (0: no cap)
+  bool start_radius_reference;  // r is the start radius; else the larger of the two
+  double smallest_radius_inch;  // an arc of a smaller radius is refused (inch, scaled for mm)
+  double r_short_inch;      // an R that falls short of half the chord by this much is taken
+};
+
+// The reader a profile's files are read with.
+enum class LineReader : unsigned char {
+  usual,  // the RS274/NGC reader, its rules from this table
+  grbl,   // GRBL's own line reader, with its numbered errors
+};
+
+struct ControllerProfile {
+  std::string_view name;              // "linuxcnc", as --controller names it
+  LineReader reader;                  // which reader reads its files
+  unsigned char bit;                  // its bit in the codes' known_by
+  std::string_view letters;           // the letters of the words it knows, upper case
+  std::size_t longest_line;           // characters before the line feed, a CR counted (grbl:
+                                      // those kept once blanks and comments are dropped)
+  ArcRule arc;
+  bool program_end_required;          // a file with no program end is refused, not warned
+  bool millimetres_at_start;          // the units before any G20 or G21
+  bool zero_feed_refused;             // a cut at F0, or before any F, is refused
+  bool percent_ends;                  // a file opened by a % line ends at the next one
+};
+
+const ControllerProfile& linuxcnc_profile();
+const ControllerProfile& grbl_profile();
+
+// The whole tables of codes, every profile's.
+std::span<const GCode> g_codes();
+std::span<const MCode> m_codes();
+
+// The profile --controller names; nullptr for a name no profile has.
+const ControllerProfile* profile_named(std::string_view name);
+
+// The code with these tenths in the profile's table; nullptr when it knows none.
+const GCode* find_g_code(const ControllerProfile& profile, int tenths);
+const MCode* find_m_code(const ControllerProfile& profile, int tenths);
+
+// Whether the profile knows words of this letter (upper case).
+bool knows_letter(const ControllerProfile& profile, char letter);
+
+// The longest line a profile of any controller reads, a bound for the reader's buffer.
+inline constexpr std::size_t kLongestLineOfAny = 255;
+
+}  // namespace wux::readback

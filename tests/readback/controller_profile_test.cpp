@@ -1,0 +1,241 @@
+// wux check under each controller profile, on small files: for each rule a profile holds a file
+// to, and for each code it accepts, the exact findings and the status, and what the summary says
+// of the units and of what it leaves unsimulated.
+#include <gtest/gtest.h>
+
+#include "readback/readback_files.h"
+
+namespace wux_test {
+namespace {
+
+struct ProfileCase {
+  const char* note;
+  const char* controller;              // "linuxcnc" or "grbl"
+  std::string file;                    // the G-code file's bytes
+  std::vector<std::string> findings;   // expected, each after the file's name
+  int status;
+  std::string says = "";               // also in the report, when not empty
+};
+
+// A short job around the given lines: a start point at F10, the spindle on, and the end.
+std::string job(const std::string& body) {
+  return "G01 X0 Y0 Z0 F10\nM3\n" + body + "M5\nM30\n";
+}
+
+// A line of exactly length characters before its line end: a comment padded out.
+std::string line_of(std::size_t length, const char* end) {
+  std::string line(length, 'A');  // built in place: g++ 12 at -O3 warns falsely (-Wrestrict)
+  line.front() = '(';
+  line.back() = ')';
+  line += end;
+  return line;
+}
+
+TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
+  const ProfileCase cases[] = {
+      // linuxcnc: what it refuses.
+      {"an explicit F0 on the move", "linuxcnc", job("G01 X1 F0\n"),
+       {":3: error: cannot cut (G01) at a feed rate of zero (F0) [zero-feed]"}, 1},
+      {"F0 in effect from an earlier line", "linuxcnc", job("F0\nG02 X1 Y1 I1\n"),
+       {":4: error: cannot cut (G02) at a feed rate of zero (F0) [zero-feed]"}, 1},
+      {"inverse time with no F on the move's line", "linuxcnc", job("G93\nG01 X1\n"),
+       {":4: error: G01 in inverse time (G93) needs an F word on its line "
+        "[inverse-time-without-feed]"}, 1},
+      {"inverse time at F0", "linuxcnc", job("G93 G01 X1 F0\n"),
+       {":3: error: cannot cut (G01) at a feed rate of zero (F0) [zero-feed]"}, 1},
+      {"each cut before any F is refused, none after the F", "linuxcnc",
+       "G00 X0 Y0\nG01 X1\nG00 X0\nG01 X2\nG01 X3 F5\nX4\nM30\n",
+       {":2: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]",
+        ":4: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]"},
+       1},
+      {"no program end", "linuxcnc", "G01 X0 Y0 F10\nG01 X1\n",
+       {":2: error: no program end (M2, M30 or a closing %) [no-program-end]"}, 1},
+      {"an arc of radius below 0.00005", "linuxcnc", job("G02 X.00008 Y0 I.00004\n"),
+       {":3: error: arc of radius 0.00004: below the smallest this controller takes (0.00005) "
+        "[arc-radius-zero]"}, 1},
+      {"253 characters and a line feed", "linuxcnc", job(line_of(253, "\n")),
+       {":3: error: line too long: 253 characters (at most 252 are read) [line-too-long]"}, 1},
+      {"252 characters and CR LF", "linuxcnc", job(line_of(252, "\r\n")),
+       {":3: error: line too long: 253 characters, its CR counted (at most 252 are read) "
+        "[line-too-long]"}, 1},
+      {"252 characters and a line feed", "linuxcnc", job(line_of(252, "\n")), {}, 0},
+      {"251 characters and CR LF", "linuxcnc", job(line_of(251, "\r\n")), {}, 0},
+      {"a bare % in mid-file", "linuxcnc", job("%\n"),
+       {":3: error: unexpected character '%' [unexpected-character]"}, 1},
+      {"K on a G17 arc", "linuxcnc", job("G02 X1 Y1 I1 K0\n"),
+       {":3: error: K0 on an arc in the XY plane (G17) [word-not-used]"}, 1},
+      {"P on G01", "linuxcnc", job("G01 X1 P2\n"),
+       {":3: error: P2 is read only with G04, an arc (G02, G03), G64 or M98 [word-not-used]"}, 1},
+      {"D without G41", "linuxcnc", job("G01 X1 D1\n"),
+       {":3: error: D1 is read only with G41 or G42 [word-not-used]"}, 1},
+      {"a negative P on an arc", "linuxcnc", job("G02 X1 Y1 I1 P-1\n"),
+       {":3: error: an arc's P-1, its number of turns, must be a whole number of 1 or more "
+        "[arc-turns-not-whole]"}, 1},
+      {"N-5", "linuxcnc", job("N-5 G01 X1\n"),
+       {":3: error: line number N-5 is not a whole number of 0 or more [line-number-not-whole]"},
+       1},
+      {"G02 with no axis word", "linuxcnc", job("G02 I1 J0\n"),
+       {":3: error: G02 with no axis word: an arc needs its end point [arc-without-end]"}, 1},
+      {"a code it does not know", "linuxcnc", job("G5.2 X1\n"),
+       {":3: error: G5.2 is not a code this controller knows (linuxcnc profile) "
+        "[unknown-g-code]"}, 1},
+      {"two codes of one group", "linuxcnc", job("G90 G91\n"),
+       {":3: error: two codes of one modal group on one line: G90 and G91 "
+        "[two-codes-one-group]"}, 1},
+      {"G92 and a motion code on one line", "linuxcnc", job("G92 G01 X0\n"),
+       {":3: error: G92 and G01 on one line both take the axis words [two-codes-use-axes]"}, 1},
+      {"R too short by more than 0.00005", "linuxcnc", job("G02 X2 Y0 R.9999\n"),
+       {":3: error: radius R.9999 too small for the end point [radius-too-small]"}, 1},
+      // linuxcnc: what it accepts.
+      {"R a hair short of a half circle", "linuxcnc", job("G02 X2 Y0 R.99999\n"), {}, 0},
+      {"tool length and cutter compensation", "linuxcnc",
+       job("G43 H1\nG41 D1 G01 X1\nG40 G01 X2\nG49\nG42 D2 G01 X3\nG40\n"), {}, 0,
+       "  compensation  cutter radius (G41, G42) and tool length (G43) accepted, not simulated"},
+      {"machine coordinates, the stored points, work offsets", "linuxcnc",
+       job("G53 G00 Z0\nG28\nG28 X1 Y1\nG30 Z.5\nG28.1\nG54\nG59.3\nG55 G01 X1\n"), {}, 0},
+      {"the G92 family", "linuxcnc",
+       job("G92 X0 Y0\nG01 X1\nG92.2\nG92.3\nG92.1\nG01 X2\n"), {}, 0},
+      {"arcs in the XZ and YZ planes", "linuxcnc",
+       job("G18 G02 X1 Z0 I.5 K0\nG19 G03 Y1 Z0 J.5 K0\nG17 G02 X0 Y0 I-.5 J-.5\n"), {}, 0},
+      {"J on a G18 arc is refused", "linuxcnc", job("G18 G02 X1 Z0 I.5 J0\n"),
+       {":3: error: J0 on an arc in the XZ plane (G18) [word-not-used]"}, 1},
+      {"centres counted absolute, then incremental", "linuxcnc",
+       job("G90.1 G02 X1 Y0 I.5 J0\nG91.1 G02 X0 Y0 I-.5 J0\n"), {}, 0},
+      {"feed modes", "linuxcnc",
+       job("G93 G01 X1 F60\nG94 G01 X2 F10\nS1000 G95 G01 X3 F.01\nG94\n"), {}, 0},
+      {"stops, spindle, tool change, coolant", "linuxcnc",
+       job("M0\nM1\nM60\nM4\nM3\nT1 M6\nM7\nM8\nM9\n"), {}, 0},
+      {"M99 ends the main program", "linuxcnc", "G01 X0 Y0 F10\nM99\n", {}, 0},
+      {"A, B and C axes", "linuxcnc", job("G01 A10 B5 C1\n"), {}, 0},
+      {"a program between % lines needs no M30", "linuxcnc", "%\nG01 X0 Y0 F10\n%\n", {}, 0},
+      {"an opening % and no end", "linuxcnc", "%\nG01 X0 Y0 F10\n",
+       {":2: error: no program end (M2, M30 or a closing %) [no-program-end]"}, 1},
+      {"a file that says G20", "linuxcnc", "G20\nG01 X1 Y1 F10\nM30\n", {}, 0,
+       ", inch (the file says G20)\n"},
+      {"a file that says neither", "linuxcnc", "G01 X1 Y1 F10\nM30\n", {}, 0,
+       ", inch (assumed: no G20/G21)\n"},
+      // grbl: its reader warns once, at the first move, of a file with no G20 or G21.
+      {"starts in millimetres", "grbl", "G01 X1 Y1 F10\nM30\n",
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"}, 0,
+       ", millimetres (assumed: no G20/G21)\n"},
+      {"a program end is not needed", "grbl", "G21 G01 X0 Y0 F10\nG01 X1\n",
+       {":2: warning: no program end (M2 or M30) [no-program-end]"}, 0},
+      {"no cutter compensation", "grbl", "G21\n" + job("G41 G01 X1\n"),
+       {":4: error: error 20: Unsupported or invalid g-code command found in block (G41 is not "
+        "a code this controller knows (grbl profile: cutter compensation)) [unknown-g-code]"},
+       1},
+      {"a bare % is refused, error 1", "grbl", "G21\n" + job("%\n"),
+       {":4: error: error 1: G-code words consist of a letter and a value. Letter was not found "
+        "(unexpected character '%') [unexpected-character]"},
+       1},
+      // The entry of a circular pocket at Y 1.6875 and its circle's end at 1.688: 0.0127 mm off,
+      // within linuxcnc's tolerance, beyond grbl's 0.005 mm and 0.1% of the radius.
+      {"the pocket's first circle, linuxcnc", "linuxcnc",
+       "G20\nG01 X2 Y1.6875 F10\nG02 X2 Y1.688 J-.188\nM30\n", {}, 0},
+      {"the pocket's first circle, grbl", "grbl",
+       "G20\nG01 X2 Y1.6875 F10\nG02 X2 Y1.688 J-.188\nM30\n",
+       {":3: error: error 33: Motion command target is invalid (arc end point 0.0127 mm off the "
+        "circle through its start, of radius 4.7752 mm; GRBL takes 0.005 mm or 0.1% of the "
+        "radius) [arc-end-off-circle]"},
+       1},
+  };
+  RunDir dir;
+  for (const ProfileCase& c : cases) {
+    SCOPED_TRACE(std::string(c.controller) + ": " + c.note);
+    std::string path = (dir / "T.NC").string();
+    dir.write("T.NC", c.file);
+    CommandResult r = run_in_process({"check", "--controller", c.controller, path});
+    std::vector<std::string> expected;
+    for (const std::string& f : c.findings) expected.push_back(path + f);
+    EXPECT_EQ(findings(r.out), expected) << r.out;
+    EXPECT_EQ(r.exit_status, c.status) << r.out;
+    if (!c.says.empty()) {
+      EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+    }
+  }
+}
+
+// The turns of an arc count in its length: a half circle of radius 1 and two more turns is
+// 5 pi long.
+TEST(ControllerProfile, AnArcOfThreeTurnsIsAsLongAsTheyAre) {
+  RunDir dir;
+  dir.write("T.NC", "G20\nG01 X0 Y0 Z0 F10\nM3\nG02 X2 Y0 I1 P3\nM5\nM30\n");
+  CommandResult r = run_in_process({"check", "--format=json", (dir / "T.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "\"feed_length\": 15.707963267948")) << r.out;
+}
+
+// The moves the accepted codes make, worked out by hand: the summary's lengths and extents.
+TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
+  struct Case {
+    const char* note;
+    std::string file;
+    std::vector<std::string> says;  // lines of the summary
+  };
+  const Case cases[] = {
+      // Rapid from (1, 1, 1) to the point given, (2, 2, 1): sqrt 2; on to the stored point, zero
+      // in X and Y: 2 sqrt 2.
+      {"G28 through the point given to the stored one",
+       "G20\nG00 X1 Y1 Z1\nG28 X2 Y2\nM30\n",
+       {"  extents     X 0 to 2  Y 0 to 2  Z 1 to 1\n", "  at rapid     4.2426 in\n"}},
+      // With no axis word every axis goes there at once: (1, 1, 1) to zero, sqrt 3.
+      {"G30 with no axis word", "G20\nG00 X1 Y1 Z1\nG30\nM30\n",
+       {"  at rapid     1.7321 in\n"}},
+      // G92 X0 at X 1: X1 goes to 2 (1 at feed); after G92.1, X0 is 0 again (2 more).
+      {"G92 shifts the origin, G92.1 takes it away",
+       "G20\nG00 X1 Y0 Z0\nG92 X0\nG01 X1 F10\nG92.1\nG01 X0\nM30\n",
+       {"  extents     X 0 to 2  Y 0 to 0  Z 0 to 0\n", "  at feed      3 in\n"}},
+      // Half a circle of radius 0.5 in the XZ plane, then in the YZ plane: pi / 2 each. Both dip
+      // to Z -0.5: G02 in G18 turns clockwise seen from +Y, G03 in G19 counter-clockwise seen
+      // from +X.
+      {"arcs in the XZ and YZ planes",
+       "G20\nG00 X0 Y0 Z0\nG18 G02 X1 Z0 I.5 K0 F10\nG19 G03 Y1 Z0 J.5 K0\nM30\n",
+       {"  extents     X 0 to 1  Y 0 to 1  Z -0.5 to 0\n", "  at feed      3.1416 in\n"}},
+      // Inverse time: F60 is a sixtieth of a minute for the move, whatever its length.
+      {"a move in inverse time", "G20\nG00 X0 Y0 Z0\nG93 G01 X5 F60\nM30\n",
+       {"  time         1 s"}},
+      // Per revolution: 0.01 in a turn at 1000 turns a minute is 10 in/min; 5 in takes 30 s.
+      {"a move per revolution", "G20\nG00 X0 Y0 Z0\nS1000 M3\nG95 G01 X5 F.01\nM30\n",
+       {"  time         30 s"}},
+      // G53 reads its words in the machine's frame, the G92 origin left out.
+      {"G53 beside a G92 origin", "G20\nG00 X1 Y0 Z0\nG92 X0\nG53 G00 X5\nM30\n",
+       {"  extents     X 1 to 5", "  at rapid     4 in\n"}},
+  };
+  RunDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    dir.write("T.NC", c.file);
+    CommandResult r = run_in_process({"check", (dir / "T.NC").string()});
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(findings(r.out).empty()) << r.out;
+    for (const std::string& line : c.says) EXPECT_TRUE(contains(r.out, line)) << line << r.out;
+  }
+}
+
+TEST(ControllerProfile, TheControllerNamedOnTheCommandLine) {
+  RunDir dir;
+  dir.write("T.NC", "G01 X1 Y1 F10\nM30\n");
+  std::string path = (dir / "T.NC").string();
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"check", "--controller", "fanuc", path}, 2, "--controller is linuxcnc or grbl"},
+      {{"check", "--controller"}, 2, "--controller is linuxcnc or grbl"},
+      {{"check", "--controller=grbl", path}, 0, "millimetres (assumed: no G20/G21)"},
+      {{"check", path}, 0, "inch (assumed: no G20/G21)"},
+      {{"view", path, "-o", (dir / "T.svg").string(), "--controller", "grbl"}, 0, "T.svg"},
+      {{"check", "--help"}, 0, "--controller linuxcnc|grbl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    CommandResult r = run_in_process(c.words);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace wux_test

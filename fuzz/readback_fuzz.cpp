@@ -1,5 +1,5 @@
 // Reading a G-code file back: the reader, the checks, the summary and the picture on the same
-// bytes. Every finding names a line of the file, the summary's figures are finite, and the
+// bytes, then the same bytes as GRBL reads them and its planner's time. Every finding names a line of the file, the summary's figures are finite, and the
 // picture is well-formed XML (parsed by expat) with no NaN or infinity in any attribute. An input
 // that does not end within the fuzzer's time limit is a finding too.
 // Input: the file's bytes; its first byte also picks the tool the picture is drawn with, from the
@@ -19,6 +19,8 @@
 #include "readback/picture/toolpath_picture.h"
 #include "readback/picture/toolpath_strokes.h"
 #include "readback/reading/gcode_reader.h"
+#include "readback/reading/grbl_reader.h"
+#include "readback/summary/grbl_planner.h"
 #include "readback/summary/toolpath_summary.h"
 
 namespace {
@@ -138,5 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_svg(svg.str());
   check(note.empty() || svg.str().find(note) != std::string::npos, "the grid's note is in the picture",
         note);
+
+  // The same bytes as GRBL reads them, timed by its planner.
+  std::istringstream again(content);
+  GrblReader grbl(again);
+  GcodeChecks grbl_checks(grbl_profile());
+  GrblTime time{GrblSettings{}};
+  while (grbl.next()) {
+    check(grbl.line().number >= 1 && grbl.line().number <= lines, "a line read lies in the file");
+    grbl_checks.observe(grbl.line(), grbl.state(), found);
+    time.observe(grbl.line(), grbl.state());
+    check_found();
+  }
+  double seconds = time.seconds();
+  check(std::isfinite(seconds) && seconds >= 0, "the planner's time is finite",
+        std::to_string(seconds));
   return 0;
 }

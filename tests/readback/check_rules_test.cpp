@@ -243,8 +243,8 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   const Case cases[] = {
       {{"check"},
        2,
-       "usage: wux check [--controller linuxcnc|grbl] [--format=text|json] [--tool D] [--rapid "
-       "RATE] [--no-stock] [--cell SIZE] FILE..."},
+       "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
+       "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
       {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},

@@ -126,29 +126,45 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        1},
       // grbl.
       {"no canned cycles", "grbl", job("G81 X1 R.1 Z-.5\nG99\n"),
-       {":3: error: G81 is not a code this controller knows (grbl profile) [unknown-g-code]",
-        ":4: error: G99 is not a code this controller knows (grbl profile) [unknown-g-code]"}, 1},
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":3: error: error 20: Unsupported or invalid g-code command found in block (G81 is not a "
+        "code this controller knows (grbl profile: canned cycle)) [unknown-g-code]",
+        ":4: error: error 20: Unsupported or invalid g-code command found in block (G99 is not a "
+        "code this controller knows (grbl profile: canned-cycle return)) [unknown-g-code]"}, 1},
       {"no parameters, expressions or O words", "grbl",
        job("#1=2\nG01 X#1\nG01 X[1+1]\no1 if [1]\n"),
-       {":3: error: unexpected character '#' [unexpected-character]",
-        ":4: error: cannot read the number \"#1\" after X [unreadable-number]",
-        ":5: error: cannot read the number \"[1+1]\" after X [unreadable-number]",
-        ":6: error: unknown word \"O1\" (grbl profile) [unknown-word]"}, 1},
-      {"starts in millimetres", "grbl", "G01 X1 Y1 F10\nM30\n", {}, 0,
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":3: error: error 1: G-code words consist of a letter and a value. Letter was not found "
+        "(unexpected character '#') [unexpected-character]",
+        ":4: error: error 2: Missing the expected G-code word value or numeric value format is not "
+        "valid (cannot read the number after X: \"#1\") [unreadable-number]",
+        ":5: error: error 2: Missing the expected G-code word value or numeric value format is not "
+        "valid (cannot read the number after X: \"[1+1]\") [unreadable-number]",
+        ":6: error: error 20: Unsupported or invalid g-code command found in block (unknown word "
+        "\"O1\") [unknown-word]"}, 1},
+      {"starts in millimetres", "grbl", "G01 X1 Y1 F10\nM30\n",
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"}, 0,
        ", millimetres (assumed: no G20/G21)\n"},
-      {"a program end is not needed", "grbl", "G01 X0 Y0 F10\nG01 X1\n",
+      {"a program end is not needed", "grbl", "G21 G01 X0 Y0 F10\nG01 X1\n",
        {":2: warning: no program end (M2 or M30) [no-program-end]"}, 0},
-      {"no cutter compensation", "grbl", job("G41 G01 X1\n"),
-       {":3: error: G41 is not a code this controller knows (grbl profile) [unknown-g-code]"}, 1},
-      {"a bare % is passed over", "grbl", job("%\n"), {}, 0},
+      {"no cutter compensation", "grbl", "G21\n" + job("G41 G01 X1\n"),
+       {":4: error: error 20: Unsupported or invalid g-code command found in block (G41 is not "
+        "a code this controller knows (grbl profile: cutter compensation)) [unknown-g-code]"},
+       1},
+      {"a bare % is refused, error 1", "grbl", "G21\n" + job("%\n"),
+       {":4: error: error 1: G-code words consist of a letter and a value. Letter was not found "
+        "(unexpected character '%') [unexpected-character]"},
+       1},
       // The entry of a circular pocket at Y 1.6875 and its circle's end at 1.688: 0.0127 mm off,
       // within linuxcnc's tolerance, beyond grbl's 0.005 mm and 0.1% of the radius.
       {"the pocket's first circle, linuxcnc", "linuxcnc",
        "G20\nG01 X2 Y1.6875 F10\nG02 X2 Y1.688 J-.188\nM30\n", {}, 0},
       {"the pocket's first circle, grbl", "grbl",
        "G20\nG01 X2 Y1.6875 F10\nG02 X2 Y1.688 J-.188\nM30\n",
-       {":3: error: arc end point does not fit its centre: radius 0.188 at the start, 0.1885 at "
-        "the end [arc-end-off-circle]"}, 1},
+       {":3: error: error 33: Motion command target is invalid (arc end point 0.0127 mm off the "
+        "circle through its start, of radius 4.7752 mm; GRBL takes 0.005 mm or 0.1% of the "
+        "radius) [arc-end-off-circle]"},
+       1},
   };
   RunDir dir;
   for (const ProfileCase& c : cases) {

@@ -196,7 +196,10 @@ TEST(ViewPicture, CommandLineAndBadInput) {
     std::string says;
   };
   const Case cases[] = {
-      {{"view"}, 2, "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--tool D] [--rapid RATE]"},
+      {{"view"},
+       2,
+       "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
+       "[--tool D] [--rapid RATE]"},
       {{"view", "A.NC", "B.NC"}, 2, "usage: wux view"},
       {{"view", "BAD.NC", "--tool", "-1"}, 2, "--tool needs a number above 0"},
       {{"view", "BAD.NC", "-o"}, 2, "-o needs the name of the picture"},

@@ -39,7 +39,8 @@ void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const Mod
   auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
     found.push_back({number, rule, std::move(text), std::move(figures), {}});
   };
-  if (is_arc(move) && arc_plane_known(move)) {
+  // The GRBL reader holds each arc to its controller's rule as it reads it.
+  if (is_arc(move) && arc_plane_known(move) && profile_.reader != LineReader::grbl) {
     double r0 = start_radius(move);
     double r1 = end_radius(move);
     if (!arc_radii_accepted(profile_.arc, r0, r1, state.millimetres)) {

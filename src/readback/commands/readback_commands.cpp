@@ -26,6 +26,8 @@
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
+#include "readback/reading/grbl_reader.h"
+#include "readback/summary/grbl_planner.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
 #include "readback/stock/stock_recorder.h"
@@ -81,20 +83,12 @@ struct FileResult {
   }
 };
 
-// Reads the file through the checks and the summary, keeping the first findings, and hands every
-// line read to observe as well, with the findings about it. A file that cannot be read is said
-// so on err.
-template <typename Observer>
-FileResult read_back(const std::string& name, const ControllerProfile& profile, std::ostream& err,
-                     Observer&& observe) {
+// Reads a file's lines with reader through the checks and the summary, keeping the first
+// findings, and hands every line read to observe as well, with the findings about it.
+template <typename Reader, typename Observer>
+FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile& profile,
+                      const std::string& name, std::ostream& err, Observer&& observe) {
   FileResult result;
-  std::ifstream in;
-  result.reason = open_regular(name, in);
-  if (!result.reason.empty()) {
-    err << name << ": " << result.reason << "\n";
-    return result;
-  }
-  GcodeReader reader(in, profile);
   GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
@@ -127,6 +121,67 @@ FileResult read_back(const std::string& name, const ControllerProfile& profile, 
   keep();
   result.readable = true;
   return result;
+}
+
+// The controller a file is read as, and for GRBL the settings its planner times it with.
+struct Reading {
+  const ControllerProfile* profile = &linuxcnc_profile();
+  GrblSettings settings;                                  // grbl: its planner's settings
+  std::string settings_source = "GRBL's default settings";
+};
+
+// Reads the file as the controller does. A file that cannot be read is said so on err.
+template <typename Observer>
+FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
+                     Observer&& observe) {
+  FileResult result;
+  std::ifstream in;
+  result.reason = open_regular(name, in);
+  if (!result.reason.empty()) {
+    err << name << ": " << result.reason << "\n";
+    return result;
+  }
+  if (reading.profile->reader == LineReader::grbl) {
+    GrblReader reader(in);
+    GrblTime time(reading.settings);
+    result = read_lines(reader, in, *reading.profile, name, err,
+                        [&](const ReadLine& line, const ModalState& state,
+                            const std::vector<Diagnostic>& found) {
+                          time.observe(line, state);
+                          observe(line, state, found);
+                        });
+    if (result.readable) {
+      result.summary.planner_seconds = time.seconds();
+      result.summary.planner_settings = reading.settings_source;
+    }
+    return result;
+  }
+  GcodeReader reader(in, *reading.profile);
+  return read_lines(reader, in, *reading.profile, name, err, observe);
+}
+
+// The reading the options ask for; a --machine file that cannot be read or holds a line that is
+// not a setting is said so on err, and gives none.
+std::optional<Reading> controller_reading(const ReadbackOptions& options, std::ostream& err,
+                                          const char* command) {
+  Reading reading;
+  reading.profile = options.controller;
+  if (options.machine.empty()) return reading;
+  std::ifstream in;
+  std::string reason = open_regular(options.machine, in);
+  if (reason.empty()) {
+    auto read = read_grbl_settings(in);
+    if (const auto* fault = std::get_if<SettingsFault>(&read)) {
+      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
+          << ": " << fault->text << "\n";
+      return std::nullopt;
+    }
+    reading.settings = std::get<GrblSettings>(read);
+    reading.settings_source = "the settings of " + options.machine;
+    return reading;
+  }
+  err << "wux " << command << ": --machine " << options.machine << ": " << reason << "\n";
+  return std::nullopt;
 }
 
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
@@ -263,6 +318,8 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     write_help(out, ReadbackCommand::check);
     return kStatusTaken;
   }
+  std::optional<Reading> reading = controller_reading(*options, err, "check");
+  if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
   if (options->json) out << "{\"files\": [";
@@ -270,8 +327,9 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (const std::string& name : options->files) {
     errno = 0;
     StockRecorder recorder;
-    FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
-                                                 const std::vector<Diagnostic>&) {
+    FileResult result = read_back(name, *reading, err,
+                                  [&](const ReadLine& line, const ModalState& state,
+                                      const std::vector<Diagnostic>&) {
       if (options->stock) recorder.observe(line, state);
     });
     if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
@@ -333,11 +391,14 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "wux view: cannot write " << output << ": " << *refusal << "\n";
     return kStatusUnreadable;
   }
+  std::optional<Reading> reading = controller_reading(*options, err, "view");
+  if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   ToolpathStrokes picture;
   StockRecorder recorder;
-  FileResult result = read_back(name, *options->controller, err, [&](const ReadLine& line, const ModalState& state,
-                                               const std::vector<Diagnostic>& found) {
+  FileResult result = read_back(name, *reading, err,
+                                [&](const ReadLine& line, const ModalState& state,
+                                    const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
     if (options->stock) recorder.observe(line, state);
   });

@@ -27,10 +27,10 @@ std::optional<double> positive_number(const char* text) {
 
 const char* usage_line(ReadbackCommand command) {
   return command == ReadbackCommand::check
-             ? "usage: wux check [--controller linuxcnc|grbl] [--format=text|json] [--tool D] "
-               "[--rapid RATE] [--no-stock] [--cell SIZE] FILE..."
-             : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--tool D] "
-               "[--rapid RATE] [--no-stock] [--cell SIZE]";
+             ? "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] "
+               "[--machine FILE] [--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."
+             : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
+               "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE]";
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -47,6 +47,8 @@ void write_help(std::ostream& out, ReadbackCommand command) {
   out << "  --controller linuxcnc|grbl\n"
          "                 whose rules the file is read by (linuxcnc: starts in inch,\n"
          "                 needs a program end; grbl: starts in millimetres)\n"
+         "  --machine FILE a GRBL `$$` dump: the settings its planner times the file\n"
+         "                 with (grbl; else GRBL's defaults)\n"
          "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
          "                 comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)\n"
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
@@ -91,6 +93,10 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       const ControllerProfile* profile = given ? profile_named(given) : nullptr;
       if (!profile) return wrong("--controller is linuxcnc or grbl");
       options.controller = profile;
+    } else if (arg == "--machine") {
+      const char* machine = value();
+      if (!machine || !*machine) return wrong("--machine needs the name of a GRBL settings file");
+      options.machine = machine;
     } else if (arg == "--no-stock") {
       options.stock = false;
     } else if (command == ReadbackCommand::check &&
@@ -108,6 +114,8 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
     }
   }
   if (options.help) return options;
+  if (!options.machine.empty() && options.controller != &grbl_profile())
+    return wrong("--machine is read only with --controller grbl");
   if (command == ReadbackCommand::check ? options.files.empty() : options.files.size() != 1) {
     err << usage_line(command) << "\n";
     return std::nullopt;

@@ -67,6 +67,8 @@ struct ReadLine {
   bool ends_program = false;          // M2, M30, M99 or the closing % on this line
   bool after_end = false;             // the line stands after the program end: it is not run
   double dwell_seconds = 0;           // G04 P: the pause the line makes
+  bool waits = false;                 // the controller lets the moves before end first (a
+                                      // dwell, the spindle or coolant changed, a stop or end)
 };
 
 // The modal state the controller keeps from line to line.

@@ -17,13 +17,14 @@ constexpr unsigned char R = kGrblBit;
 
 // Every G code a profile knows, with its modal group and the profiles that know it: for
 // linuxcnc the RS274/NGC interpreter's codes (canned cycles, splines and lathe codes not yet),
-// for grbl the g-code set of GRBL 1.1 that this reader simulates (probing, G10 and G43.1 not yet).
+// for grbl the g-code set of GRBL 1.1.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, L | R},
     GCode{10, G::motion, GA::line, L | R},
     GCode{20, G::motion, GA::clockwise, L | R},
     GCode{30, G::motion, GA::counter_clockwise, L | R},
     GCode{40, G::non_modal, GA::dwell, L | R},
+    GCode{100, G::non_modal, GA::set_offsets, R},
     GCode{170, G::plane, GA::plane_xy, L | R},
     GCode{180, G::plane, GA::plane_zx, L | R},
     GCode{190, G::plane, GA::plane_yz, L | R},
@@ -33,10 +34,15 @@ constexpr std::array kGCodes = {
     GCode{281, G::non_modal, GA::store_home, L | R},
     GCode{300, G::non_modal, GA::home_second, L | R},
     GCode{301, G::non_modal, GA::store_home, L | R},
+    GCode{382, G::motion, GA::probe, R},
+    GCode{383, G::motion, GA::probe, R},
+    GCode{384, G::motion, GA::probe, R},
+    GCode{385, G::motion, GA::probe, R},
     GCode{400, G::cutter_radius, GA::compensation_off, L | R},
     GCode{410, G::cutter_radius, GA::compensation_left, L},
     GCode{420, G::cutter_radius, GA::compensation_right, L},
     GCode{430, G::tool_length, GA::length_on, L},
+    GCode{431, G::tool_length, GA::length_dynamic, R},
     GCode{490, G::tool_length, GA::length_off, L | R},
     GCode{530, G::non_modal, GA::machine_coordinates, L | R},
     GCode{540, G::coordinates, GA::work_offset, L | R},
@@ -93,6 +99,7 @@ constexpr std::array kMCodes = {
 
 constexpr ControllerProfile kLinuxcnc{
     .name = "linuxcnc",
+    .reader = LineReader::usual,
     .bit = kLinuxcncBit,
     .letters = "ABCDFGHIJKLMNPQRSTXYZ",
     // A line of 253 characters is refused; the CR of a CR LF ending counts as one of them.
@@ -115,10 +122,12 @@ constexpr ControllerProfile kLinuxcnc{
 
 constexpr ControllerProfile kGrbl{
     .name = "grbl",
+    .reader = LineReader::grbl,
     .bit = kGrblBit,
     .letters = "FGIJKLMNPRSTXYZ",
-    // The line buffer holds 80 characters.
-    .longest_line = 80,
+    // Its line buffer keeps 79 characters once blanks and comments are dropped; one more
+    // overflows it (error 11).
+    .longest_line = 79,
     // The end point within 0.005 mm, or within 0.1% of the start radius, and never beyond
     // 0.5 mm.
     .arc = {.tolerance_inch = 0.005 / 25.4,
@@ -136,6 +145,9 @@ constexpr ControllerProfile kGrbl{
 };
 
 }  // namespace
+
+std::span<const GCode> g_codes() { return kGCodes; }
+std::span<const MCode> m_codes() { return kMCodes; }
 
 const ControllerProfile& linuxcnc_profile() { return kLinuxcnc; }
 const ControllerProfile& grbl_profile() { return kGrbl; }

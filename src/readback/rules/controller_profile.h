@@ -1,9 +1,11 @@
 // What each controller reads, as one table: the G and M codes it knows with their modal groups
 // (one list of codes, each marked with the profiles that know it), the letters of its words, its
-// longest line, its rule for arcs, whether a file must end the program, and its start-up units. The reader and the checks read their rules
-// from here; nothing of them is spelled anywhere else.
+// longest line, its rule for arcs, whether a file must end the program, its start-up units and
+// the reader its files are read with. The readers and the checks read their rules from here;
+// nothing of them is spelled anywhere else (GRBL's numbered errors stand beside it in grbl_rules).
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace wux::readback {
@@ -44,6 +46,9 @@ enum class GAction : unsigned char {
   path_mode,                          // G61, G64: how corners are joined, no change to the path
   canned_cycle,                       // G81 to G86, G89: the cycle is the code's number
   return_to_start, return_to_r,       // G98, G99
+  probe,                              // G38.2 to G38.5: a straight move toward a probe (grbl)
+  set_offsets,                        // G10: stored offsets set from the line's words (grbl)
+  length_dynamic,                     // G43.1: a tool length given on the line (grbl)
 };
 
 // The profiles that know a code, one bit each.
@@ -90,11 +95,19 @@ struct ArcRule {
   double r_short_inch;      // an R that falls short of half the chord by this much is taken
 };
 
+// The reader a profile's files are read with.
+enum class LineReader : unsigned char {
+  usual,  // the RS274/NGC reader, its rules from this table
+  grbl,   // GRBL's own line reader, with its numbered errors
+};
+
 struct ControllerProfile {
   std::string_view name;              // "linuxcnc", as --controller names it
+  LineReader reader;                  // which reader reads its files
   unsigned char bit;                  // its bit in the codes' known_by
   std::string_view letters;           // the letters of the words it knows, upper case
-  std::size_t longest_line;           // characters before the line feed, a CR counted
+  std::size_t longest_line;           // characters before the line feed, a CR counted (grbl:
+                                      // those kept once blanks and comments are dropped)
   ArcRule arc;
   bool program_end_required;          // a file with no program end is refused, not warned
   bool millimetres_at_start;          // the units before any G20 or G21
@@ -105,6 +118,10 @@ struct ControllerProfile {
 
 const ControllerProfile& linuxcnc_profile();
 const ControllerProfile& grbl_profile();
+
+// The whole tables of codes, every profile's.
+std::span<const GCode> g_codes();
+std::span<const MCode> m_codes();
 
 // The profile --controller names; nullptr for a name no profile has.
 const ControllerProfile* profile_named(std::string_view name);

@@ -14,7 +14,8 @@ constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
             "a NUL byte: the file is not G-code text; reading stops at it"},
     RuleRow{line_too_long, "line-too-long", E,
-            "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted)"},
+            "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted; "
+            "grbl: 79 once blanks and comments are dropped)"},
     RuleRow{comment_not_closed, "comment-not-closed", E, "a comment with no closing parenthesis"},
     RuleRow{exponent_number, "exponent-number", E, "a number in exponent form (1E3)"},
     RuleRow{unknown_word, "unknown-word", E, "a word whose letter the controller does not know"},
@@ -84,6 +85,9 @@ constexpr std::array kRules = {
             "a pecking canned cycle with no Q, or Q not above zero"},
     RuleRow{cycle_without_spindle, "cycle-without-spindle", E,
             "a tapping or boring cycle (G84, G86) while the spindle is stopped"},
+    RuleRow{code_misused, "code-misused", E,
+            "a code where the controller refuses it: G53 on an arc, a fraction on a whole "
+            "code, G10 without L and P (grbl)"},
     RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
             "an arc whose end point does not lie on the circle of its start"},
     RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose radius is zero or below the controller's smallest"},
@@ -94,6 +98,9 @@ constexpr std::array kRules = {
     RuleRow{cut_before_feed, "cut-before-feed", W, "a cutting move before any feed rate"},
     RuleRow{lines_after_end, "lines-after-end", W, "lines after the program end, never run"},
     RuleRow{no_program_end, "no-program-end", W, "a file with no program end (M2, M30, or a closing %); an error for linuxcnc"},
+    RuleRow{no_units_word, "no-units-word", W,
+            "a move before any G20 or G21, read in the controller's start-up units (grbl: "
+            "millimetres)"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

@@ -65,6 +65,7 @@ enum class Rule : std::uint8_t {
   cycle_without_pause,
   cycle_without_peck,
   cycle_without_spindle,
+  code_misused,
   // The moves and the whole file.
   arc_end_off_circle,
   arc_radius_zero,
@@ -73,6 +74,7 @@ enum class Rule : std::uint8_t {
   cut_before_feed,
   lines_after_end,
   no_program_end,
+  no_units_word,
   empty_file,
   // What the cut leaves, from the stock simulation.
   material_left_standing,

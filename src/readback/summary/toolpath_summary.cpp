@@ -55,6 +55,7 @@ double ToolpathSummary::rapid_rate(std::optional<double> given) const {
 }
 
 double ToolpathSummary::seconds(std::optional<double> rapid) const {
+  if (planner_seconds) return *planner_seconds;
   return (feed_minutes + rapid_length / rapid_rate(rapid)) * 60 + dwell_seconds;
 }
 
@@ -167,8 +168,12 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << "\n  deepest cut  " << (s.deepest ? "Z " + decimal_text(*s.deepest) : "none") << "\n";
   out << "  at feed      " << decimal_text(s.feed_length) << " " << unit << "\n";
   out << "  at rapid     " << decimal_text(s.rapid_length) << " " << unit << "\n";
-  out << "  time         " << duration_text(s.seconds(rapid)) << " (rapids at "
-      << decimal_text(s.rapid_rate(rapid)) << " " << unit << "/min";
+  out << "  time         " << duration_text(s.seconds(rapid));
+  if (s.planner_seconds) {
+    out << " (GRBL's planner, " << s.planner_settings;
+  } else {
+    out << " (rapids at " << decimal_text(s.rapid_rate(rapid)) << " " << unit << "/min";
+  }
   if (s.moves_without_feed > 0)
     out << "; " << s.moves_without_feed << " moves with no feed rate not timed";
   out << ")\n";
@@ -211,6 +216,7 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
       << ", \"rapid_rate\": " << json_number(s.rapid_rate(rapid))
       << ", \"seconds\": " << json_number(s.seconds(rapid))
       << ", \"time\": " << json_string(duration_text(s.seconds(rapid)))
+      << ", \"planner\": " << (s.planner_seconds ? json_string(s.planner_settings) : "null")
       << ", \"moves_without_feed\": " << s.moves_without_feed
       << ", \"mill_diameter\": " << (s.mill_diameter ? json_number(*s.mill_diameter) : "null")
       << ", \"tool_diameter\": " << json_number(tool.diameter)

@@ -66,9 +66,13 @@ struct ToolpathSummary {
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
   std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
+  std::optional<double> planner_seconds;   // grbl: the time GRBL's planner takes, pauses in
+  std::string planner_settings;            // grbl: whose settings it planned with
 
   // The rapid rate in file units per minute, the given one or the default.
   double rapid_rate(std::optional<double> given) const;
+  // The machining time: GRBL's planner's where it was asked, else moves at their F words and
+  // rapids at the rapid rate.
   double seconds(std::optional<double> rapid) const;
 };
 

@@ -1,0 +1,485 @@
+#include "readback/reading/grbl_reader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "readback/readback_text.h"
+#include "readback/reading/move_geometry.h"
+#include "readback/rules/controller_profile.h"
+#include "readback/rules/grbl_rules.h"
+
+namespace wux::readback {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+// Comment text kept for the summary; GRBL itself keeps none of it.
+constexpr std::size_t kLongestComment = 255;
+// No machine travels, feeds or waits this far: a larger number is a fault in the file.
+constexpr double kLargestNumber = 1e9;
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// GRBL's number: a sign, then digits with at most one point, at least one digit. Returns the
+// characters read, 0 when there is no number.
+std::size_t read_number(const std::string& s, std::size_t at, double& value) {
+  std::size_t start = at;
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+  bool digits = false;
+  bool point = false;
+  for (; at < s.size(); ++at) {
+    if (is_digit(s[at])) {
+      digits = true;
+    } else if (s[at] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  value = std::strtod(s.substr(start, at - start).c_str(), nullptr);
+  return at - start;
+}
+
+// The axes of a plane: G17 X and Y, G18 Z and X, G19 Y and Z.
+std::array<int, 2> plane_axes(int plane) {
+  if (plane == 18) return {2, 0};
+  if (plane == 19) return {1, 2};
+  return {0, 1};
+}
+
+double& axis_of(Position& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+}  // namespace
+
+struct GrblReader::Words {
+  std::array<bool, 26> given{};
+  std::array<double, 26> value{};
+  std::array<const GrblCode*, static_cast<std::size_t>(GrblGroup::none)> codes{};
+  std::array<std::string, static_cast<std::size_t>(GrblGroup::none)> code_text{};
+  const GrblCode* axis_code = nullptr;  // the code that takes the axis words, if any
+
+  bool has(char letter) const { return given[static_cast<std::size_t>(letter - 'A')]; }
+  double get(char letter) const { return value[static_cast<std::size_t>(letter - 'A')]; }
+  const GrblCode* code(GrblGroup group) const { return codes[static_cast<std::size_t>(group)]; }
+  int hundredths(GrblGroup group) const { return code(group) ? code(group)->hundredths : -1; }
+};
+
+GrblReader::GrblReader(std::istream& in) : in_(in) {
+  kept_.reserve(grbl_profile().longest_line + 1);
+  state_.millimetres = grbl_profile().millimetres_at_start;
+  state_.incremental = false;
+  state_.motion = Motion::rapid;
+  state_.position = {0, 0, 0};
+}
+
+// Reads one line of the file through GRBL's filter: blanks and control characters dropped,
+// comments in parentheses or after ';' set aside, '/' dropped, letters put in capitals, and no
+// more kept than its line buffer holds. A CR LF ends one line.
+bool GrblReader::next_raw_line() {
+  kept_.clear();
+  overflow_ = false;
+  nul_seen_ = false;
+  line_ = ReadLine{};
+  std::streambuf* source = in_.rdbuf();
+  if (!source) return false;
+  bool any = false;
+  bool in_parentheses = false;
+  bool in_semicolon = false;
+  std::string comment;
+  auto keep_comment = [&] {
+    std::size_t begin = comment.find_first_not_of(" \t\r");
+    std::size_t end = comment.find_last_not_of(" \t\r");
+    line_.comments.push_back(begin == std::string::npos ? ""
+                                                        : comment.substr(begin, end - begin + 1));
+    comment.clear();
+  };
+  for (;;) {
+    int got = source->sbumpc();
+    if (got == std::char_traits<char>::eof()) {
+      if (in_parentheses || in_semicolon) keep_comment();
+      return any;
+    }
+    any = true;
+    char c = static_cast<char>(got);
+    if (c == '\n') break;
+    if (c == '\0') {
+      nul_seen_ = true;
+      return true;
+    }
+    if (in_parentheses || in_semicolon) {
+      if (in_parentheses && c == ')') {
+        in_parentheses = false;
+        keep_comment();
+      } else if (comment.size() < kLongestComment) {
+        comment += c;
+      }
+      continue;
+    }
+    if (overflow_) continue;
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x80 || c == '/') continue;
+    if (c == '(') {
+      in_parentheses = true;
+    } else if (c == ';') {
+      in_semicolon = true;
+    } else if (kept_.size() >= grbl_profile().longest_line) {
+      overflow_ = true;
+    } else {
+      kept_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  if (in_parentheses || in_semicolon) keep_comment();
+  return true;
+}
+
+bool GrblReader::next() {
+  if (stopped_ || !next_raw_line()) return false;
+  ++number_;
+  line_.number = number_;
+  interpret();
+  return true;
+}
+
+bool GrblReader::refuse(Rule rule, int error, const std::string& detail,
+                        std::vector<FindingFigure> figures) {
+  figures.insert(figures.begin(), {"grbl_error", static_cast<double>(error)});
+  line_.findings.push_back(
+      {number_, rule, grbl_error_text(error) + " (" + detail + ")", std::move(figures), {}});
+  line_.refused = true;
+  line_.move.reset();
+  return false;
+}
+
+void GrblReader::interpret() {
+  if (nul_seen_) {
+    stopped_ = true;
+    line_.findings.push_back(
+        {number_, Rule::binary_data,
+         "binary data (a NUL byte): this is not a G-code text file; reading stops here", {}, {}});
+    line_.refused = true;
+    return;
+  }
+  if (overflow_) {
+    refuse(Rule::line_too_long, kGrblLineOverflow,
+           "more than " + std::to_string(grbl_profile().longest_line) +
+               " characters once blanks and comments are dropped",
+           {{"length", static_cast<double>(grbl_profile().longest_line + 1)}});
+    return;
+  }
+  if (kept_.empty() || kept_.front() == '$') return;  // nothing, or a setting, not G-code
+  line_.has_command = true;
+  Words words;
+  if (!parse(words)) return;
+  check_and_act(words);
+}
+
+// The words of the line, each checked as it is read: its letter, its number, its code.
+bool GrblReader::parse(Words& words) {
+  for (std::size_t i = 0; i < kept_.size();) {
+    char letter = kept_[i];
+    if (!is_letter(letter)) {
+      std::string shown = letter == '"' ? "'\"'" : std::string("'") + letter + "'";
+      return refuse(Rule::unexpected_character, kGrblExpectedLetter,
+                    "unexpected character " + shown);
+    }
+    ++i;
+    double value = 0;
+    std::size_t length = read_number(kept_, i, value);
+    if (length == 0) {
+      if (i >= kept_.size() || is_letter(kept_[i]))
+        return refuse(Rule::word_without_number, kGrblBadNumber,
+                      std::string(1, letter) + " has no number");
+      std::size_t end = i + 1;
+      while (end < kept_.size() && !is_letter(kept_[end])) ++end;
+      return refuse(Rule::unreadable_number, kGrblBadNumber,
+                    "cannot read the number after " + std::string(1, letter) + ": \"" +
+                        kept_.substr(i, end - i) + "\"");
+    }
+    std::string text = letter + kept_.substr(i, length);
+    i += length;
+    if (!(std::fabs(value) < kLargestNumber))
+      return refuse(Rule::number_out_of_range, kGrblBadNumber, "number out of range: " + text);
+    if (letter == 'G' || letter == 'M') {
+      // No code GRBL has is negative or reaches 1000.
+      bool in_range = value >= 0 && value < 1000;
+      const GrblCode* code =
+          in_range ? grbl_code(letter, static_cast<int>(std::round(value * 100))) : nullptr;
+      Rule unknown = letter == 'G' ? Rule::unknown_g_code : Rule::unknown_m_code;
+      if (!code) {
+        const GrblCode* whole =
+            in_range ? grbl_code(letter, static_cast<int>(std::trunc(value)) * 100) : nullptr;
+        if (whole && whole->refusal == 0)
+          return refuse(Rule::code_misused, kGrblNotInteger, text + " must be a whole number");
+        return refuse(unknown, kGrblUnsupported,
+                      text + " is not a code this controller knows (grbl profile)");
+      }
+      if (code->refusal != 0) {
+        return refuse(unknown, code->refusal,
+                      text + " is not a code this controller knows (grbl profile: " + code->note +
+                          ")");
+      }
+      bool takes_axes = code->uses_axes || (code->group == GrblGroup::motion && code->hundredths != 8000);
+      if (takes_axes && words.axis_code) {
+        return refuse(Rule::two_codes_use_axes, kGrblAxisConflict,
+                      "two codes on one line that both take the axis words");
+      }
+      if (takes_axes) words.axis_code = code;
+      auto slot = static_cast<std::size_t>(code->group);
+      if (words.codes[slot]) {
+        if (code->group == GrblGroup::motion)
+          return refuse(Rule::two_motion_codes, kGrblModalGroup,
+                        "two motion codes on one line: " + words.code_text[slot] + " and " + text);
+        return refuse(Rule::two_codes_one_group, kGrblModalGroup,
+                      "two codes of one modal group on one line: " + words.code_text[slot] +
+                          " and " + text);
+      }
+      words.codes[slot] = code;
+      words.code_text[slot] = text;
+      continue;
+    }
+    if (!knows_letter(grbl_profile(), letter)) {
+      if (letter == 'E' && i > length + 1 &&
+          (is_digit(kept_[i - length - 2]) || kept_[i - length - 2] == '.'))
+        return refuse(Rule::exponent_number, kGrblUnsupported,
+                      "a number in exponent form cannot be read (" + text + ")");
+      return refuse(Rule::unknown_word, kGrblUnsupported, "unknown word \"" + text + "\"");
+    }
+    auto slot = static_cast<std::size_t>(letter - 'A');
+    if (words.given[slot])
+      return refuse(Rule::repeated_word, kGrblRepeatedWord,
+                    std::string("two ") + letter + " words on one line");
+    if (value < 0 && std::string_view("FNPST").find(letter) != std::string_view::npos) {
+      Rule rule = letter == 'F' ? Rule::negative_feed
+                  : letter == 'P' ? Rule::negative_pause
+                                  : Rule::number_out_of_range;
+      return refuse(rule, kGrblNegativeValue, "negative value " + text);
+    }
+    words.given[slot] = true;
+    words.value[slot] = value;
+  }
+  return true;
+}
+
+// The line's words against each other and the modal state, in GRBL's order; then its effect.
+bool GrblReader::check_and_act(const Words& w) {
+  if (w.has('N') && w.get('N') > kGrblLargestLineNumber)
+    return refuse(Rule::number_out_of_range, kGrblBadLineNumber, "line number above 9999999");
+  if (w.has('T') && w.get('T') > kGrblLargestTool)
+    return refuse(Rule::number_out_of_range, kGrblToolNumber, "tool number above 255");
+
+  bool millimetres = w.code(GrblGroup::units) ? w.hundredths(GrblGroup::units) == 2100 : state_.millimetres;
+  double to_mm = millimetres ? 1 : kMillimetresPerInch;
+  bool inverse_time = w.code(GrblGroup::feed_mode) ? w.hundredths(GrblGroup::feed_mode) == 9300 : inverse_time_;
+  int plane = w.code(GrblGroup::plane) ? w.hundredths(GrblGroup::plane) / 100 : plane_;
+  bool incremental = w.code(GrblGroup::distance) ? w.hundredths(GrblGroup::distance) == 9100 : state_.incremental;
+  int non_modal_code = w.hundredths(GrblGroup::non_modal);
+
+  std::optional<Motion> motion = state_.motion;
+  bool probing = false;
+  if (const GrblCode* m = w.code(GrblGroup::motion)) {
+    switch (m->hundredths) {
+      case 0: motion = Motion::rapid; break;
+      case 100: motion = Motion::line; break;
+      case 200: motion = Motion::clockwise; break;
+      case 300: motion = Motion::counter_clockwise; break;
+      case 8000: motion.reset(); break;
+      default: motion = Motion::line; probing = true; break;
+    }
+  }
+  double feed = state_.feed;
+  if (w.has('F')) feed = w.get('F');
+  if (inverse_time && !w.has('F')) feed = 0;
+
+  if (non_modal_code == 400 && !w.has('P'))
+    return refuse(Rule::dwell_without_pause, kGrblMissingValue, "G4 needs P, the pause in seconds");
+  if (non_modal_code == 1000 && (!w.has('L') || !w.has('P')))
+    return refuse(Rule::code_misused, kGrblMissingValue, "G10 needs L and P");
+  if (non_modal_code == 5300 && motion != Motion::rapid && motion != Motion::line)
+    return refuse(Rule::code_misused, kGrblG53Mode, "G53 with a motion mode other than G0 or G1");
+
+  bool axis_words = w.has('X') || w.has('Y') || w.has('Z');
+  bool axes_taken = w.axis_code && w.axis_code->uses_axes;  // by G10, G28, G30, G92, G43.1
+  bool motion_command = !axes_taken && (w.code(GrblGroup::motion) || axis_words);
+  auto [axis_0, axis_1] = plane_axes(plane);
+  const char axis_letter[3] = {'X', 'Y', 'Z'};
+  const char offset_letter[3] = {'I', 'J', 'K'};
+  bool uses_r = false;
+  bool uses_offsets = false;
+  Move move;
+  bool makes_move = false;
+  if (!motion) {
+    if (axis_words)
+      return refuse(Rule::axes_without_motion, kGrblAxisWordsUnused,
+                    "X, Y or Z while G80 cancels the motion mode");
+  } else if (motion_command) {
+    move.motion = *motion;
+    move.from = state_.position;
+    move.to = state_.position;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!w.has(axis_letter[axis])) continue;
+      double value = w.get(axis_letter[axis]);
+      double& target = axis_of(move.to, axis);
+      target = incremental ? target + value : value;
+    }
+    makes_move = axis_words;
+    if (*motion != Motion::rapid) {
+      if (feed == 0) {
+        return refuse(Rule::zero_feed, kGrblUndefinedFeed,
+                      inverse_time ? "G93 needs F on every move"
+                      : w.has('F') ? "a cutting move at F0"
+                                   : "a cutting move with no feed rate set");
+      }
+      bool arc = *motion == Motion::clockwise || *motion == Motion::counter_clockwise;
+      if (arc) {
+        if (!axis_words)
+          return refuse(Rule::arc_without_end, kGrblNoAxisWords, "arc with no end point");
+        if (!w.has(axis_letter[axis_0]) && !w.has(axis_letter[axis_1]))
+          return refuse(Rule::arc_without_end, kGrblNoAxisInPlane,
+                        "arc with no end point in its plane");
+        Position from = move.from;
+        double x = (axis_of(move.to, axis_0) - axis_of(from, axis_0)) * to_mm;
+        double y = (axis_of(move.to, axis_1) - axis_of(from, axis_1)) * to_mm;
+        double centre_0 = 0;
+        double centre_1 = 0;
+        if (w.has('R')) {
+          uses_r = true;
+          if (move.to.x == from.x && move.to.y == from.y && move.to.z == from.z)
+            return refuse(Rule::r_arc_closed, kGrblInvalidTarget,
+                          "an arc given by R cannot end where it starts");
+          double r = w.get('R') * to_mm;
+          double h = 4 * r * r - x * x - y * y;
+          if (h < 0)
+            return refuse(Rule::radius_too_small, kGrblArcRadius,
+                          "radius R" + decimal_text(w.get('R'), 6) + " too small for the end point");
+          h = -std::sqrt(h) / std::hypot(x, y);
+          if (*motion == Motion::counter_clockwise) h = -h;
+          if (r < 0) h = -h;
+          centre_0 = 0.5 * (x - y * h);
+          centre_1 = 0.5 * (y + x * h);
+        } else {
+          uses_offsets = true;
+          if (!w.has(offset_letter[axis_0]) && !w.has(offset_letter[axis_1]))
+            return refuse(Rule::arc_without_centre, kGrblNoOffsetInPlane,
+                          "arc with no centre offset in its plane");
+          centre_0 = w.has(offset_letter[axis_0]) ? w.get(offset_letter[axis_0]) * to_mm : 0;
+          centre_1 = w.has(offset_letter[axis_1]) ? w.get(offset_letter[axis_1]) * to_mm : 0;
+          double radius = std::hypot(centre_0, centre_1);
+          double end_radius = std::hypot(x - centre_0, y - centre_1);
+          double miss = std::fabs(end_radius - radius);
+          if (!arc_radii_accepted(grbl_profile().arc, radius, end_radius, true)) {
+            return refuse(Rule::arc_end_off_circle, kGrblInvalidTarget,
+                          "arc end point " + decimal_text(miss) +
+                              " mm off the circle through its start, of radius " +
+                              decimal_text(radius) +
+                              " mm; GRBL takes 0.005 mm or 0.1% of the radius",
+                          {{"miss_mm", miss}, {"radius_mm", radius}});
+          }
+        }
+        if (plane == 17) {
+          move.centre_x = from.x + centre_0 / to_mm;
+          move.centre_y = from.y + centre_1 / to_mm;
+        } else {
+          makes_move = false;  // arcs outside the X-Y plane are checked, not drawn or timed
+        }
+      }
+    }
+  }
+  // Every word must serve a code of the line.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!w.has(letter)) continue;
+    bool used = letter == 'N' || letter == 'F' || letter == 'S' || letter == 'T' ||
+                ((letter == 'X' || letter == 'Y' || letter == 'Z') &&
+                 (motion_command || w.axis_code)) ||
+                (letter == 'R' && uses_r) ||
+                ((letter == offset_letter[axis_0] || letter == offset_letter[axis_1]) &&
+                 uses_offsets) ||
+                (letter == 'P' && (non_modal_code == 400 || non_modal_code == 1000)) ||
+                (letter == 'L' && non_modal_code == 1000);
+    if (!used)
+      return refuse(Rule::word_not_used, kGrblUnusedWords,
+                    std::string(1, letter) + " is used by no code of this line");
+  }
+
+  // The line is taken: its modes, then its move.
+  ModalState& s = state_;
+  if (w.code(GrblGroup::units)) {
+    s.units_given = true;
+    s.millimetres = millimetres;
+  }
+  s.incremental = incremental;
+  inverse_time_ = inverse_time;
+  plane_ = plane;
+  s.feed = feed;
+  if (w.has('F')) s.feed_given = true;
+  s.motion = motion;
+  if (w.code(GrblGroup::motion) && probing) s.motion = Motion::line;
+  if (w.has('S')) {
+    if (s.spindle_on && w.get('S') != spindle_speed_) line_.waits = true;
+    spindle_speed_ = w.get('S');
+  }
+  if (const GrblCode* spindle_code = w.code(GrblGroup::spindle)) {
+    bool on = spindle_code->hundredths != 500;
+    line_.waits = line_.waits || on != s.spindle_on;
+    s.spindle_on = on;
+  }
+  if (const GrblCode* coolant_code = w.code(GrblGroup::coolant)) {
+    bool on = coolant_code->hundredths != 900;
+    line_.waits = line_.waits || on != coolant_on_;
+    coolant_on_ = on;
+  }
+  if (non_modal_code == 400) {
+    line_.dwell_seconds = w.get('P');
+    line_.waits = true;
+  }
+  if (axes_taken && w.axis_code->group == GrblGroup::tool_length) {
+    // G43.1: the tool's length changes, and no axis moves.
+  } else if (axes_taken) {
+    if (non_modal_code == 9200) {
+      // The named axes now stand at the given values; nothing moves.
+      for (int axis = 0; axis < 3; ++axis)
+        if (w.has(axis_letter[axis])) axis_of(s.position, axis) = w.get(axis_letter[axis]);
+    } else {
+      // G28, G30, G10: the tool ends where the machine's stored positions say.
+      s.position = {kUnknown, kUnknown, kUnknown};
+      line_.waits = true;
+    }
+  } else if (non_modal_code == 5300 && makes_move) {
+    s.position = {kUnknown, kUnknown, kUnknown};  // machine coordinates: where is not known
+    makes_move = false;
+    line_.waits = true;
+  }
+  if (makes_move) {
+    if (!s.units_given && !units_warned_) {
+      units_warned_ = true;
+      line_.findings.push_back({number_, Rule::no_units_word,
+                                "no units word: GRBL reads this file in millimetres", {}, {}});
+    }
+    move.feed = feed;
+    move.spindle_on = s.spindle_on;
+    s.position = move.to;
+    line_.move = move;
+  } else if (motion_command && axis_words) {
+    s.position = move.to;
+  }
+  if (const GrblCode* stop = w.code(GrblGroup::stopping)) {
+    line_.waits = true;
+    if (stop->hundredths == 200 || stop->hundredths == 3000) {
+      // GRBL's program end: the modes go back to their defaults, and it reads on.
+      line_.ends_program = true;
+      s.ended = true;
+      s.motion = Motion::line;
+      s.incremental = false;
+      inverse_time_ = false;
+      plane_ = 17;
+      s.spindle_on = false;
+      coolant_on_ = false;
+    }
+  }
+  return true;
+}
+
+}  // namespace wux::readback

@@ -1,0 +1,55 @@
+// Reading a G-code file as GRBL 1.1 reads it: each line stripped of blanks and comments and put
+// in capitals as its serial protocol does, its words parsed and checked in GRBL's order, the
+// first fault refusing the line with GRBL's error number; the modal state carried on from GRBL's
+// power-on state (millimetres, G90, G0, at 0), and each line's move.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "readback/reading/gcode_reader.h"
+
+namespace wux::readback {
+
+class GrblReader {
+ public:
+  explicit GrblReader(std::istream& in);
+
+  // Reads the next line into line(); false at the end of the file, or after a line of binary
+  // data, after which nothing more is read.
+  bool next();
+
+  const ReadLine& line() const { return line_; }
+  const ModalState& state() const { return state_; }
+
+ private:
+  struct Words;  // the words of one line, by letter and by modal group
+
+  bool next_raw_line();
+  void interpret();
+  bool parse(Words& words);
+  bool check_and_act(const Words& words);
+  // The line refused with GRBL's error: nothing of it takes effect; false, to return at once.
+  bool refuse(Rule rule, int error, const std::string& detail,
+              std::vector<FindingFigure> figures = {});
+
+  std::istream& in_;
+  bool stopped_ = false;
+  std::uint64_t number_ = 0;
+
+  std::string kept_;          // the line as GRBL keeps it: no blanks, no comments, capitals
+  bool overflow_ = false;     // more was kept than GRBL's line buffer holds
+  bool nul_seen_ = false;     // the line holds a NUL byte
+
+  ReadLine line_;
+  ModalState state_;
+  int plane_ = 17;            // G17, G18 or G19
+  bool inverse_time_ = false; // G93 in effect
+  bool units_warned_ = false;
+  bool coolant_on_ = false;
+  double spindle_speed_ = 0;
+};
+
+}  // namespace wux::readback

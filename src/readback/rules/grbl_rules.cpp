@@ -1,0 +1,141 @@
+#include "readback/rules/grbl_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "readback/rules/controller_profile.h"
+
+namespace wux::readback {
+
+namespace {
+
+using enum GrblGroup;
+
+constexpr GrblCode refused(char letter, int hundredths, int error, const char* note) {
+  return {letter, hundredths, none, false, error, note};
+}
+
+// The codes that take the line's X, Y and Z for themselves, in tenths: G10, G28, G30, G92, G43.1.
+constexpr std::array kAxisUsers = {100, 280, 300, 920, 431};
+
+constexpr GrblGroup group_of(GGroup group) {
+  switch (group) {
+    case GGroup::non_modal: return non_modal;
+    case GGroup::motion: return motion;
+    case GGroup::plane: return plane;
+    case GGroup::distance: return distance;
+    case GGroup::arc_distance: return arc_distance;
+    case GGroup::feed_mode: return feed_mode;
+    case GGroup::units: return units;
+    case GGroup::cutter_radius: return cutter;
+    case GGroup::tool_length: return tool_length;
+    case GGroup::coordinates: return coordinates;
+    case GGroup::path_control: return control;
+    case GGroup::cycle_return: return none;  // GRBL has no canned cycles
+  }
+  return none;
+}
+
+constexpr GrblGroup group_of(MGroup group) {
+  switch (group) {
+    case MGroup::stop: return stopping;
+    case MGroup::spindle: return spindle;
+    case MGroup::coolant: return coolant;
+    case MGroup::tool_change:
+    case MGroup::subprogram: return none;
+  }
+  return none;
+}
+
+// What files ask of GRBL that it does not do, and the error it answers each with.
+constexpr std::array kRefused = {
+    refused('G', 4100, 20, "cutter compensation"), refused('G', 4200, 20, "cutter compensation"),
+    refused('G', 4300, 20, "tool length from a table: GRBL has only G43.1"),
+    refused('G', 5910, 29, "G59.1-G59.3 coordinate systems"),
+    refused('G', 5920, 29, "G59.1-G59.3 coordinate systems"),
+    refused('G', 5930, 29, "G59.1-G59.3 coordinate systems"),
+    refused('G', 8100, 20, "canned cycle"), refused('G', 8200, 20, "canned cycle"),
+    refused('G', 8300, 20, "canned cycle"), refused('G', 8400, 20, "canned cycle"),
+    refused('G', 8500, 20, "canned cycle"), refused('G', 8600, 20, "canned cycle"),
+    refused('G', 8700, 20, "canned cycle"), refused('G', 8800, 20, "canned cycle"),
+    refused('G', 8900, 20, "canned cycle"), refused('G', 7300, 20, "canned cycle"),
+    refused('G', 9010, 20, "absolute arc centres: GRBL has only G91.1"),
+    refused('G', 9500, 20, "feed per revolution"), refused('G', 9800, 20, "canned-cycle return"),
+    refused('G', 9900, 20, "canned-cycle return"), refused('G', 6400, 20, "path blending"),
+    refused('M', 600, 20, "tool change"), refused('M', 6000, 20, "pallet change"),
+    refused('M', 9800, 20, "subprogram call: GRBL has no subprograms"),
+    refused('M', 9900, 20, "subprogram return: GRBL has no subprograms"),
+};
+
+constexpr std::array kErrors = {
+    GrblError{1, "G-code words consist of a letter and a value. Letter was not found."},
+    GrblError{2, "Missing the expected G-code word value or numeric value format is not valid."},
+    GrblError{3, "Grbl '$' system command was not recognized or supported."},
+    GrblError{4, "Negative value received for an expected positive value."},
+    GrblError{11, "Max characters per line exceeded. Received command line was not executed."},
+    GrblError{20, "Unsupported or invalid g-code command found in block."},
+    GrblError{21, "More than one g-code command from same modal group found in block."},
+    GrblError{22, "Feed rate has not yet been set or is undefined."},
+    GrblError{23, "G-code command in block requires an integer value."},
+    GrblError{24, "More than one g-code command that requires axis words found in block."},
+    GrblError{25, "Repeated g-code word found in block."},
+    GrblError{26,
+              "No axis words found in block for g-code command or current modal state which "
+              "requires them."},
+    GrblError{27, "Line number value is invalid."},
+    GrblError{28, "G-code command is missing a required value word."},
+    GrblError{29, "G59.x work coordinate systems are not supported."},
+    GrblError{30, "G53 only allowed with G0 and G1 motion modes."},
+    GrblError{31, "Axis words found in block when no command or current modal state uses them."},
+    GrblError{32, "G2 and G3 arcs require at least one in-plane axis word."},
+    GrblError{33, "Motion command target is invalid."},
+    GrblError{34, "Arc radius value is invalid."},
+    GrblError{35, "G2 and G3 arcs require at least one in-plane offset word."},
+    GrblError{36, "Unused value words found in block."},
+    GrblError{37, "G43.1 dynamic tool length offset is not assigned to configured tool length axis."},
+    GrblError{38, "Tool number greater than max supported value."},
+};
+
+}  // namespace
+
+// The codes it runs in the grbl column of the one table, then those it refuses; built once.
+std::span<const GrblCode> grbl_codes() {
+  static const std::vector<GrblCode> codes = [] {
+    std::vector<GrblCode> all;
+    const ControllerProfile& grbl = grbl_profile();
+    for (const GCode& code : g_codes()) {
+      if (!(code.known_by & grbl.bit)) continue;
+      bool uses_axes = std::find(kAxisUsers.begin(), kAxisUsers.end(), code.tenths) !=
+                       kAxisUsers.end();
+      all.push_back({'G', code.tenths * 10, group_of(code.group), uses_axes, 0, ""});
+    }
+    for (const MCode& code : m_codes()) {
+      if (code.known_by & grbl.bit)
+        all.push_back({'M', code.tenths * 10, group_of(code.group), false, 0, ""});
+    }
+    all.insert(all.end(), kRefused.begin(), kRefused.end());
+    return all;
+  }();
+  return codes;
+}
+
+const GrblCode* grbl_code(char letter, int hundredths) {
+  std::span<const GrblCode> codes = grbl_codes();
+  auto row = std::find_if(codes.begin(), codes.end(), [&](const GrblCode& c) {
+    return c.letter == letter && c.hundredths == hundredths;
+  });
+  return row == codes.end() ? nullptr : &*row;
+}
+
+std::span<const GrblError> grbl_errors() { return kErrors; }
+
+std::string grbl_error_text(int number) {
+  auto row = std::find_if(kErrors.begin(), kErrors.end(),
+                          [&](const GrblError& e) { return e.number == number; });
+  std::string meaning = row == kErrors.end() ? "" : row->meaning;
+  if (!meaning.empty() && meaning.back() == '.') meaning.pop_back();
+  return "error " + std::to_string(number) + ": " + meaning;
+}
+
+}  // namespace wux::readback

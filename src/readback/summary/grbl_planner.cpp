@@ -1,0 +1,208 @@
+#include "readback/summary/grbl_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace wux::readback {
+
+namespace {
+
+constexpr double kSecondsPerMinute = 60;
+// A corner this close to straight on is taken at full speed, this close to a reversal from rest.
+constexpr double kStraight = 0.999999;
+// An arc whose end lies this close to its start angle is a full circle.
+constexpr double kSameAngle = 5e-7;
+// The slowest rate a block is planned at, mm/min.
+constexpr double kSlowestRate = 1;
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+// An arc is cut into at most this many chords here, so that an arc of a kilometre in microns
+// cannot hold up the check; GRBL itself cuts on, and arcs that large time a little short.
+constexpr double kMostChords = 100000;
+
+// The largest value along direction unit that no axis's own limit exceeds.
+double axis_limit(const std::array<double, 3>& limits, const std::array<double, 3>& unit) {
+  double limit = kNoLimit;
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    if (unit[axis] != 0) limit = std::min(limit, std::fabs(limits[axis] / unit[axis]));
+  return limit;
+}
+
+// Minutes a block of length l takes from entry speed v0 to exit speed v1 (squares given), at
+// most at nominal speed, accelerating and braking at a.
+double block_minutes(double l, double v0_sqr, double v1_sqr, double nominal_sqr, double a) {
+  double accelerate = (nominal_sqr - v0_sqr) / (2 * a);
+  double brake = (nominal_sqr - v1_sqr) / (2 * a);
+  double v0 = std::sqrt(v0_sqr);
+  double v1 = std::sqrt(v1_sqr);
+  if (accelerate + brake <= l) {
+    double nominal = std::sqrt(nominal_sqr);
+    return (nominal - v0) / a + (nominal - v1) / a + (l - accelerate - brake) / nominal;
+  }
+  // A triangle: the speed the two slopes meet at.
+  double peak = std::sqrt(std::max({(2 * a * l + v0_sqr + v1_sqr) / 2, v0_sqr, v1_sqr}));
+  return (peak - v0) / a + (peak - v1) / a;
+}
+
+}  // namespace
+
+GrblPlanner::GrblPlanner(const GrblSettings& settings) : settings_(settings) {
+  for (double& a : settings_.acceleration) a *= kSecondsPerMinute * kSecondsPerMinute;
+}
+
+void GrblPlanner::start_at(const std::array<double, 3>& position) {
+  position_ = position;
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    position_steps_[axis] = std::llround(position[axis] * settings_.steps_per_mm[axis]);
+}
+
+void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool rapid) {
+  position_ = target;
+  std::array<std::int64_t, 3> steps{};
+  std::array<double, 3> unit{};
+  bool moves = false;
+  double length_sqr = 0;
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    steps[axis] = std::llround(target[axis] * settings_.steps_per_mm[axis]);
+    std::int64_t delta = steps[axis] - position_steps_[axis];
+    moves = moves || delta != 0;
+    unit[axis] = static_cast<double>(delta) / settings_.steps_per_mm[axis];
+    length_sqr += unit[axis] * unit[axis];
+  }
+  // A move of no whole step is no block at all: it changes neither the speed nor the corner.
+  if (!moves) return;
+  position_steps_ = steps;
+  Block block;
+  block.millimetres = std::sqrt(length_sqr);
+  for (double& u : unit) u /= block.millimetres;
+  block.acceleration = axis_limit(settings_.acceleration, unit);
+  double rapid_rate = axis_limit(settings_.max_rate, unit);
+  double nominal = rapid ? rapid_rate : std::min(feed, rapid_rate);
+  nominal = std::max(nominal, kSlowestRate);
+  block.nominal_sqr = nominal * nominal;
+
+  double junction_sqr = 0;
+  if (!after_stop_) {
+    double cos_theta = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) cos_theta -= previous_unit_[axis] * unit[axis];
+    if (cos_theta > kStraight) {
+      junction_sqr = 0;  // a reversal: the corner is taken from rest
+    } else if (cos_theta < -kStraight) {
+      junction_sqr = kNoLimit;  // straight on
+    } else {
+      std::array<double, 3> turn{};
+      double turn_length = 0;
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        turn[axis] = unit[axis] - previous_unit_[axis];
+        turn_length += turn[axis] * turn[axis];
+      }
+      turn_length = std::sqrt(turn_length);
+      for (double& t : turn) t /= turn_length;
+      double turn_acceleration = axis_limit(settings_.acceleration, turn);
+      double sin_half = std::sqrt(0.5 * (1 - cos_theta));
+      junction_sqr =
+          turn_acceleration * settings_.junction_deviation * sin_half / (1 - sin_half);
+    }
+  }
+  block.max_entry_sqr =
+      std::min({junction_sqr, block.nominal_sqr, after_stop_ ? 0.0 : previous_nominal_sqr_});
+  previous_unit_ = unit;
+  previous_nominal_sqr_ = block.nominal_sqr;
+  after_stop_ = false;
+  if (buffer_.empty()) block.entry_sqr = 0;
+  buffer_.push_back(block);
+  if (buffer_.size() == kGrblPlannerBlocks) run_first();
+}
+
+void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, double centre_y,
+                      bool clockwise, double feed) {
+  std::array<double, 3> start = position_;
+  double rx = start[0] - centre_x;
+  double ry = start[1] - centre_y;
+  double tx = target[0] - centre_x;
+  double ty = target[1] - centre_y;
+  double radius = std::hypot(rx, ry);
+  double travel = std::atan2(rx * ty - ry * tx, rx * tx + ry * ty);
+  if (clockwise) {
+    if (travel >= -kSameAngle) travel -= 2 * std::numbers::pi;
+  } else if (travel <= kSameAngle) {
+    travel += 2 * std::numbers::pi;
+  }
+  double tolerance = settings_.arc_tolerance;
+  double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
+  double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
+  segments = std::min(segments, kMostChords);
+  if (segments > 1) {
+    double start_angle = std::atan2(ry, rx);
+    auto count = static_cast<long long>(segments);
+    for (long long i = 1; i < count; ++i) {
+      double share = static_cast<double>(i) / segments;
+      double angle = start_angle + travel * share;
+      line({centre_x + radius * std::cos(angle), centre_y + radius * std::sin(angle),
+            start[2] + (target[2] - start[2]) * share},
+           feed, false);
+    }
+  }
+  line(target, feed, false);
+}
+
+void GrblPlanner::stop(double seconds) {
+  while (!buffer_.empty()) run_first();
+  after_stop_ = true;
+  dwell_seconds_ += seconds;
+}
+
+double GrblPlanner::seconds() {
+  stop();
+  return minutes_ * kSecondsPerMinute + dwell_seconds_;
+}
+
+// The plan over the buffer: backward from a stop after its last block, each entry as fast as
+// the block can still brake from; then forward from the first block's fixed entry, each entry as
+// fast as the block before can reach. The first block then runs from its entry to the next's.
+void GrblPlanner::run_first() {
+  std::size_t n = buffer_.size();
+  double next_entry = 0;
+  for (std::size_t k = n; k-- > 1;) {
+    Block& b = buffer_[k];
+    b.entry_sqr = std::min(b.max_entry_sqr, next_entry + 2 * b.acceleration * b.millimetres);
+    next_entry = b.entry_sqr;
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    const Block& before = buffer_[k - 1];
+    buffer_[k].entry_sqr = std::min(
+        buffer_[k].entry_sqr, before.entry_sqr + 2 * before.acceleration * before.millimetres);
+  }
+  const Block& first = buffer_.front();
+  double exit_sqr = n > 1 ? buffer_[1].entry_sqr : 0;
+  minutes_ += block_minutes(first.millimetres, first.entry_sqr, exit_sqr, first.nominal_sqr,
+                            first.acceleration);
+  buffer_.pop_front();
+}
+
+void GrblTime::observe(const ReadLine& line, const ModalState& state) {
+  if (line.move) {
+    const Move& move = *line.move;
+    double to_mm = state.millimetres ? 1 : 25.4;
+    auto mm = [&](double value) { return std::isnan(value) ? 0 : value * to_mm; };
+    planner_.start_at({mm(move.from.x), mm(move.from.y), mm(move.from.z)});
+    std::array<double, 3> target{mm(move.to.x), mm(move.to.y), mm(move.to.z)};
+    switch (move.motion) {
+      case Motion::rapid:
+        planner_.line(target, 0, true);
+        break;
+      case Motion::line:
+        planner_.line(target, move.feed * to_mm, false);
+        break;
+      case Motion::clockwise:
+      case Motion::counter_clockwise:
+        planner_.arc(target, mm(move.centre_x), mm(move.centre_y),
+                     move.motion == Motion::clockwise, move.feed * to_mm);
+        break;
+    }
+  }
+  if (line.waits) planner_.stop(line.dwell_seconds);
+}
+
+}  // namespace wux::readback

@@ -1,0 +1,74 @@
+// The time a GRBL board takes over a tool path, worked out as its planner moves: each move cut
+// into blocks at whole steps, arcs into GRBL's chords, each block's speed at its ends held by the
+// junction deviation at the corner before it, the look-ahead over the blocks in the buffer, and
+// every block run as a trapezoid or a triangle of speed at its axes' acceleration.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "readback/reading/gcode_reader.h"
+#include "readback/summary/grbl_settings.h"
+
+namespace wux::readback {
+
+// Blocks the planner looks ahead over, the running one among them. The sender is taken to keep
+// the buffer full, as a streaming sender does on a file of short lines.
+inline constexpr std::size_t kGrblPlannerBlocks = 15;
+
+class GrblPlanner {
+ public:
+  explicit GrblPlanner(const GrblSettings& settings = {});
+
+  // Where the tool stands, in mm, before the first move; the machine starts at 0.
+  void start_at(const std::array<double, 3>& position);
+  // A straight move to target (mm): at rapid, or at feed (mm/min).
+  void line(const std::array<double, 3>& target, double feed, bool rapid);
+  // An arc in the X-Y plane around (centre_x, centre_y) to target, its Z changing evenly, cut
+  // into chords as GRBL cuts it. The radius is that of the start.
+  void arc(const std::array<double, 3>& target, double centre_x, double centre_y, bool clockwise,
+           double feed);
+  // What waits for the moves planned so far to end: a dwell, a spindle or coolant change, a
+  // program stop or end. The machine stops, then waits seconds.
+  void stop(double seconds = 0);
+
+  // The time of everything given so far, the moves still in the buffer run out to a stop.
+  double seconds();
+
+ private:
+  struct Block {
+    double millimetres = 0;        // length at whole steps
+    double nominal_sqr = 0;        // the speed it cruises at, squared ((mm/min)²)
+    double acceleration = 0;       // mm/min², limited by each axis it moves
+    double max_entry_sqr = 0;      // the fastest the corner before it is taken, squared
+    double entry_sqr = 0;          // planned entry speed, squared
+  };
+
+  // Plans the buffer (its first block's entry is fixed) and runs its first block.
+  void run_first();
+
+  GrblSettings settings_;
+  std::array<std::int64_t, 3> position_steps_{};
+  std::array<double, 3> position_{};     // the last target, mm
+  std::array<double, 3> previous_unit_{};
+  double previous_nominal_sqr_ = 0;
+  bool after_stop_ = true;               // the next block starts from standstill
+  std::deque<Block> buffer_;
+  double minutes_ = 0;
+  double dwell_seconds_ = 0;
+};
+
+// The planner fed with the lines of a file as GRBL reads it: its moves in mm, whatever units the
+// file is in, axes not yet known taken at 0, where the machine starts.
+class GrblTime {
+ public:
+  explicit GrblTime(const GrblSettings& settings) : planner_(settings) {}
+  void observe(const ReadLine& line, const ModalState& state);
+  double seconds() { return planner_.seconds(); }
+
+ private:
+  GrblPlanner planner_;
+};
+
+}  // namespace wux::readback

@@ -1,0 +1,345 @@
+// wux check --controller grbl on small G-code files: each GRBL error a file can meet, with its
+// number and meaning, what GRBL takes that the other profile does not, and the planner's time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sstream>
+
+#include "readback/readback_files.h"
+
+namespace wux_test {
+namespace {
+
+struct GrblCase {
+  const char* what;
+  std::string file;                   // the G-code file's bytes
+  std::vector<std::string> findings;  // expected, each after the file's name
+  int status;
+};
+
+// A file in millimetres that starts the spindle and ends the program around the given lines,
+// which begin at line 4.
+std::string job(const std::string& body) { return "G21\nG01 X0 Y0 F100\nM3\n" + body + "M5\nM30\n"; }
+
+std::string refused(int line, const std::string& error, const std::string& detail,
+                    const std::string& code) {
+  return ":" + std::to_string(line) + ": error: " + error + " (" + detail + ") [" + code + "]";
+}
+
+const std::string kBadNumber =
+    "error 2: Missing the expected G-code word value or numeric value format is not valid";
+const std::string kUnsupported = "error 20: Unsupported or invalid g-code command found in block";
+const std::string kNoFeed = "error 22: Feed rate has not yet been set or is undefined";
+const std::string kUnused = "error 36: Unused value words found in block";
+const std::string kBadTarget = "error 33: Motion command target is invalid";
+
+TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
+  // The first circle of a circular pocket: the entry stops at Y 1.6875, the circle ends at
+  // Y 1.688, 0.0005 off its start. In inch that is 0.0127 mm, past GRBL's 0.005 mm and 0.1% of
+  // the radius (0.188 in, 4.7752 mm); read as millimetres it is within 0.005 mm.
+  const std::string pocket =
+      "G01 Z .1 F10\nG01 X 1.5  Y  1.6875  F10\nM3\nG01 Z-.050 F1\n"
+      "G02 X 1.5  Y 1.688 I 0 J -0.188 F 5\nM5\nM30\n";
+  const GrblCase cases[] = {
+      {"a clean file: lower case, comments, CR LF, N numbers, a dwell, block delete",
+       "(JOB)\r\nG21 G90\r\nn10 g01 x0 y0 f100 ; start\r\nM3 S1000\r\nG4 P0.5\r\n/G01 X1\r\n"
+       "G02 X2 Y1 I0 J1\r\nG03 X1 Y2 R1\r\nM5\r\nM30\r\n",
+       {},
+       0},
+      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe",
+       "G21\nG54 G17 G61 G94\nG92 X0 Y0\nG43.1 Z1\nM8\nG01 X1 F100\nG38.2 Z0.5 F10\nM9\n"
+       "G28\nG49\nM30\n",
+       {},
+       0},
+      {"no G20 or G21: millimetres, said once",
+       "G01 X1 F100\nG01 X2\nM30\n",
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"},
+       0},
+      {"the pocket's first circle in inch is refused",
+       "G20\n" + pocket,
+       {refused(6, kBadTarget,
+                "arc end point 0.0127 mm off the circle through its start, of radius 4.7752 mm; "
+                "GRBL takes 0.005 mm or 0.1% of the radius",
+                "arc-end-off-circle")},
+       1},
+      {"the same circle read as millimetres is taken",
+       pocket,
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"},
+       0},
+      {"error 1: a character that begins no word",
+       job("#1=2\n"),
+       {refused(4, "error 1: G-code words consist of a letter and a value. Letter was not found",
+                "unexpected character '#'", "unexpected-character")},
+       1},
+      {"error 1: a tape mark, which GRBL does not read",
+       "%\nG21\nM30\n",
+       {refused(1, "error 1: G-code words consist of a letter and a value. Letter was not found",
+                "unexpected character '%'", "unexpected-character")},
+       1},
+      {"error 20: exponent form, its E read as a word",
+       job("G01 X1.E3\n"),
+       {refused(4, kUnsupported, "a number in exponent form cannot be read (E3)",
+                "exponent-number")},
+       1},
+      {"error 1: two points in a number leave a point where a letter must stand",
+       job("G01 X1.2.3\n"),
+       {refused(4, "error 1: G-code words consist of a letter and a value. Letter was not found",
+                "unexpected character '.'", "unexpected-character")},
+       1},
+      {"error 2: a picture that overflowed",
+       job("G02 X 1.000 Y 2.000 I 11.500 J -5.000 F%12.0\n"),
+       {refused(4, kBadNumber, "cannot read the number after F: \"%12.0\"", "unreadable-number")},
+       1},
+      {"error 2: a letter with no number",
+       job("G01 X Y1\n"),
+       {refused(4, kBadNumber, "X has no number", "word-without-number")},
+       1},
+      {"error 4: a negative feed",
+       job("G01 X1 F-5\n"),
+       {refused(4, "error 4: Negative value received for an expected positive value",
+                "negative value F-5", "negative-feed")},
+       1},
+      {"error 11: 80 characters once the blanks and the comment are dropped",
+       job("G01 X1 (a comment GRBL drops) " + std::string(74, '0') + "1\n"),
+       {refused(4, "error 11: Max characters per line exceeded. Received command line was not "
+                   "executed",
+                "more than 79 characters once blanks and comments are dropped",
+                "line-too-long")},
+       1},
+      {"error 20: a canned cycle",
+       job("G81 X1 Y1 Z-1 R1\n"),
+       {refused(4, kUnsupported,
+                "G81 is not a code this controller knows (grbl profile: canned cycle)",
+                "unknown-g-code")},
+       1},
+      {"error 20: cutter compensation",
+       job("G41 D1\n"),
+       {refused(4, kUnsupported,
+                "G41 is not a code this controller knows (grbl profile: cutter compensation)",
+                "unknown-g-code")},
+       1},
+      {"error 20: a tool change",
+       job("M6 T2\n"),
+       {refused(4, kUnsupported,
+                "M6 is not a code this controller knows (grbl profile: tool change)",
+                "unknown-m-code")},
+       1},
+      {"error 20: a code it has never heard of",
+       job("G5.2 X1\n"),
+       {refused(4, kUnsupported, "G5.2 is not a code this controller knows (grbl profile)",
+                "unknown-g-code")},
+       1},
+      {"error 20: a code number far beyond any code",
+       job("G200000000 M99999999\n"),
+       {refused(4, kUnsupported,
+                "G200000000 is not a code this controller knows (grbl profile)",
+                "unknown-g-code")},
+       1},
+      {"error 20: an O-word",
+       job("O100 SUB\n"),
+       {refused(4, kUnsupported, "unknown word \"O100\"", "unknown-word")},
+       1},
+      {"error 20: an axis it does not have",
+       job("G01 A5\n"),
+       {refused(4, kUnsupported, "unknown word \"A5\"", "unknown-word")},
+       1},
+      {"error 21: two codes of one modal group",
+       job("G90 G91\n"),
+       {refused(4, "error 21: More than one g-code command from same modal group found in block",
+                "two codes of one modal group on one line: G90 and G91", "two-codes-one-group")},
+       1},
+      {"error 22: a cut with no feed rate yet",
+       "G21\nG01 X1\nM30\n",
+       {refused(2, kNoFeed, "a cutting move with no feed rate set", "zero-feed")},
+       1},
+      {"error 22: a cut at F0, as WUX writes for a horizontal feed of 0",
+       job("G01 X1 F0\n"),
+       {refused(4, kNoFeed, "a cutting move at F0", "zero-feed")},
+       1},
+      {"error 23: a fraction on a whole code",
+       job("G1.5 X1\n"),
+       {refused(4, "error 23: G-code command in block requires an integer value",
+                "G1.5 must be a whole number", "code-misused")},
+       1},
+      {"error 24: two motion codes, each taking the axes",
+       job("G00 G01 X1\n"),
+       {refused(4, "error 24: More than one g-code command that requires axis words found in "
+                   "block",
+                "two codes on one line that both take the axis words", "two-codes-use-axes")},
+       1},
+      {"error 24: a return home and a move",
+       job("G28 G01 X1\n"),
+       {refused(4, "error 24: More than one g-code command that requires axis words found in "
+                   "block",
+                "two codes on one line that both take the axis words", "two-codes-use-axes")},
+       1},
+      {"error 25: a repeated word",
+       job("G01 X1 X2\n"),
+       {refused(4, "error 25: Repeated g-code word found in block", "two X words on one line",
+                "repeated-word")},
+       1},
+      {"error 26: an arc with no axis word",
+       job("G02 I1\n"),
+       {refused(4, "error 26: No axis words found in block for g-code command or current modal "
+                   "state which requires them",
+                "arc with no end point", "arc-without-end")},
+       1},
+      {"error 28: a dwell with no pause",
+       job("G04\n"),
+       {refused(4, "error 28: G-code command is missing a required value word",
+                "G4 needs P, the pause in seconds", "dwell-without-pause")},
+       1},
+      {"error 29: G59.1",
+       job("G59.1\n"),
+       {refused(4, "error 29: G59.x work coordinate systems are not supported",
+                "G59.1 is not a code this controller knows (grbl profile: G59.1-G59.3 "
+                "coordinate systems)",
+                "unknown-g-code")},
+       1},
+      {"error 31: axis words after G80",
+       job("G80\nX1\n"),
+       {refused(5, "error 31: Axis words found in block when no command or current modal state "
+                   "uses them",
+                "X, Y or Z while G80 cancels the motion mode", "axes-without-motion")},
+       1},
+      {"error 32: an arc with no end point in its plane",
+       job("G02 Z-1 I1\n"),
+       {refused(4, "error 32: G2 and G3 arcs require at least one in-plane axis word",
+                "arc with no end point in its plane", "arc-without-end")},
+       1},
+      {"error 33: an arc given by R that ends where it starts",
+       job("G02 X0 Y0 R1\n"),
+       {refused(4, kBadTarget, "an arc given by R cannot end where it starts", "r-arc-closed")},
+       1},
+      {"error 34: R a hair short of half the chord: no tolerance",
+       job("G02 X2 R0.99999\n"),
+       {refused(4, "error 34: Arc radius value is invalid",
+                "radius R0.99999 too small for the end point", "radius-too-small")},
+       1},
+      {"error 35: an arc with no centre",
+       job("G02 X1 Y1\n"),
+       {refused(4, "error 35: G2 and G3 arcs require at least one in-plane offset word",
+                "arc with no centre offset in its plane", "arc-without-centre")},
+       1},
+      {"error 36: P on a line",
+       job("G01 X1 P3\n"),
+       {refused(4, kUnused, "P is used by no code of this line", "word-not-used")},
+       1},
+      {"error 36: K on an arc in the X-Y plane",
+       job("G02 X2 I1 K1\n"),
+       {refused(4, kUnused, "K is used by no code of this line", "word-not-used")},
+       1},
+      {"error 36: an arc given by both R and I",
+       job("G02 X2 R1 I1\n"),
+       {refused(4, kUnused, "I is used by no code of this line", "word-not-used")},
+       1},
+  };
+  RunDir dir;
+  for (const GrblCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = (dir / "T.NC").string();
+    dir.write("T.NC", c.file);
+    CommandResult r = run_in_process({"check", "--controller", "grbl", path});
+    std::vector<std::string> expected;
+    for (const std::string& f : c.findings) expected.push_back(path + f);
+    EXPECT_EQ(findings(r.out), expected) << r.out;
+    EXPECT_EQ(r.exit_status, c.status) << r.out;
+  }
+}
+
+// The summary: units as GRBL takes them and the time of its planner, with its default settings
+// or those of a `$$` dump.
+TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
+  RunDir dir;
+  // 100 mm at F600, held to GRBL's default 500 mm/min: 5/6 s up, 5/6 s down, the rest cruising,
+  // 12 5/6 s in all; with $110=1000 at 10 mm/s²: 1 s up, 1 s down, 9 s at 10 mm/s.
+  dir.write("LONG.NC", "G01 X100 F600\nM30\n");
+  dir.write("FAST.TXT", "$110=1000.000\n$111=1000.000\nok\n");
+  dir.write("BAD.TXT", "$110=1000\n$999=1\n");
+  std::string file = (dir / "LONG.NC").string();
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"check", "--controller=grbl", file},
+       0,
+       "LONG.NC: 2 lines, 0 features named in comments, millimetres (assumed: no G20/G21)\n"
+       "  extents     X 100 to 100  Y 0 to 0  Z 0 to 0\n"
+       "  deepest cut  none\n"
+       "  at feed      100 mm\n"
+       "  at rapid     0 mm\n"
+       "  time         13 s (GRBL's planner, GRBL's default settings)\n"},
+      {{"check", "--controller", "grbl", "--machine", (dir / "FAST.TXT").string(), file},
+       0,
+       "  time         11 s (GRBL's planner, the settings of " + (dir / "FAST.TXT").string() +
+           ")\n"},
+      {{"check", "--format=json", "--controller", "grbl", file},
+       0,
+       "\"time\": \"13 s\", \"planner\": \"GRBL's default settings\""},
+      {{"check", "--controller", "grbl", "--machine", (dir / "BAD.TXT").string(), file},
+       2,
+       "wux check: --machine " + (dir / "BAD.TXT").string() +
+           ":2: $999 is not a setting of GRBL 1.1\n"},
+      {{"check", "--machine", (dir / "FAST.TXT").string(), file},
+       2,
+       "--machine is read only with --controller grbl"},
+      {{"check", "--controller", "fanuc", file}, 2, "--controller is linuxcnc or grbl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    CommandResult r = run_in_process(c.words);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
+  }
+}
+
+// Every file WUX writes in its tests, and the example job, read by both profiles. As GRBL reads
+// them, in millimetres, they are refused where the other profile refuses them, but for a circle
+// of radius 0 that GRBL runs as nothing and a missing program end, which GRBL does not ask for. With the G20 they need, the circular pockets whose
+// entry stops short of their first circle are refused there with error 33 as well.
+TEST(GrblProfile, EveryFileWuxWritesUnderBothProfiles) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> radius_zero_taken = {"circle_end_equals_tool.TXT",
+                                                   "circle_radial_zero_one_circle.TXT"};
+  const std::set<std::string> refused_in_inch = {"circle_end_below_tool.TXT",
+                                                 "circle_end_equals_tool.TXT",
+                                                 "circle_one_layer.TXT", "circle_worked.TXT",
+                                                 "JOB1.TXT"};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(WUX_EXPECTED_DIR))
+    if (entry.path().extension() == ".TXT") files.push_back(entry.path());
+  files.push_back(fs::path(WUX_EXAMPLES_DIR) / "JOB1.TXT");
+  RunDir dir;
+  for (const fs::path& file : files) {
+    std::string name = file.filename().string();
+    SCOPED_TRACE(name);
+    CommandResult linuxcnc = run_in_process({"check", file.string()});
+    CommandResult grbl = run_in_process({"check", "--controller", "grbl", file.string()});
+    bool refused_only_for_no_end =
+        contains(linuxcnc.out, ": 1 error,") && contains(linuxcnc.out, "[no-program-end]");
+    int expected =
+        radius_zero_taken.contains(name) || refused_only_for_no_end ? 0 : linuxcnc.exit_status;
+    EXPECT_EQ(grbl.exit_status, expected) << grbl.out;
+    bool moves = !contains(grbl.out, "  at feed      0 mm\n  at rapid     0 mm\n");
+    EXPECT_EQ(contains(grbl.out, "no units word: GRBL reads this file in millimetres"), moves)
+        << grbl.out;
+
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << "G20\n" << in.rdbuf();
+    dir.write("INCH.TXT", text.str());
+    CommandResult inch =
+        run_in_process({"check", "--controller", "grbl", (dir / "INCH.TXT").string()});
+    const char* off_circle = "error 33: Motion command target is invalid (arc end";
+    bool only_in_inch = contains(inch.out, off_circle) && !contains(grbl.out, off_circle);
+    EXPECT_EQ(only_in_inch, refused_in_inch.contains(name)) << inch.out;
+  }
+  EXPECT_GT(files.size(), 30u);
+}
+
+}  // namespace
+}  // namespace wux_test

@@ -1,2 +1,0 @@
-# Empty dependencies file for console_items_fuzz.
-# This may be replaced when dependencies are built.

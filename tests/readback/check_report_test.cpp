@@ -156,12 +156,7 @@ TEST(CheckReport, OptionsSharedByCheckAndView) {
   RunDir dir;
   dir.write("GOOD.NC", "G01 X1 Y1 F5\nM30\n");
   std::string good = (dir / "GOOD.NC").string();
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    std::string says;  // in standard output or standard error
-  };
-  const Case cases[] = {
+  const std::vector<CommandCase> cases = {
       // A rate or a diameter is a plain decimal number, as a controller reads one.
       {{"check", "--rapid", "0x10", good}, 2, "--rapid needs a rate above 0"},
       {{"check", "--rapid", "inf", good}, 2, "--rapid needs a rate above 0"},
@@ -183,14 +178,7 @@ TEST(CheckReport, OptionsSharedByCheckAndView) {
       {{"check", "--help"}, 0, "--format=json  one JSON document"},
       {{"view", "--help"}, 0, "usage: wux view FILE"},
   };
-  for (const Case& c : cases) {
-    std::string typed;
-    for (const std::string& w : c.words) typed += w + " ";
-    SCOPED_TRACE(typed);
-    CommandResult r = run_in_process(c.words);
-    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
-  }
+  expect_commands(cases);
 }
 
 }  // namespace

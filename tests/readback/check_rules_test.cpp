@@ -235,12 +235,7 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   dir.write("EMPTY.NC", "");
   dir.write("GOOD.NC", "G01 X1 Y1 F5\nM30\n");
   fs::create_directory(dir / "SUB");
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    std::string says;  // in standard output or standard error
-  };
-  const Case cases[] = {
+  const std::vector<CommandCase> cases = {
       {{"check"},
        2,
        "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
@@ -262,12 +257,7 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
       {{"check", (dir / "GOOD.NC").string(), (dir / "EMPTY.NC").string()}, 1, "GOOD.NC: 0 errors"},
       {{"check", "--rapid", "120", (dir / "GOOD.NC").string()}, 0, "rapids at 120 in/min"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    CommandResult r = run_in_process(c.words);
-    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
-  }
+  expect_commands(cases);
 }
 
 }  // namespace

@@ -243,12 +243,7 @@ TEST(ControllerProfile, TheControllerNamedOnTheCommandLine) {
   RunDir dir;
   dir.write("T.NC", "G01 X1 Y1 F10\nM30\n");
   std::string path = (dir / "T.NC").string();
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    std::string says;
-  };
-  const Case cases[] = {
+  const std::vector<CommandCase> cases = {
       {{"check", "--controller", "fanuc", path}, 2, "--controller is linuxcnc or grbl"},
       {{"check", "--controller"}, 2, "--controller is linuxcnc or grbl"},
       {{"check", "--controller=grbl", path}, 0, "millimetres (assumed: no G20/G21)"},
@@ -256,12 +251,7 @@ TEST(ControllerProfile, TheControllerNamedOnTheCommandLine) {
       {{"view", path, "-o", (dir / "T.svg").string(), "--controller", "grbl"}, 0, "T.svg"},
       {{"check", "--help"}, 0, "--controller linuxcnc|grbl"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    CommandResult r = run_in_process(c.words);
-    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
-  }
+  expect_commands(cases);
 }
 
 }  // namespace

@@ -259,12 +259,7 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
   dir.write("FAST.TXT", "$110=1000.000\n$111=1000.000\nok\n");
   dir.write("BAD.TXT", "$110=1000\n$999=1\n");
   std::string file = (dir / "LONG.NC").string();
-  struct Case {
-    std::vector<std::string> words;
-    int status;
-    std::string says;
-  };
-  const Case cases[] = {
+  const std::vector<CommandCase> cases = {
       {{"check", "--controller=grbl", file},
        0,
        "LONG.NC: 2 lines, 0 features named in comments, millimetres (assumed: no G20/G21)\n"
@@ -289,12 +284,7 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
        "--machine is read only with --controller grbl"},
       {{"check", "--controller", "fanuc", file}, 2, "--controller is linuxcnc or grbl"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    CommandResult r = run_in_process(c.words);
-    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
-    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
-  }
+  expect_commands(cases);
 }
 
 // Every file WUX writes in its tests, and the example job, read by both profiles. As GRBL reads

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "readback/commands/readback_commands.h"
 #include "support/command_run.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 
@@ -25,6 +28,25 @@ inline CommandResult run_in_process(std::vector<std::string> words) {
   int status = words[0] == "view" ? wux::readback::view_command(argc, argv.data(), out, err)
                                   : wux::readback::check_command(argc, argv.data(), out, err);
   return {status, out.str(), err.str()};
+}
+
+// A command line of wux check or wux view, the status it ends with and a text it shows.
+struct CommandCase {
+  std::vector<std::string> words;  // as typed after "wux"
+  int status;
+  std::string says;                // in standard output or standard error
+};
+
+// Runs each case in this process and holds it to its status and its text.
+inline void expect_commands(const std::vector<CommandCase>& cases) {
+  for (const CommandCase& c : cases) {
+    std::string typed;
+    for (const std::string& w : c.words) typed += w + " ";
+    SCOPED_TRACE(typed + "-> " + c.says);
+    CommandResult r = run_in_process(c.words);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, c.says)) << r.out << r.err;
+  }
 }
 
 // Runs the built program as run_command does, but a run that does not end by itself within

@@ -12,11 +12,25 @@ CHOICES = {
     "tool-not-in-table":
         "the interpreter refuses a tool that its machine's tool table does not hold; the table "
         "belongs to the machine, not to the file, so `check` takes any tool number",
+    "codes-left-out":
+        "splines (G5 to G5.3), lathe and threading codes (G7, G8, G33, G76, G96, G97), probing "
+        "(G38), G43.2, the boring cycles G87 and G88 and the interpreter's spindle, tool and I/O "
+        "codes (M19, M61 to M68) are known to the interpreter but left out of the linuxcnc "
+        "profile: `check` refuses them as codes it does not know, so a file that needs them is "
+        "never passed unread",
+    "start-unknown":
+        "the interpreter starts with the tool at zero on every axis; `check` takes the start as "
+        "unknown, so an incremental move or an arc before the first absolute position is not "
+        "measured and an arc from there is not held to its circle",
+    "forward-subprogram":
+        "the interpreter looks for a subroutine (O... sub, or O... with M99 for M98) in the whole "
+        "file; `check` reads the file once in order and knows only what it has read, so a call "
+        "before its definition, and every M98, is refused",
     "cutter-comp-geometry":
         "cutter compensation is read but not simulated: the interpreter refuses an entry move "
         "shorter than the radius of the tool in its table, or a corner the tool cannot reach, "
         "which only the tool table decides",
 }
 
-# Today: 758 of 808 files, 93.8%.
-FLOOR = 95.5
+# Every file outside the choices agrees.
+FLOOR = 100

@@ -382,9 +382,15 @@ def two_in_one_group(lines, rng):
 
 
 def unknown_code(lines, rng):
-    code = rng.choice(["G5.2", "G7", "G12", "G34", "G76", "G99.5", "M11", "M20", "M66 P0",
-                       "M100", "M199", "G38.2 Z-1 F5", "G33 Z-1 K0.1", "G64 P0.01", "G61",
-                       "G40", "M48", "M50 P0", "G10 L2 P1 X0"])
+    code = rng.choice(["G12", "G34", "G99.5", "M11", "M20", "M100", "M199", "G64 P0.01", "G61",
+                       "G40", "M48", "M50 P0", "G10 L2 P1 X0", "G52 X1", "G43.1 Z0.1",
+                       "G73 X1 R0.1 Z-0.1 Q0.05 F5", "M49", "M53 P1"])
+    return insert_after_first_move(lines, rng, [code])
+
+
+def left_out_code(lines, rng):
+    code = rng.choice(["G5.2", "G7", "G8", "G76", "G96 S100", "G97", "M19", "M66 P0", "M62 P0",
+                       "G38.2 Z-1 F5", "G33 Z-1 K0.1", "G43.2 H1", "M61 Q1"])
     return insert_after_first_move(lines, rng, [code])
 
 
@@ -463,7 +469,7 @@ MUTATIONS = {
     "block-delete": prefix_line(r"^\s*G", lambda rng: rng.choice(["/", "/ ", "/1 "])),
     "feed-modes": inverse_time,
     "m-codes": modal_block(["M60"], ["M98 P100"], ["M99"], ["M0"], ["M1"], ["M6 T1"],
-                           ["M7"], ["M8", "M9"], ["M4 S1000"], ["M3 S-1"], ["M62 P0"]),
+                           ["M7"], ["M8", "M9"], ["M4 S1000"], ["M3 S-1"], ["M50 P1"]),
     "arc-turns": turns,
     "arc-without-axis": arc_without_axis,
     "blank-in-number": blank_in_number,
@@ -471,6 +477,7 @@ MUTATIONS = {
     "two-codes-one-group": two_in_one_group,
     "repeated-word": repeated_word,
     "unknown-code": unknown_code,
+    "codes-left-out": left_out_code,
     "comments": comments,
     "dwell": dwell,
     "incremental": incremental,
@@ -594,6 +601,12 @@ HAND_WRITTEN = [
     ("feed-modes", ["G93 G01 X1 F10", "G01 X2", "M30"]),
     ("feed-modes", ["G95 F0.01 S1000 M3", "G01 X1", "M30"]),
     ("feed-modes", ["G95 G01 X1 F0.01", "M30"]),
+    ("feed-modes", ["G95 G01 X1 F0.01 S1", "M30"]),
+    ("feed-modes", ["G93 G02 X1 I0.5 F0", "M30"]),
+    ("arc-without-axis", ["G00 X0 Y0", "G02 Z-0.1 I1 J0 P2 F5", "M30"]),
+    ("arc-without-axis", ["G00 X0 Y0", "G02 Z-0.1 R1 F5", "M30"]),
+    ("two-codes-one-group", ["G80 G81 X1 R0.1 Z-0.5 F5", "M30"]),
+    ("m-codes", ["T1.5", "M30"]),
     ("m-codes", ["M60", "M30"]),
     ("m-codes", ["M98 P1000", "M30"]),
     ("m-codes", ["M99"]),
@@ -628,7 +641,18 @@ HAND_WRITTEN = [
     ("repeated-word", ["G00 X1 X2", "M30"]),
     ("repeated-word", ["G01 X1 F5 F6", "M30"]),
     ("repeated-word", ["G00 X1 S100 S200", "M30"]),
-    ("unknown-code", ["G5.2 X1", "M30"]),
+    ("unknown-code", ["G10 L20 P0 X1", "G54", "G00 X0", "M30"]),
+    ("unknown-code", ["G10 L2 X1", "M30"]),
+    ("unknown-code", ["G10 L1 P0 Z1", "M30"]),
+    ("unknown-code", ["G10 L2 P1 X1 G01 F5", "M30"]),
+    ("unknown-code", ["G52", "M30"]),
+    ("unknown-code", ["G41.1", "M30"]),
+    ("unknown-code", ["G41.1 D0.1", "G40", "M30"]),
+    ("unknown-code", ["M48 P1", "M30"]),
+    ("unknown-code", ["G73 X1 R0.1 Z-0.5 F5", "M30"]),
+    ("unknown-code", ["G73 X1 R0.1 Z-0.5 Q0.2 F5 L2", "M30"]),
+    ("unknown-code", ["G43.1 G01 X1 F5", "M30"]),
+    ("unknown-code", ["O1000", "G00 X1", "O<here>", "O", "M30"]),
     ("unknown-code", ["G12", "M30"]),
     ("unknown-code", ["M100", "M30"]),
     ("unknown-code", ["G64 P0.001", "M30"]),
@@ -648,7 +672,12 @@ HAND_WRITTEN = [
     ("axes-without-motion", ["G00 X1", "Y1", "M30"]),
     ("centre-without-arc", ["G01 X1 I1 F5", "M30"]),
     ("centre-without-arc", ["G00 R1", "M30"]),
-    ("incremental", ["G91 G00 X1", "G90.1 G02 X2 Y0 I1.5 J0 F5", "M30"]),
+    ("incremental", ["G00 X0 Y0", "G91 G00 X1", "G90.1 G02 X2 Y0 I1.5 J0 F5", "M30"]),
+    ("start-unknown", ["G91 G00 X1", "G90.1 G02 X2 Y0 I1.5 J0 F5", "M30"]),
+    ("start-unknown", ["G02 X2 Y0 I0.5 J0 F5", "M30"]),
+    ("forward-subprogram", ["o100 call", "M30", "o100 sub", "G00 X1", "o100 endsub"]),
+    ("forward-subprogram", ["M98 P100", "M30", "O100", "G00 X1", "M99"]),
+    ("codes-left-out", ["G5.2 X1", "M30"]),
     ("incremental", ["G91.1 G00 X1", "M30"]),
     ("millimetres", ["G21", "G01 X0 Y0 F100", "G02 X0.001 Y0 I0.0005 J0", "M30"]),
     ("millimetres", ["G21", "G01 X0 Y0 F100", "G02 X2 Y0.005 I1 J0", "M30"]),

@@ -63,6 +63,20 @@ TEST(CannedCycles, DrillingFileLengthsWorkedByHand) {
   EXPECT_DOUBLE_EQ(s.z.high, 1);
 }
 
+// G73 from Z1, R .1 to -.5 by pecks of .2, backing off .01 after each but the last, G98 back
+// to 1: rapid 1 (to X1) + .9 (down to R) + .01 + .01 (the back-offs) + .6 (up to R) + .9 (up
+// to 1) = 3.42; feed .2 + .21 + .21 = .62, the same moves as the interpreter makes.
+TEST(CannedCycles, ChipBreakingPecksWorkedByHand) {
+  std::vector<std::string> codes;
+  ToolpathSummary s =
+      summarise("G20\nG00 X0 Y0 Z1\nF10\nG98 G73 X1 R.1 Z-.5 Q.2\nG80\nM30\n", &codes);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_NEAR(s.rapid_length, 3.42, 1e-9);
+  EXPECT_NEAR(s.feed_length, 0.62, 1e-9);
+  ASSERT_TRUE(s.deepest);
+  EXPECT_DOUBLE_EQ(*s.deepest, -0.5);
+}
+
 TEST(CannedCycles, WordsACycleCannotGoWithout) {
   struct Case {
     const char* text;

@@ -41,8 +41,42 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"inverse time with no F on the move's line", "linuxcnc", job("G93\nG01 X1\n"),
        {":4: error: G01 in inverse time (G93) needs an F word on its line "
         "[inverse-time-without-feed]"}, 1},
-      {"inverse time at F0", "linuxcnc", job("G93 G01 X1 F0\n"),
-       {":3: error: cannot cut (G01) at a feed rate of zero (F0) [zero-feed]"}, 1},
+      // The interpreter plans an inverse-time move at F0; it has no speed.
+      {"inverse time at F0 is taken, and said", "linuxcnc", job("G93 G01 X1 F0\nG94\n"),
+       {":3: warning: G01 in inverse time (G93) at F0: the move has no speed, and no time is "
+        "counted for it [inverse-time-zero-feed]"}, 0},
+      {"feed per revolution with the spindle speed zero", "linuxcnc", job("G95 G01 X1 F.01\n"),
+       {":3: error: G01 in feed per revolution (G95) while the spindle speed is zero (S0) "
+        "[feed-per-rev-without-speed]"}, 1},
+      {"a negative spindle speed", "linuxcnc", job("S-100\n"),
+       {":3: error: negative spindle speed S-100 [negative-spindle-speed]"}, 1},
+      {"a tool number below zero, and one not whole", "linuxcnc", job("T-1\nT1.5\n"),
+       {":3: error: tool number T-1 must be a whole number, 0 or more [bad-tool-number]",
+        ":4: error: tool number T1.5 must be a whole number, 0 or more [bad-tool-number]"}, 1},
+      {"G92 and G52 with no axis word", "linuxcnc", job("G92\nG52\n"),
+       {":3: error: G92 needs an axis word [origin-without-axes]",
+        ":4: error: G52 needs an axis word [origin-without-axes]"}, 1},
+      {"G53 in G91", "linuxcnc", job("G91 G53 G00 X1\n"),
+       {":3: error: G53 cannot be used in incremental distance mode (G91) [code-misused]"}, 1},
+      {"G10 without its L or its P", "linuxcnc", job("G10 X1\nG10 L2 X1\nG10 L2 P10 X1\nG10 L1 P0 Z1\n"),
+       {":3: error: G10 needs L0, L1, L2, L10, L11 or L20 [code-misused]",
+        ":4: error: G10 L2 needs P, the coordinate system: 1 to 9, or 0 for the one in effect "
+        "[code-misused]",
+        ":5: error: G10 L2 needs P, the coordinate system: 1 to 9, or 0 for the one in effect "
+        "[code-misused]",
+        ":6: error: G10 L1 needs P, a tool number from 1 [code-misused]"}, 1},
+      {"G10 and a motion code on one line", "linuxcnc", job("G10 L2 P1 X1 G01\n"),
+       {":3: error: G10 and G01 on one line both take the axis words [two-codes-use-axes]"}, 1},
+      {"G41.1 without D", "linuxcnc", job("G41.1\n"),
+       {":3: error: G41.1 needs D, the diameter of the tool [word-not-used]"}, 1},
+      {"M98: its subprogram is not followed", "linuxcnc", job("M98 P100\n"),
+       {":3: error: M98 P100: the subprogram O100 is not followed (M98 subprograms are not "
+        "read) [sub-unknown]"}, 1},
+      {"P on M48", "linuxcnc", job("M48 P1\n"),
+       {":3: error: P1 is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, M98 or "
+        "a canned cycle [word-not-used]"}, 1},
+      {"G73 without Q", "linuxcnc", job("G73 X1 R.1 Z-.5\n"),
+       {":3: error: G73 needs Q, the depth of a peck, above zero [cycle-without-peck]"}, 1},
       {"each cut before any F is refused, none after the F", "linuxcnc",
        "G00 X0 Y0\nG01 X1\nG00 X0\nG01 X2\nG01 X3 F5\nX4\nM30\n",
        {":2: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]",
@@ -65,7 +99,8 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"K on a G17 arc", "linuxcnc", job("G02 X1 Y1 I1 K0\n"),
        {":3: error: K0 on an arc in the XY plane (G17) [word-not-used]"}, 1},
       {"P on G01", "linuxcnc", job("G01 X1 P2\n"),
-       {":3: error: P2 is read only with G04, an arc (G02, G03), G64, M98 or a canned cycle [word-not-used]"}, 1},
+       {":3: error: P2 is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, M98 or a "
+        "canned cycle [word-not-used]"}, 1},
       {"D without G41", "linuxcnc", job("G01 X1 D1\n"),
        {":3: error: D1 is read only with G41 or G42 [word-not-used]"}, 1},
       {"a negative P on an arc", "linuxcnc", job("G02 X1 Y1 I1 P-1\n"),
@@ -77,6 +112,10 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       // With its centre offsets alone an arc is a full circle back to where it starts; with
       // nothing it has no end.
       {"G02 with centre offsets and no axis word", "linuxcnc", job("G02 I1 J0\n"), {}, 0},
+      {"G02 with only Z: whole turns over its start, a helix", "linuxcnc",
+       job("G02 Z-.1 I1 J0 P2\n"), {}, 0},
+      {"G02 by R with only Z has no end", "linuxcnc", job("G02 Z-.1 R1\n"),
+       {":3: error: arc with no end point in X or Y [arc-without-end]"}, 1},
       {"G02 with no axis word nor offset", "linuxcnc", job("G02\n"),
        {":3: error: G02 with no axis word: an arc needs its end point [arc-without-end]"}, 1},
       {"N1.5", "linuxcnc", job("N1.5 G01 X1\n"), {}, 0},
@@ -107,8 +146,20 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        job("G90.1 G02 X1 Y0 I.5 J0\nG91.1 G02 X0 Y0 I-.5 J0\n"), {}, 0},
       {"feed modes", "linuxcnc",
        job("G93 G01 X1 F60\nG94 G01 X2 F10\nS1000 G95 G01 X3 F.01\nG94\n"), {}, 0},
-      {"stops, spindle, tool change, coolant", "linuxcnc",
-       job("M0\nM1\nM60\nM4\nM3\nT1 M6\nM7\nM8\nM9\n"), {}, 0},
+      {"stops, spindle, tool change, coolant, overrides", "linuxcnc",
+       job("M0\nM1\nM60\nM4\nM3\nT1 M6\nM7\nM8\nM9\nM48\nM49\nM50 P0\nM51 P1\nM52 P1\nM53 P0\n"),
+       {}, 0},
+      {"G80 beside another motion code gives way to it", "linuxcnc",
+       job("G01 G80 X1\nG80 G02 X2 Y0 I.5\n"), {}, 0},
+      {"offsets, tool lengths and diameters on the line, path modes", "linuxcnc",
+       job("G10 L2 P1 X1\nG10 L20 P0 Y1\nG10 L1 P1 Z.1 R.1\nG52 X1\nG43.1 Z.1\nG49\n"
+           "G41.1 D.125\nG40\nG42.1 D.1\nG40\nG61.1\nG64 P.01 Q.01\n"), {}, 0},
+      // Measured on the machine's axes, each system's zero at the machine's zero until G10
+      // moves it: X1 in G55 (zero at X5) is X6; Y1 after G52 Y2 is Y3.
+      {"coordinate systems moved by G10 L2, L20 and G52", "linuxcnc",
+       job("G10 L2 P2 X5\nG55\nG00 X1\nG54\nG52 Y2\nG00 Y1\nG92.1\nG00 X3 Y0\n"
+           "G10 L20 P0 X0\nG00 X1\n"), {}, 0, "  extents     X 0 to 6  Y 0 to 3  Z 0 to 0\n"},
+      {"G73 pecks", "linuxcnc", job("G73 X1 R.1 Z-.5 Q.2\nG80\n"), {}, 0},
       {"M99 ends the main program", "linuxcnc", "G01 X0 Y0 F10\nM99\n", {}, 0},
       {"A, B and C axes", "linuxcnc", job("G01 A10 B5 C1\n"), {}, 0},
       {"a program between % lines needs no M30", "linuxcnc", "%\nG01 X0 Y0 F10\n%\n", {}, 0},

@@ -45,6 +45,18 @@ std::vector<CycleStep> expand_cycle(const CycleRequest& q) {
         }
         break;
       }
+      case 73: {
+        // Chip breaking: each peck backs off a little and goes on from there.
+        double depth = q.r;
+        while (depth > q.z) {
+          double next = std::max(q.z, depth - q.peck);
+          go(Motion::line, {x, y, next});
+          depth = next;
+          if (depth > q.z) go(Motion::rapid, {x, y, depth + q.clearance});
+        }
+        go(Motion::rapid, {x, y, q.r});
+        break;
+      }
       case 84:
       case 85:
       case 89:

@@ -1,4 +1,4 @@
-// The drilling and boring cycles G81 to G89 in the X-Y plane, expanded into the moves they make:
+// The drilling and boring cycles G73 and G81 to G89 in the X-Y plane, expanded into the moves they make:
 // to the hole above the R plane at rapid, down to R, the cycle's own cut (feed, pecks, pauses),
 // and back to the R plane (G99) or to the height the cycle began at (G98), once per repeat.
 #pragma once
@@ -11,20 +11,21 @@ namespace wux::readback {
 
 // What one line of a canned cycle asks for, its words read in the units of the file.
 struct CycleRequest {
-  int code = 81;            // 81 to 89 (87 and 88 excepted)
+  int code = 81;            // 73, or 81 to 89 (87 and 88 excepted)
   Position start{};         // where the tool stands before the line
   Position hole{};          // X and Y of the first hole (absolute), R and Z (absolute) of below
   double r = 0;             // the R plane, absolute
   double z = 0;             // the bottom of the hole, absolute
   double dx = 0;            // incremental distance mode: the step from hole to hole
   double dy = 0;
-  double peck = 0;          // G83: the depth of each peck (Q)
+  double peck = 0;          // G73, G83: the depth of each peck (Q)
   double pause = 0;         // G82, G89: the pause at the bottom in seconds (P)
   int repeats = 1;          // L
   bool back_to_r = false;   // G99 in effect: retract to R; else to the starting height (G98)
   double feed = 0;
   bool spindle_on = false;
-  double clearance = 0.01;  // G83: how far above the last depth a peck starts again (file units)
+  double clearance = 0.01;  // G83: how far above the last depth a peck starts again, and G73:
+                            // how far each peck backs off (file units)
 };
 
 // One move of a cycle, and the pause after it.

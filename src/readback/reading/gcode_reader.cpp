@@ -116,6 +116,15 @@ double& second_of(Plane plane, Position& p) {
   return plane == Plane::xy ? p.y : plane == Plane::zx ? p.x : p.z;
 }
 
+// The program's zero: that of the coordinate system in effect, moved by G92 or G52.
+void place_origin(ModalState& state) {
+  const Position& zero = state.system_zero[static_cast<std::size_t>(state.system)];
+  state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
+}
+
+// The coordinate system a G54 to G59.3 code selects: 0 to 8.
+int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
+
 }  // namespace
 
 GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
@@ -313,7 +322,6 @@ void GcodeReader::interpret() {
     return;
   }
   line_.has_command = line_.has_command || !words.empty();
-  if (line_.has_command) command_seen_ = true;
   if (!parameters_.apply_line()) {
     refuse(Rule::too_many_parameters, "more than " + std::to_string(kMostNamedParameters) +
                                           " named parameters: the new one is not kept");
@@ -376,8 +384,9 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
   std::vector<Word> after;
   if (!read_words(text.substr(at), after)) return;
   if (keyword == none) {
-    // A program number (O1234) before the program's first command names the program.
-    if (command_seen_ || !after.empty() || label.empty() || label[0] == '<')
+    // An O word alone on its line (O1234, O<name>) is a program number or a label: the
+    // interpreter passes over it wherever it stands.
+    if (!after.empty() || label.empty())
       refuse(Rule::o_word_unknown, "O" + label + " has no keyword (sub, call, if, while, ...)");
     return;
   }
@@ -385,7 +394,6 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
     refuse(Rule::o_word_unknown, "words after O" + label + " cannot be read with it");
   if (line_.refused) return;
   line_.has_command = true;
-  command_seen_ = true;
   bool enter = false;
   bool leave = false;
   switch (flow_.act(label, keyword, condition, enter, leave)) {
@@ -542,6 +550,15 @@ bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) 
       if (!code) return unknown(Rule::unknown_g_code, word);
       auto group = static_cast<int>(code->group);
       if (const Word* first = sorted.g_words[group]) {
+        // G80 beside another motion code gives way to it: the other one is run.
+        if (code->group == GGroup::motion && (code->action == GAction::motion_off ||
+                                              sorted.g_codes[group]->action == GAction::motion_off)) {
+          if (code->action != GAction::motion_off) {
+            sorted.g_codes[group] = code;
+            sorted.g_words[group] = &word;
+          }
+          continue;
+        }
         if (code->group == GGroup::motion) {
           return refuse(Rule::two_motion_codes,
                         "two motion codes on one line: " + first->text + " and " + word.text);
@@ -600,7 +617,8 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       case GAction::per_revolution: next.feed_mode = FeedMode::per_revolution; break;
       case GAction::compensation_left:
       case GAction::compensation_right:
-      case GAction::length_on: next.compensation_used = true; break;
+      case GAction::length_on:
+      case GAction::length_dynamic: next.compensation_used = true; break;
       case GAction::rapid: next.motion = Motion::rapid; next.cycle = 0; break;
       case GAction::line: next.motion = Motion::line; next.cycle = 0; break;
       case GAction::clockwise: next.motion = Motion::clockwise; next.cycle = 0; break;
@@ -612,15 +630,25 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       case GAction::canned_cycle: next.motion.reset(); next.cycle = code->tenths / 10; break;
       case GAction::return_to_start: next.cycle_back_to_r = false; break;
       case GAction::return_to_r: next.cycle_back_to_r = true; break;
+      case GAction::work_offset: next.system = system_of(code->tenths); break;
       default: break;
     }
   }
+  place_origin(next);
   if (const Word* f = sorted.given('F')) {
     if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text);
     next.feed = f->value;
     next.feed_given = true;
   }
-  if (const Word* s = sorted.given('S')) next.spindle_speed = s->value;
+  if (const Word* s = sorted.given('S')) {
+    if (s->value < 0)
+      return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text);
+    next.spindle_speed = s->value;
+  }
+  if (const Word* t = sorted.given('T'); t && (t->value < 0 || !whole(t->value))) {
+    return refuse(Rule::bad_tool_number,
+                  "tool number " + t->text + " must be a whole number, 0 or more");
+  }
   if (const MCode* spindle = sorted.m(MGroup::spindle))
     next.spindle_on = spindle->action != MAction::spindle_stop;
   if (sorted.has(GAction::dwell)) {
@@ -648,7 +676,8 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
                       " with no axis word: an arc needs its end point");
   }
   bool arc_move = arc && sorted.axes() && !sorted.has(GAction::home) &&
-                  !sorted.has(GAction::home_second) && !sorted.has(GAction::set_origin);
+                  !sorted.has(GAction::home_second) && !sorted.has(GAction::set_origin) &&
+                  !sorted.has(GAction::local_origin) && !sorted.has(GAction::set_offsets);
   if (arc_move) {
     char across = next.plane == Plane::xy ? 'K' : next.plane == Plane::zx ? 'J' : 'I';
     if (const Word* w = given(across)) {
@@ -659,12 +688,15 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
     }
   }
   if (const Word* p = given('P')) {
+    // M48 and M49 switch every override at once; M50 to M53 name theirs by P.
+    const MCode* overrides = sorted.m(MGroup::overrides);
     bool used = sorted.has(GAction::dwell) || sorted.has(GAction::path_mode) ||
-                sorted.m(MGroup::subprogram) || arc_move || next.cycle != 0;
+                sorted.has(GAction::set_offsets) || sorted.m(MGroup::subprogram) || arc_move ||
+                next.cycle != 0 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
-                    p->text + " is read only with G04, an arc (G02, G03), G64, M98 or a canned "
-                    "cycle");
+                    p->text + " is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, "
+                    "M98 or a canned cycle");
     }
     if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return refuse(Rule::arc_turns_not_whole,
@@ -675,6 +707,12 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   if (const Word* d = given('D')) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
       return refuse(Rule::word_not_used, d->text + " is read only with G41 or G42");
+  }
+  // G41.1 and G42.1 give the tool's diameter on their line.
+  if (const GCode* side = sorted.g(GGroup::cutter_radius); side && side->tenths % 10 == 1 &&
+                                                             !given('D')) {
+    return refuse(Rule::word_not_used,
+                  code_name('G', side->tenths) + " needs D, the diameter of the tool");
   }
   if (const Word* h = given('H')) {
     if (!sorted.has(GAction::length_on))
@@ -692,7 +730,9 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   Position to = move.to;
   char first_axis = plane == Plane::xy ? 'X' : plane == Plane::zx ? 'Z' : 'Y';
   char second_axis = plane == Plane::xy ? 'Y' : plane == Plane::zx ? 'X' : 'Z';
-  if (!given(first_axis) && !given(second_axis) && sorted.axes()) {
+  // With only an axis across the plane an arc given by its centre makes whole turns back over
+  // its start, as a helix; given by R it has no end in its plane.
+  if (!given(first_axis) && !given(second_axis) && sorted.axes() && given('R')) {
     return refuse(Rule::arc_without_end, std::string("arc with no end point in ") + first_axis +
                                              " or " + second_axis);
   }
@@ -746,9 +786,22 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
 bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next,
                            const std::string& code) {
   if (!profile_.zero_feed_refused) return true;
-  if (next.feed_mode == FeedMode::inverse_time && !sorted.given('F')) {
-    return refuse(Rule::inverse_time_without_feed,
-                  code + " in inverse time (G93) needs an F word on its line");
+  if (next.feed_mode == FeedMode::inverse_time) {
+    if (!sorted.given('F')) {
+      return refuse(Rule::inverse_time_without_feed,
+                    code + " in inverse time (G93) needs an F word on its line");
+    }
+    // The interpreter plans it, at no speed: its time is not counted.
+    if (next.feed == 0) {
+      warn(Rule::inverse_time_zero_feed,
+           code + " in inverse time (G93) at F0: the move has no speed, and no time is counted "
+                  "for it");
+    }
+    return true;
+  }
+  if (next.feed_mode == FeedMode::per_revolution && next.spindle_speed == 0) {
+    return refuse(Rule::feed_per_rev_without_speed,
+                  code + " in feed per revolution (G95) while the spindle speed is zero (S0)");
   }
   if (next.feed > 0) return true;
   if (!next.feed_given) {
@@ -766,25 +819,41 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     return cycle_moves(sorted, next) && end_of_program(sorted, next);
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   bool home = sorted.has(GAction::home) || sorted.has(GAction::home_second);
-  bool origin = sorted.has(GAction::set_origin);
-  bool centre_words = given('I') || given('J') || given('K') || given('R');
+  bool origin = sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin);
+  bool offsets = sorted.has(GAction::set_offsets);
+  // G43.1 takes the axis words as the tool's offsets, and a motion in effect moves by them too.
+  bool length = sorted.has(GAction::length_dynamic);
+  // Codes that take the axis words for themselves: nothing moves by them (G28 and G30 move on
+  // their own terms).
+  bool non_modal_axes = home || origin || offsets;
+  // G10 L2 reads R as the system's turn, not as an arc's radius.
+  bool centre_words = given('I') || given('J') || given('K') || (given('R') && !offsets);
   // G02 or G03 with centre offsets and no axis word: a full circle from where the tool stands.
   const GCode* arc_code = sorted.g(GGroup::motion);
   bool full_circle = arc && !axes && !home && !origin && !given('R') && centre_words && arc_code &&
                      (arc_code->action == GAction::clockwise ||
                       arc_code->action == GAction::counter_clockwise);
-  if (centre_words && (!arc || (!axes && !full_circle) || home || origin)) {
+  if (centre_words && (!arc || (!axes && !full_circle) || non_modal_axes)) {
     return refuse(Rule::centre_without_arc,
                   "I, J, K and R are read only with the end point of an arc (G02, G03)");
   }
   const GCode* motion = sorted.g(GGroup::motion);
-  if ((home || origin) && axes && motion && motion->action != GAction::motion_off) {
+  bool motion_axes = motion && motion->action != GAction::motion_off;
+  if (axes && non_modal_axes && motion_axes) {
     return refuse(Rule::two_codes_use_axes,
                   sorted.g_words[static_cast<int>(GGroup::non_modal)]->text + " and " +
                       sorted.g_words[static_cast<int>(GGroup::motion)]->text +
                       " on one line both take the axis words");
   }
+  if (origin && !axes) {
+    return refuse(Rule::origin_without_axes,
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text +
+                      " needs an axis word");
+  }
   bool machine = sorted.has(GAction::machine_coordinates);
+  if (machine && next.incremental) {
+    return refuse(Rule::code_misused, "G53 cannot be used in incremental distance mode (G91)");
+  }
   // Where the words send each axis: from the program's origin, or by G91 from where it stands.
   auto place = [&](char letter, double& axis, double zero) {
     if (const Word* w = given(letter)) {
@@ -807,20 +876,31 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   move.spindle_on = next.spindle_on;
 
   if (origin) {
-    // G92: the point where the tool stands takes the coordinates given.
-    auto set = [&](char letter, double position, double& zero) {
-      if (const Word* w = given(letter)) zero = std::isnan(position) ? 0 : position - w->value;
+    // G92: the point where the tool stands takes the coordinates given; G52: the program's zero
+    // goes to the point given in the coordinate system in effect.
+    bool local = sorted.has(GAction::local_origin);
+    const Position& zero = next.system_zero[static_cast<std::size_t>(next.system)];
+    auto set = [&](char letter, double position, double system_zero, double& shift) {
+      const Word* w = given(letter);
+      if (!w) return;
+      if (local) {
+        shift = w->value;
+      } else {
+        shift = std::isnan(position) ? 0 : position - system_zero - w->value;
+      }
     };
-    set('X', state_.position.x, next.origin.x);
-    set('Y', state_.position.y, next.origin.y);
-    set('Z', state_.position.z, next.origin.z);
-    next.saved_origin = next.origin;
+    set('X', state_.position.x, zero.x, next.shift.x);
+    set('Y', state_.position.y, zero.y, next.shift.y);
+    set('Z', state_.position.z, zero.z, next.shift.z);
+    next.saved_shift = next.shift;
   } else if (sorted.has(GAction::clear_origin) || sorted.has(GAction::drop_origin)) {
-    if (sorted.has(GAction::drop_origin)) next.saved_origin = next.origin;
-    else next.saved_origin = {};
-    next.origin = {};
+    if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
+    else next.saved_shift = {};
+    next.shift = {};
   } else if (sorted.has(GAction::restore_origin)) {
-    next.origin = next.saved_origin;
+    next.shift = next.saved_shift;
+  } else if (offsets) {
+    if (!set_offsets(sorted, next)) return false;
   } else if (home) {
     // Rapid to the point given, then on to the stored point, the machine's zero unless the
     // controller was told another; with no axis word every axis goes there at once.
@@ -837,7 +917,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     if (axes) line_.move = move;
     line_.second_move = on;
     next.position = on.to;
-  } else if (axes || full_circle) {
+  } else if ((axes || full_circle) && !(length && !next.motion)) {
     if (!next.motion) {
       return refuse(Rule::axes_without_motion,
                     "X, Y or Z with no motion code in effect (G00 or G01 first)");
@@ -853,7 +933,46 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     next.position = move.to;
     line_.move = move;
   }
-  end_of_program(sorted, next);
+  place_origin(next);
+  return end_of_program(sorted, next);
+}
+
+// G10: with L2 or L20 the zero of a coordinate system (P1 to P9 for G54 to G59.3, P0 the one in
+// effect): at the point given (L2), or where the tool stands taking the coordinates given (L20).
+// L0, L1, L10 and L11 set the tool table, which does not move the path.
+bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
+  auto given = [&](char letter) { return sorted.given(letter); };
+  const Word* l = given('L');
+  const Word* p = given('P');
+  int form = l && whole(l->value) && l->value >= 0 && l->value <= 20 ? static_cast<int>(l->value)
+                                                                     : -1;
+  if (form != 0 && form != 1 && form != 2 && form != 10 && form != 11 && form != 20)
+    return refuse(Rule::code_misused, "G10 needs L0, L1, L2, L10, L11 or L20");
+  if (form != 2 && form != 20) {
+    if (form != 0 && (!p || p->value < 1 || !whole(p->value)))
+      return refuse(Rule::code_misused, "G10 L" + std::to_string(form) +
+                                            " needs P, a tool number from 1");
+    return true;
+  }
+  if (!p || p->value < 0 || p->value > 9 || !whole(p->value)) {
+    return refuse(Rule::code_misused,
+                  "G10 L" + std::to_string(form) +
+                      " needs P, the coordinate system: 1 to 9, or 0 for the one in effect");
+  }
+  int system = p->value == 0 ? next.system : static_cast<int>(p->value) - 1;
+  Position& zero = next.system_zero[static_cast<std::size_t>(system)];
+  auto set = [&](char letter, double position, double shift, double& axis_zero) {
+    const Word* w = given(letter);
+    if (!w) return;
+    if (form == 2) {
+      axis_zero = w->value;
+    } else {
+      axis_zero = std::isnan(position) ? 0 : position - shift - w->value;
+    }
+  };
+  set('X', state_.position.x, next.shift.x, zero.x);
+  set('Y', state_.position.y, next.shift.y, zero.y);
+  set('Z', state_.position.z, next.shift.z, zero.z);
   return true;
 }
 
@@ -865,6 +984,14 @@ bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
       next.ended = true;
       next.spindle_on = false;
     }
+  }
+  // M98 runs a subprogram O<P> ... M99 that the interpreter looks for in the whole file; this
+  // reader reads the file once, in order, and follows none of them.
+  if (const MCode* sub = sorted.m(MGroup::subprogram); sub && sub->action == MAction::subprogram_call) {
+    const Word* p = sorted.given('P');
+    std::string label = p ? p->text.substr(1) : std::string("?");
+    return refuse(Rule::sub_unknown, "M98 P" + label + ": the subprogram O" + label +
+                                         " is not followed (M98 subprograms are not read)");
   }
   // M99 in the main program starts it again: what follows it is never read.
   if (const MCode* sub = sorted.m(MGroup::subprogram); sub && sub->action == MAction::subprogram_return) {
@@ -929,7 +1056,7 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
                   code + " needs the spindle turning (M3 or M4 first)");
   }
   double pecks = 1;
-  if (next.cycle == 83) {
+  if (next.cycle == 83 || next.cycle == 73) {
     if (!(next.cycle_q > 0))
       return refuse(Rule::cycle_without_peck, code + " needs Q, the depth of a peck, above zero");
     q.peck = next.cycle_q;

@@ -4,6 +4,7 @@
 // to line, and each line's moves with its number.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -84,9 +85,14 @@ struct ModalState {
   bool feed_given = false;       // an F word has been read
   double spindle_speed = 0;      // the last S word
   bool spindle_on = false;       // M3 or M4 in effect, not yet stopped by M5 or the end
-  Position position{};           // where the tool stands, on the axes before any G92 origin
-  Position origin{};             // G92: where the program's zero stands on those axes
-  Position saved_origin{};       // G92.2: the origin G92.3 brings back
+  Position position{};           // where the tool stands, on the machine's axes (the stored
+                                 // offsets of the coordinate systems taken as zero at start)
+  Position origin{};             // where the program's zero stands on those axes: the zero of
+                                 // the coordinate system in effect, moved by G92 or G52
+  int system = 0;                // the coordinate system in effect, 0 to 8 for G54 to G59.3
+  std::array<Position, 9> system_zero{};  // each system's zero, as G10 L2 or L20 set it
+  Position shift{};              // G92, G52: how far the program's zero is moved from it
+  Position saved_shift{};        // G92.2: the shift G92.3 brings back
   bool compensation_used = false;  // G41, G42 or G43 read: the path is not where it is drawn
   bool percent_opened = false;   // the first line is %: the next % line ends the program
   bool ended = false;            // M2, M30, M99 or the closing % has been read
@@ -135,6 +141,7 @@ class GcodeReader {
   bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
   bool feed_for(const LineWords& sorted, const ModalState& next, const std::string& code);
   bool cycle_moves(const LineWords& sorted, ModalState& next);
+  bool set_offsets(const LineWords& sorted, ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   // A line that begins with an O word: its control run.
   void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
@@ -160,7 +167,6 @@ class GcodeReader {
   std::uint64_t number_ = 0;     // the number of the line being read
   std::uint64_t file_lines_ = 0; // the lines read from the file so far
   bool open_reported_ = false;   // a block left open at the end has been reported
-  bool command_seen_ = false;    // a line with a word has been run
 
   ParameterStore parameters_;
   OWordControl flow_;

@@ -16,15 +16,16 @@ constexpr unsigned char L = kLinuxcncBit;
 constexpr unsigned char R = kGrblBit;
 
 // Every G code a profile knows, with its modal group and the profiles that know it: for
-// linuxcnc the RS274/NGC interpreter's codes (canned cycles, splines and lathe codes not yet),
-// for grbl the g-code set of GRBL 1.1.
+// linuxcnc the RS274/NGC interpreter's codes but its splines (G5 to G5.3), lathe and threading
+// codes (G7, G8, G33, G70 to G76, G96, G97), probing (G38), the boring cycles G87 and G88 and
+// G43.2; for grbl the g-code set of GRBL 1.1.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, L | R},
     GCode{10, G::motion, GA::line, L | R},
     GCode{20, G::motion, GA::clockwise, L | R},
     GCode{30, G::motion, GA::counter_clockwise, L | R},
     GCode{40, G::non_modal, GA::dwell, L | R},
-    GCode{100, G::non_modal, GA::set_offsets, R},
+    GCode{100, G::non_modal, GA::set_offsets, L | R},
     GCode{170, G::plane, GA::plane_xy, L | R},
     GCode{180, G::plane, GA::plane_zx, L | R},
     GCode{190, G::plane, GA::plane_yz, L | R},
@@ -40,10 +41,13 @@ constexpr std::array kGCodes = {
     GCode{385, G::motion, GA::probe, R},
     GCode{400, G::cutter_radius, GA::compensation_off, L | R},
     GCode{410, G::cutter_radius, GA::compensation_left, L},
+    GCode{411, G::cutter_radius, GA::compensation_left, L},
     GCode{420, G::cutter_radius, GA::compensation_right, L},
+    GCode{421, G::cutter_radius, GA::compensation_right, L},
     GCode{430, G::tool_length, GA::length_on, L},
-    GCode{431, G::tool_length, GA::length_dynamic, R},
+    GCode{431, G::tool_length, GA::length_dynamic, L | R},
     GCode{490, G::tool_length, GA::length_off, L | R},
+    GCode{520, G::non_modal, GA::local_origin, L},
     GCode{530, G::non_modal, GA::machine_coordinates, L | R},
     GCode{540, G::coordinates, GA::work_offset, L | R},
     GCode{550, G::coordinates, GA::work_offset, L | R},
@@ -57,6 +61,7 @@ constexpr std::array kGCodes = {
     GCode{610, G::path_control, GA::path_mode, L | R},
     GCode{611, G::path_control, GA::path_mode, L},
     GCode{640, G::path_control, GA::path_mode, L},
+    GCode{730, G::motion, GA::canned_cycle, L},
     GCode{800, G::motion, GA::motion_off, L | R},
     GCode{810, G::motion, GA::canned_cycle, L},
     GCode{820, G::motion, GA::canned_cycle, L},
@@ -92,6 +97,12 @@ constexpr std::array kMCodes = {
     MCode{80, M::coolant, MA::coolant_flood, L | R},
     MCode{90, M::coolant, MA::coolant_off, L | R},
     MCode{300, M::stop, MA::end_and_rewind, L | R},
+    MCode{480, M::overrides, MA::override_switch, L},
+    MCode{490, M::overrides, MA::override_switch, L},
+    MCode{500, M::overrides, MA::override_switch, L},
+    MCode{510, M::overrides, MA::override_switch, L},
+    MCode{520, M::overrides, MA::override_switch, L},
+    MCode{530, M::overrides, MA::override_switch, L},
     MCode{600, M::stop, MA::pallet_pause, L},
     MCode{980, M::subprogram, MA::subprogram_call, L},
     MCode{990, M::subprogram, MA::subprogram_return, L},

@@ -35,6 +35,7 @@ enum class GAction : unsigned char {
   store_home,                         // G28.1, G30.1: the stored point, not simulated
   machine_coordinates,                // G53: this line's words in the machine's own frame
   set_origin, clear_origin, drop_origin, restore_origin,  // G92, G92.1, G92.2, G92.3
+  local_origin,                       // G52: the program's zero put at the point given
   plane_xy, plane_zx, plane_yz,
   absolute, incremental,
   centre_absolute, centre_incremental,
@@ -44,11 +45,11 @@ enum class GAction : unsigned char {
   length_on, length_off,
   work_offset,                        // G54 to G59.3: offsets the file does not give
   path_mode,                          // G61, G64: how corners are joined, no change to the path
-  canned_cycle,                       // G81 to G86, G89: the cycle is the code's number
+  canned_cycle,                       // G73, G81 to G86, G89: the cycle is the code's number
   return_to_start, return_to_r,       // G98, G99
   probe,                              // G38.2 to G38.5: a straight move toward a probe (grbl)
-  set_offsets,                        // G10: stored offsets set from the line's words (grbl)
-  length_dynamic,                     // G43.1: a tool length given on the line (grbl)
+  set_offsets,                        // G10: stored offsets set from the line's words
+  length_dynamic,                     // G43.1: a tool length given on the line
 };
 
 // The profiles that know a code, one bit each.
@@ -63,8 +64,8 @@ struct GCode {
 };
 
 // The modal groups of M codes.
-enum class MGroup : unsigned char { stop, tool_change, spindle, coolant, subprogram };
-inline constexpr int kMGroups = 5;
+enum class MGroup : unsigned char { stop, tool_change, spindle, coolant, subprogram, overrides };
+inline constexpr int kMGroups = 6;
 
 enum class MAction : unsigned char {
   pause, optional_pause, end, end_and_rewind, pallet_pause,  // M0, M1, M2, M30, M60
@@ -72,6 +73,7 @@ enum class MAction : unsigned char {
   tool_change,
   coolant_mist, coolant_flood, coolant_off,
   subprogram_call, subprogram_return,  // M98, M99
+  override_switch,  // M48 to M53: the operator's feed and speed overrides, no change to the path
 };
 
 struct MCode {

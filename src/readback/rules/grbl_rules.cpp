@@ -43,7 +43,8 @@ constexpr GrblGroup group_of(MGroup group) {
     case MGroup::spindle: return spindle;
     case MGroup::coolant: return coolant;
     case MGroup::tool_change:
-    case MGroup::subprogram: return none;
+    case MGroup::subprogram:
+    case MGroup::overrides: return none;
   }
   return none;
 }

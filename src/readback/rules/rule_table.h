@@ -48,6 +48,11 @@ enum class Rule : std::uint8_t {
   word_not_used,
   arc_turns_not_whole,
   negative_line_number,
+  negative_spindle_speed,
+  bad_tool_number,
+  origin_without_axes,
+  feed_per_rev_without_speed,
+  inverse_time_zero_feed,
   // The language's parameters, expressions, O-word control and canned cycles.
   unreadable_expression,
   divide_by_zero,

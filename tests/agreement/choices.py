@@ -13,11 +13,11 @@ CHOICES = {
         "the interpreter refuses a tool that its machine's tool table does not hold; the table "
         "belongs to the machine, not to the file, so `check` takes any tool number",
     "codes-left-out":
-        "splines (G5 to G5.3), lathe and threading codes (G7, G8, G33, G76, G96, G97), probing "
-        "(G38), G43.2, the boring cycles G87 and G88 and the interpreter's spindle, tool and I/O "
-        "codes (M19, M61 to M68) are known to the interpreter but left out of the linuxcnc "
-        "profile: `check` refuses them as codes it does not know, so a file that needs them is "
-        "never passed unread",
+        "splines (G5 to G5.3), the planes G17.1 to G19.1, lathe and threading codes (G7, G8, "
+        "G33, G76, G96, G97), probing (G38), G43.2, the boring cycles G87 and G88 and the "
+        "interpreter's spindle, tool, I/O and state codes (M19, M61 to M68, M70 to M73) are known "
+        "to the interpreter but left out of the linuxcnc profile: `check` refuses them as codes "
+        "it does not know, so a file that needs them is never passed unread",
     "start-unknown":
         "the interpreter starts with the tool at zero on every axis; `check` takes the start as "
         "unknown, so an incremental move or an arc before the first absolute position is not "

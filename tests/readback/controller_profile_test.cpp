@@ -73,8 +73,33 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        {":3: error: M98 P100: the subprogram O100 is not followed (M98 subprograms are not "
         "read) [sub-unknown]"}, 1},
       {"P on M48", "linuxcnc", job("M48 P1\n"),
-       {":3: error: P1 is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, M98 or "
-        "a canned cycle [word-not-used]"}, 1},
+       {":3: error: P1 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
+        "G89, M50 to M53 or M98 [word-not-used]"}, 1},
+      {"L, Q and I where nothing reads them", "linuxcnc",
+       job("G01 X1 L2\nG04 P1 Q1\nG81 X1 R.1 Z-.5 Q2\nG81 X1 R.1 Z-.5 P2\nG81 X1 R.1 Z-.5 I1\n"
+           "G41.1 D.1 L3\n"),
+       {":3: error: L2 is read only with G10, G41, G42, M98 or a canned cycle [word-not-used]",
+        ":4: error: Q1 is read only with G10, G64, G73 or G83 [word-not-used]",
+        ":5: error: Q2 is read only with G10, G64, G73 or G83 [word-not-used]",
+        ":6: error: P2 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, G89, M50 to "
+        "M53 or M98 [word-not-used]",
+        ":7: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
+        "[centre-without-arc]",
+        ":8: error: L3 with G41.1 is read only in the XZ plane (G18) [word-not-used]"}, 1},
+      {"G53 on an arc, G92.1 with axes and no motion", "linuxcnc",
+       "G92.1 X1\nG01 X0 Y0 F5\nG53 G02 X1 I.5\nM30\n",
+       {":1: error: X, Y or Z with no motion code in effect (G00 or G01 first) "
+        "[axes-without-motion]",
+        ":3: error: G53 moves only in a straight line (G00 or G01) [code-misused]"}, 1},
+      {"the interpreter's own parameters are read, never set", "linuxcnc",
+       job("G00 X1 Y2\nG00 X#<_x> Y#5421 Z#<_feed>\n#<_x>=1\n#5420=1\n#5601=1\n"),
+       {":5: error: #<_x> is the interpreter's own: a program reads it, never sets it "
+        "[read-only-parameter]",
+        ":6: error: #5420 is the interpreter's own: a program reads it, never sets it "
+        "[read-only-parameter]"}, 1, "  extents     X 0 to 1  Y 0 to 2  Z 0 to 10\n"},
+      {"a line number before an O word, labels worked out", "linuxcnc",
+       job("N5 o100 sub\nG00 X1\nN6 o100 endsub\n#1=7\no[#1 * 2] if [1]\no14 endif\n"
+           "N10 o100 call\n"), {}, 0},
       {"G73 without Q", "linuxcnc", job("G73 X1 R.1 Z-.5\n"),
        {":3: error: G73 needs Q, the depth of a peck, above zero [cycle-without-peck]"}, 1},
       {"each cut before any F is refused, none after the F", "linuxcnc",
@@ -99,8 +124,8 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"K on a G17 arc", "linuxcnc", job("G02 X1 Y1 I1 K0\n"),
        {":3: error: K0 on an arc in the XY plane (G17) [word-not-used]"}, 1},
       {"P on G01", "linuxcnc", job("G01 X1 P2\n"),
-       {":3: error: P2 is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, M98 or a "
-        "canned cycle [word-not-used]"}, 1},
+       {":3: error: P2 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, G89, "
+        "M50 to M53 or M98 [word-not-used]"}, 1},
       {"D without G41", "linuxcnc", job("G01 X1 D1\n"),
        {":3: error: D1 is read only with G41 or G42 [word-not-used]"}, 1},
       {"a negative P on an arc", "linuxcnc", job("G02 X1 Y1 I1 P-1\n"),

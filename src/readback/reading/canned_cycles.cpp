@@ -66,6 +66,7 @@ std::vector<CycleStep> expand_cycle(const CycleRequest& q) {
         break;
       case 86:
         go(Motion::line, bottom);
+        steps.back().pause = q.pause;
         go(Motion::rapid, {x, y, q.r}, false);
         break;
       default:  // 81, 82

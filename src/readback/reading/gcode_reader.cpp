@@ -42,7 +42,7 @@ bool o_word_head(std::string_view text, std::string& label, OKeyword& keyword, s
   if (at < text.size() && text[at] == '<') {
     std::size_t close = text.find('>', at);
     if (close == std::string_view::npos) close = text.size();
-    label = "<";
+    label.assign(1, '<');  // not `= "<"`: g++ 12 at -O3 warns falsely (-Wrestrict)
     for (std::size_t i = at + 1; i < close; ++i)
       if (!is_blank(text[i])) label += text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
     label += '>';
@@ -50,7 +50,7 @@ bool o_word_head(std::string_view text, std::string& label, OKeyword& keyword, s
   } else {
     while (at < text.size() && text[at] == '0') ++at;
     while (at < text.size() && is_digit(text[at])) label += text[at++];
-    if (label.empty() && at > 1 && text[at - 1] == '0') label = "0";
+    if (label.empty() && at > 1 && text[at - 1] == '0') label.assign(1, '0');
   }
   while (at < text.size() && is_blank(text[at])) ++at;
   std::string name;
@@ -291,7 +291,13 @@ void GcodeReader::interpret() {
   std::string label;
   OKeyword keyword = OKeyword::none;
   std::size_t rest = 0;
-  bool o_word = profile_.reads_language && o_word_head(text, label, keyword, rest);
+  std::string relabelled;
+  bool o_word = false;
+  if (profile_.reads_language) {
+    text = o_word_text(text, relabelled);
+    if (line_.refused) return;
+    o_word = o_word_head(text, label, keyword, rest);
+  }
   if (flow_.passing()) {
     OResult passed = OResult::done;
     bool run = flow_.pass(o_word ? label : std::string(), keyword, {number_, text_, text_length_},
@@ -307,6 +313,7 @@ void GcodeReader::interpret() {
     run_o_word(text, label, keyword, rest);
     return;
   }
+  if (profile_.reads_language) show_state();
   std::vector<Word> words;
   if (!read_words(text, words)) {
     parameters_.drop_line();
@@ -334,6 +341,79 @@ void GcodeReader::interpret() {
 }
 
 bool GcodeReader::refuse(const ValueError& error) { return refuse(error.rule, error.text); }
+
+// The interpreter's own parameters as the modal state stands before the line.
+void GcodeReader::show_state() {
+  using enum Predefined;
+  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  const ModalState& s = state_;
+  const Position& at = s.position;
+  parameters_.set_position(known(at.x - s.origin.x), known(at.y - s.origin.y),
+                           known(at.z - s.origin.z));
+  auto set = [&](Predefined which, double value) { parameters_.set_predefined(which, value); };
+  set(x, known(at.x - s.origin.x));
+  set(y, known(at.y - s.origin.y));
+  set(z, known(at.z - s.origin.z));
+  set(abs_x, known(at.x));
+  set(abs_y, known(at.y));
+  set(abs_z, known(at.z));
+  set(feed, s.feed);
+  set(rpm, s.spindle_speed);
+  set(metric, s.millimetres ? 1 : 0);
+  set(imperial, s.millimetres ? 0 : 1);
+  set(absolute, s.incremental ? 0 : 1);
+  set(incremental, s.incremental ? 1 : 0);
+  set(inverse_time, s.feed_mode == FeedMode::inverse_time ? 1 : 0);
+  set(units_per_minute, s.feed_mode == FeedMode::per_minute ? 1 : 0);
+  set(units_per_rev, s.feed_mode == FeedMode::per_revolution ? 1 : 0);
+  double mode = 800;
+  if (s.cycle != 0) {
+    mode = s.cycle * 10;
+  } else if (s.motion) {
+    mode = *s.motion == Motion::rapid ? 0 : *s.motion == Motion::line ? 10
+           : *s.motion == Motion::clockwise ? 20 : 30;
+  }
+  set(motion_mode, mode);
+  set(plane, s.plane == Plane::xy ? 170 : s.plane == Plane::zx ? 180 : 190);
+  set(coord_system, s.system <= 5 ? 540 + s.system * 10 : 590 + s.system - 5);
+  set(ijk_absolute_mode, s.centre_absolute ? 1 : 0);
+  set(spindle_on, s.spindle_on ? 1 : 0);
+  set(retract_r_plane, s.cycle_back_to_r ? 1 : 0);
+  set(line, static_cast<double>(number_));
+}
+
+// A line that holds an O word as the interpreter reads it: a line number before the O word
+// left out, and a label given by a parameter or an expression (o#1, o[100 + #2]) worked out to
+// its number, written into `relabelled`.
+std::string_view GcodeReader::o_word_text(std::string_view text, std::string& relabelled) {
+  std::size_t at = 0;
+  if (!text.empty() && upper(text[0]) == 'N') {
+    at = 1;
+    while (at < text.size() && (is_digit(text[at]) || text[at] == '.' || is_blank(text[at]))) ++at;
+    if (at == 1 || at >= text.size() || upper(text[at]) != 'O') return text;
+    text = text.substr(at);
+  }
+  if (text.empty() || upper(text[0]) != 'O') return text;
+  at = 1;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at >= text.size() || (text[at] != '#' && text[at] != '[')) return text;
+  ExpressionReader reader(text, at, parameters_);
+  auto value = reader.value();
+  if (!value) {
+    refuse(reader.error());
+    return text;
+  }
+  if (*value < 0 || *value > 99999 || !whole(*value)) {
+    refuse(Rule::o_word_unknown, "an O word's number must be a whole number from 0 to 99999");
+    return text;
+  }
+  // Put together from a buffer: g++ 12 at -O3 warns falsely (-Wrestrict) on string sums here.
+  char number[24];
+  std::snprintf(number, sizeof number, "O%ld ", static_cast<long>(*value));
+  relabelled.assign(number);
+  relabelled.append(text.data() + at, text.size() - at);
+  return relabelled;
+}
 
 void GcodeReader::run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
                              std::size_t rest) {
@@ -527,6 +607,14 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   ++at;
   auto value = reader.value();
   if (!value) return refuse(reader.error());
+  bool own = name->number > 0 ? ParameterStore::read_only(name->number)
+                              : ParameterStore::read_only(name->name);
+  if (own) {
+    std::string shown = name->number > 0 ? "#" + std::to_string(name->number)
+                                          : "#<" + name->name + ">";
+    return refuse(Rule::read_only_parameter,
+                  shown + " is the interpreter's own: a program reads it, never sets it");
+  }
   if (name->number > 0) {
     parameters_.set_numbered(name->number, *value);
   } else {
@@ -687,16 +775,19 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
       return refuse(Rule::word_not_used, w->text + " on an arc in the " + plane);
     }
   }
+  // G64 reads P and Q, the tolerances of its blending.
+  const GCode* path = sorted.g(GGroup::path_control);
+  bool blending = path && path->tenths == 640;
   if (const Word* p = given('P')) {
     // M48 and M49 switch every override at once; M50 to M53 name theirs by P.
     const MCode* overrides = sorted.m(MGroup::overrides);
-    bool used = sorted.has(GAction::dwell) || sorted.has(GAction::path_mode) ||
-                sorted.has(GAction::set_offsets) || sorted.m(MGroup::subprogram) || arc_move ||
-                next.cycle != 0 || (overrides && overrides->tenths >= 500);
+    bool used = sorted.has(GAction::dwell) || blending || sorted.has(GAction::set_offsets) ||
+                sorted.m(MGroup::subprogram) || arc_move || next.cycle == 82 ||
+                next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
-                    p->text + " is read only with G04, an arc (G02, G03), G10, G64, M50 to M53, "
-                    "M98 or a canned cycle");
+                    p->text + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
+                    "G89, M50 to M53 or M98");
     }
     if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return refuse(Rule::arc_turns_not_whole,
@@ -704,13 +795,32 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
                     "or more");
     }
   }
+  if (const Word* q = given('Q')) {
+    if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83)
+      return refuse(Rule::word_not_used, q->text + " is read only with G10, G64, G73 or G83");
+  }
+  const GCode* side = sorted.g(GGroup::cutter_radius);
+  if (const Word* l = given('L')) {
+    if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
+        !(side && side->action != GAction::compensation_off)) {
+      return refuse(Rule::word_not_used,
+                    l->text + " is read only with G10, G41, G42, M98 or a canned cycle");
+    }
+    // G41.1 and G42.1 read L, the tool's orientation, only in the XZ plane.
+    if (side && side->tenths % 10 == 1 && next.plane != Plane::zx)
+      return refuse(Rule::word_not_used, l->text + " with " + code_name('G', side->tenths) +
+                                             " is read only in the XZ plane (G18)");
+  }
+  if (next.cycle != 0 && (given('I') || given('J') || given('K'))) {
+    return refuse(Rule::centre_without_arc,
+                  "I, J, K and R are read only with the end point of an arc (G02, G03)");
+  }
   if (const Word* d = given('D')) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
       return refuse(Rule::word_not_used, d->text + " is read only with G41 or G42");
   }
   // G41.1 and G42.1 give the tool's diameter on their line.
-  if (const GCode* side = sorted.g(GGroup::cutter_radius); side && side->tenths % 10 == 1 &&
-                                                             !given('D')) {
+  if (side && side->tenths % 10 == 1 && !given('D')) {
     return refuse(Rule::word_not_used,
                   code_name('G', side->tenths) + " needs D, the diameter of the tool");
   }
@@ -854,6 +964,9 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   if (machine && next.incremental) {
     return refuse(Rule::code_misused, "G53 cannot be used in incremental distance mode (G91)");
   }
+  if (machine && axes && arc) {
+    return refuse(Rule::code_misused, "G53 moves only in a straight line (G00 or G01)");
+  }
   // Where the words send each axis: from the program's origin, or by G91 from where it stands.
   auto place = [&](char letter, double& axis, double zero) {
     if (const Word* w = given(letter)) {
@@ -864,6 +977,15 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
       }
     }
   };
+  // G92.1 and G92.2 drop the shift, G92.3 brings it back, before the line's move.
+  if (sorted.has(GAction::clear_origin) || sorted.has(GAction::drop_origin)) {
+    if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
+    else next.saved_shift = {};
+    next.shift = {};
+  } else if (sorted.has(GAction::restore_origin)) {
+    next.shift = next.saved_shift;
+  }
+  place_origin(next);
   Move move;
   move.from = state_.position;
   move.to = state_.position;
@@ -893,12 +1015,6 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     set('Y', state_.position.y, zero.y, next.shift.y);
     set('Z', state_.position.z, zero.z, next.shift.z);
     next.saved_shift = next.shift;
-  } else if (sorted.has(GAction::clear_origin) || sorted.has(GAction::drop_origin)) {
-    if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
-    else next.saved_shift = {};
-    next.shift = {};
-  } else if (sorted.has(GAction::restore_origin)) {
-    next.shift = next.saved_shift;
   } else if (offsets) {
     if (!set_offsets(sorted, next)) return false;
   } else if (home) {
@@ -1051,6 +1167,8 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
     if (next.cycle_p < 0) return refuse(Rule::negative_pause, "negative pause in " + code);
     q.pause = next.cycle_p;
   }
+  // G86 may pause at the bottom too, before the spindle stops.
+  if (next.cycle == 86 && next.cycle_p > 0) q.pause = next.cycle_p;
   if ((next.cycle == 84 || next.cycle == 86) && !next.spindle_on) {
     return refuse(Rule::cycle_without_spindle,
                   code + " needs the spindle turning (M3 or M4 first)");

@@ -143,6 +143,8 @@ class GcodeReader {
   bool cycle_moves(const LineWords& sorted, ModalState& next);
   bool set_offsets(const LineWords& sorted, ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
+  std::string_view o_word_text(std::string_view text, std::string& relabelled);
+  void show_state();
   // A line that begins with an O word: its control run.
   void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
                   std::size_t rest);

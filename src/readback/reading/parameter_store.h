@@ -1,6 +1,7 @@
-// The controller's parameters: the numbered ones #1 to #5399, which start at zero, and the named
+// The controller's parameters: the numbered ones #1 to #5601, which start at zero, and the named
 // ones, #<name> local to the subroutine call that sets it and #<_name> global; the values a line
-// sets are held back until the whole line has been read.
+// sets are held back until the whole line has been read. The interpreter's own (the tool #5400
+// to #5413, the position #5420 to #5428, #<_x>, #<_feed> and the others) are read, never set.
 #pragma once
 
 #include <array>
@@ -12,7 +13,22 @@
 namespace wux::readback {
 
 // The highest parameter number a program may use.
-inline constexpr int kLastParameter = 5399;
+inline constexpr int kLastParameter = 5601;
+
+// The interpreter's own named parameters whose values the reader keeps; every other name of its
+// own reads as zero (the tool, the overrides, the version).
+enum class Predefined : unsigned char {
+  x, y, z,              // where the tool stands, in the program's coordinates
+  abs_x, abs_y, abs_z,  // and on the machine's axes
+  feed, rpm,
+  metric, imperial, absolute, incremental,
+  inverse_time, units_per_minute, units_per_rev,
+  motion_mode,          // the motion code in effect, in tenths (G01 is 10, G80 is 800)
+  plane,                // 170, 180 or 190
+  coord_system,         // 540 to 593
+  ijk_absolute_mode, spindle_on, retract_r_plane, line,
+};
+inline constexpr std::size_t kPredefinedKept = static_cast<std::size_t>(Predefined::line) + 1;
 // How many named parameters a file may set in all before further ones are refused.
 inline constexpr std::size_t kMostNamedParameters = 10000;
 
@@ -24,6 +40,18 @@ class ParameterStore {
   double numbered(int number) const { return numbered_[static_cast<std::size_t>(number)]; }
   // The value of #<name> (name lower-case, blanks removed); none while it has not been set.
   std::optional<double> named(const std::string& name) const;
+  // Whether a program may not set #number, or #<name>: the interpreter's own.
+  static bool read_only(int number);
+  static bool read_only(const std::string& name);
+  // The interpreter's own values, as they stand before the line.
+  void set_predefined(Predefined which, double value) {
+    predefined_[static_cast<std::size_t>(which)] = value;
+  }
+  void set_position(double x, double y, double z) {
+    numbered_[5420] = x;
+    numbered_[5421] = y;
+    numbered_[5422] = z;
+  }
 
   // A setting read on the current line, applied by apply_line().
   void set_numbered(int number, double value) { pending_.push_back({number, {}, value}); }
@@ -50,6 +78,7 @@ class ParameterStore {
   };
 
   std::vector<double> numbered_;
+  std::array<double, kPredefinedKept> predefined_{};
   std::map<std::string, double> globals_;
   std::vector<Frame> frames_;
   std::vector<Setting> pending_;

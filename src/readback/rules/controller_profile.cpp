@@ -16,9 +16,10 @@ constexpr unsigned char L = kLinuxcncBit;
 constexpr unsigned char R = kGrblBit;
 
 // Every G code a profile knows, with its modal group and the profiles that know it: for
-// linuxcnc the RS274/NGC interpreter's codes but its splines (G5 to G5.3), lathe and threading
-// codes (G7, G8, G33, G70 to G76, G96, G97), probing (G38), the boring cycles G87 and G88 and
-// G43.2; for grbl the g-code set of GRBL 1.1.
+// linuxcnc the RS274/NGC interpreter's codes but its splines (G5 to G5.3), the planes G17.1 to
+// G19.1, lathe and threading codes (G7, G8, G33, G70 to G76, G96, G97), probing (G38), the boring
+// cycles G87 and G88, G43.2, and M19, M61 to M68 and M70 to M73; for grbl the g-code set of
+// GRBL 1.1.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, L | R},
     GCode{10, G::motion, GA::line, L | R},

@@ -60,6 +60,7 @@ enum class Rule : std::uint8_t {
   parameter_out_of_range,
   named_parameter_unset,
   too_many_parameters,
+  read_only_parameter,
   o_word_unknown,
   o_word_unmatched,
   sub_unknown,

@@ -63,6 +63,14 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
          for (int i = 1; i <= 100; ++i) p.line({0.1 * i, 0, 0}, 600, false);
        },
        2 * std::sqrt(28.0) / 10 + 72 * 2 * (std::sqrt(29.0) - std::sqrt(28.0)) / 10},
+      {"in inverse time F6 is 10 s for the move, whatever its length: 100 mm at 600 mm/min",
+       [](GrblPlanner& p) { p.line({100, 0, 0}, 6, false, true); }, 11.0},
+      {"and for the whole of an arc: the circle of radius 10 at F60 over its length",
+       [](GrblPlanner& p) {
+         p.start_at({10, 0, 0});
+         p.arc({10, 0, 0}, 0, 0, true, 60 / (2 * std::numbers::pi * 10), true);
+       },
+       0.2 + (chords - 0.1) / 1},
       {"a dwell and a move too short for a step add nothing but the dwell",
        [](GrblPlanner& p) {
          p.line({0.001, 0, 0}, 600, false);

@@ -412,6 +412,7 @@ bool GrblReader::check_and_act(const Words& w) {
   }
   s.incremental = incremental;
   inverse_time_ = inverse_time;
+  s.feed_mode = inverse_time ? FeedMode::inverse_time : FeedMode::per_minute;
   plane_ = plane;
   s.feed = feed;
   if (w.has('F')) s.feed_given = true;
@@ -459,6 +460,7 @@ bool GrblReader::check_and_act(const Words& w) {
                                 "no units word: GRBL reads this file in millimetres", {}, {}});
     }
     move.feed = feed;
+    move.feed_mode = inverse_time ? FeedMode::inverse_time : FeedMode::per_minute;
     move.spindle_on = s.spindle_on;
     s.position = move.to;
     line_.move = move;

@@ -57,7 +57,8 @@ void GrblPlanner::start_at(const std::array<double, 3>& position) {
     position_steps_[axis] = std::llround(position[axis] * settings_.steps_per_mm[axis]);
 }
 
-void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool rapid) {
+void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool rapid,
+                       bool inverse_time) {
   position_ = target;
   std::array<std::int64_t, 3> steps{};
   std::array<double, 3> unit{};
@@ -78,6 +79,7 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
   for (double& u : unit) u /= block.millimetres;
   block.acceleration = axis_limit(settings_.acceleration, unit);
   double rapid_rate = axis_limit(settings_.max_rate, unit);
+  if (inverse_time) feed *= block.millimetres;
   double nominal = rapid ? rapid_rate : std::min(feed, rapid_rate);
   nominal = std::max(nominal, kSlowestRate);
   block.nominal_sqr = nominal * nominal;
@@ -116,7 +118,7 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
 }
 
 void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, double centre_y,
-                      bool clockwise, double feed) {
+                      bool clockwise, double feed, bool inverse_time) {
   std::array<double, 3> start = position_;
   double rx = start[0] - centre_x;
   double ry = start[1] - centre_y;
@@ -129,6 +131,7 @@ void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, doub
   } else if (travel <= kSameAngle) {
     travel += 2 * std::numbers::pi;
   }
+  if (inverse_time) feed *= std::hypot(travel * radius, target[2] - start[2]);
   double tolerance = settings_.arc_tolerance;
   double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
   double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
@@ -188,17 +191,19 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
     auto mm = [&](double value) { return std::isnan(value) ? 0 : value * to_mm; };
     planner_.start_at({mm(move.from.x), mm(move.from.y), mm(move.from.z)});
     std::array<double, 3> target{mm(move.to.x), mm(move.to.y), mm(move.to.z)};
+    bool inverse = move.feed_mode == FeedMode::inverse_time;
     switch (move.motion) {
       case Motion::rapid:
         planner_.line(target, 0, true);
         break;
       case Motion::line:
-        planner_.line(target, move.feed * to_mm, false);
+        planner_.line(target, inverse ? move.feed : move.feed * to_mm, false, inverse);
         break;
       case Motion::clockwise:
       case Motion::counter_clockwise:
         planner_.arc(target, mm(move.centre_x), mm(move.centre_y),
-                     move.motion == Motion::clockwise, move.feed * to_mm);
+                     move.motion == Motion::clockwise, inverse ? move.feed : move.feed * to_mm,
+                     inverse);
         break;
     }
   }

@@ -23,12 +23,15 @@ class GrblPlanner {
 
   // Where the tool stands, in mm, before the first move; the machine starts at 0.
   void start_at(const std::array<double, 3>& position);
-  // A straight move to target (mm): at rapid, or at feed (mm/min).
-  void line(const std::array<double, 3>& target, double feed, bool rapid);
+  // A straight move to target (mm): at rapid, or at feed (mm/min; in inverse time, G93, feed is
+  // the move's inverse of its minutes).
+  void line(const std::array<double, 3>& target, double feed, bool rapid,
+            bool inverse_time = false);
   // An arc in the X-Y plane around (centre_x, centre_y) to target, its Z changing evenly, cut
-  // into chords as GRBL cuts it. The radius is that of the start.
+  // into chords as GRBL cuts it. The radius is that of the start. In inverse time the whole arc
+  // takes 1/feed minutes.
   void arc(const std::array<double, 3>& target, double centre_x, double centre_y, bool clockwise,
-           double feed);
+           double feed, bool inverse_time = false);
   // What waits for the moves planned so far to end: a dwell, a spindle or coolant change, a
   // program stop or end. The machine stops, then waits seconds.
   void stop(double seconds = 0);

@@ -54,8 +54,11 @@ TEST(ProgramLanguage, WhatSmallProgramsDo) {
       {"operators of one precedence from left to right", "G01 F1 X[8/2/2]\nX[7 MOD 4]\nX[-7 MOD 4]\n",
        {"2", "3", "1"}, {}},
       {"functions in degrees, ATAN of two values, rounding",
-       "G01 F1 X[SIN[30]]\nX[ATAN[1]/[1]]\nX[ROUND[2.5]+FIX[-1.5]+FUP[1.2]]\nX[SQRT[16]+ABS[-1]]\n",
-       {"0.5", "45", "3", "5"}, {}},
+       "G01 F1 X[SIN[30]]\nX[ATAN[1]/[1]]\nX[ROUND[2.5]+FIX[-1.5]+FUP[1.2]]\nX[SQRT[16]+ABS[-1]]\n"
+       "X[TAN[45]]\n",
+       {"0.5", "45", "3", "5", "1"}, {}},
+      {"signs one after another, each taken", "G01 F1 X--1\nX---2\nX-+-3\nX- -4\n",
+       {"1", "-2", "3", "4"}, {}},
       {"EXISTS of a named parameter", "#<a>=1\nG01 F1 X[EXISTS[#<a>]*10+EXISTS[#<b>]]\n", {"10"}, {}},
       {"a signed parameter and number forms", "#1=2\nG01 F1 X-#1\nX-[#1]\nX.5\nX+3.\n",
        {"-2", "-2", "0.5", "3"}, {}},

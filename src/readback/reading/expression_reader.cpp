@@ -297,6 +297,7 @@ std::optional<double> ExpressionReader::function(const std::string& name) {
   if (name == "ABS") return std::fabs(x);
   if (name == "COS") return std::cos(radians(x));
   if (name == "SIN") return std::sin(radians(x));
+  if (name == "TAN") return std::tan(radians(x));
   if (name == "FIX") return std::floor(x);
   if (name == "FUP") return std::ceil(x);
   if (name == "ROUND") return std::round(x);

@@ -70,12 +70,14 @@ bool o_word_head(std::string_view text, std::string& label, OKeyword& keyword, s
   return true;
 }
 
-// Whether a word's value at `at` is a parameter or an expression rather than a plain number.
+// Whether a word's value at `at` is a parameter or an expression rather than a plain number;
+// signs one after another (X--1) are read as an expression's signs too.
 bool expression_follows(std::string_view text, std::size_t at) {
   while (at < text.size() && is_blank(text[at])) ++at;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   while (at < text.size() && is_blank(text[at])) ++at;
-  return at < text.size() && (text[at] == '#' || text[at] == '[');
+  return at < text.size() &&
+         (text[at] == '#' || text[at] == '[' || text[at] == '+' || text[at] == '-');
 }
 
 std::string character_name(char c) {

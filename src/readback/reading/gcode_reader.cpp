@@ -188,9 +188,8 @@ bool GcodeReader::next() {
     nul_seen_ = false;
   } else if (next_raw_line()) {
     number_ = ++file_lines_;
-    if (!flow_.read_from_file({number_, text_, text_length_})) {
-      line_ = ReadLine{};
-      line_.number = number_;
+    if (!flow_.read_from_file(number_, text_, text_length_)) {
+      line_.restart(number_);
       stopped_ = true;
       refuse(Rule::program_too_long, "the open blocks keep more than " +
                                          std::to_string(kMostKeptLines) +
@@ -202,8 +201,7 @@ bool GcodeReader::next() {
     if (!open || open_reported_ || state_.ended) return false;
     open_reported_ = true;
     stopped_ = true;
-    line_ = ReadLine{};
-    line_.number = number_;
+    line_.restart(number_);
     refuse(Rule::o_word_unmatched, "the file ends inside the block of O" + *open);
     return true;
   }
@@ -211,12 +209,6 @@ bool GcodeReader::next() {
   flow_.line_done();
   return true;
 }
-
-struct GcodeReader::Word {
-  char letter;
-  double value;
-  std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
-};
 
 struct GcodeReader::LineWords {
   const Word* by_letter[26] = {};       // every word but G and M, by its letter
@@ -252,8 +244,7 @@ void GcodeReader::warn(Rule rule, std::string text) {
 }
 
 void GcodeReader::interpret() {
-  line_ = ReadLine{};
-  line_.number = number_;
+  line_.restart(number_);
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (state_.ended) {
@@ -298,7 +289,8 @@ void GcodeReader::interpret() {
     run_o_word(text, label, keyword, rest);
     return;
   }
-  std::vector<Word> words;
+  WordList& words = words_;
+  words.clear();
   if (!read_words(text, words)) {
     parameters_.drop_line();
     return;
@@ -373,7 +365,8 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
     refuse(Rule::o_word_unknown, "O" + label + ": unknown keyword");
     return;
   }
-  std::vector<Word> after;
+  WordList& after = words_;
+  after.clear();
   if (!read_words(text.substr(at), after)) return;
   if (keyword == none) {
     // A program number (O1234) before the program's first command names the program.
@@ -431,7 +424,7 @@ bool GcodeReader::line_readable() {
 }
 
 // The words and comments of the line, each word's number read.
-bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
+bool GcodeReader::read_words(std::string_view text, WordList& words) {
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
     if (is_blank(c)) {
@@ -440,10 +433,10 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       std::size_t close = text.find(')', i + 1);
       if (close == std::string_view::npos)
         return refuse(Rule::comment_not_closed, "comment not closed: no ')'");
-      line_.comments.emplace_back(trimmed(text.substr(i + 1, close - i - 1)));
+      line_.comments.push_back(trimmed(text.substr(i + 1, close - i - 1)));
       i = close + 1;
     } else if (c == ';') {
-      line_.comments.emplace_back(trimmed(text.substr(i + 1)));
+      line_.comments.push_back(trimmed(text.substr(i + 1)));
       break;
     } else if (c == '#' && profile_.reads_language) {
       if (!read_setting(text, i)) return false;
@@ -457,12 +450,13 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       ExpressionReader reader(text, at, parameters_);
       auto value = reader.value();
       if (!value) return refuse(reader.error());
-      std::string shown(1, letter);
+      std::string& shown = shown_;
+      shown.assign(1, letter);
       for (char r : text.substr(i + 1, at - i - 1))
         if (!is_blank(r)) shown += r;
       if (!(std::fabs(*value) < kLargestNumber))
         return refuse(Rule::number_out_of_range, "number out of range: " + shown);
-      words.push_back({letter, *value, shown});
+      words.add(letter, *value).text = shown;
       i = at;
     } else if (is_letter(c)) {
       char letter = upper(c);
@@ -470,10 +464,12 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       while (end < text.size() && !is_letter(text[end]) && text[end] != '(' && text[end] != ';')
         ++end;
       std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
-      std::string compact;
+      std::string& compact = compact_;
+      compact.clear();
       for (char r : raw)
         if (!is_blank(r)) compact += r;
-      std::string shown(1, letter);  // built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict)
+      std::string& shown = shown_;  // built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict)
+      shown.assign(1, letter);
       shown += raw;
       if (!knows_letter(profile_, letter)) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
@@ -498,7 +494,7 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
         warn(Rule::blank_in_number,
              "blank inside a number: \"" + shown + "\" is read as " + letter + compact);
       }
-      words.push_back({letter, value, std::string(1, letter) + compact});
+      words.add(letter, value).text.append(1, letter).append(compact);
       i = end;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
@@ -530,7 +526,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
 
 // Every word checked against the others and the profile: one code of each modal group, one
 // word of each letter.
-bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) {
+bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
   auto unknown = [&](Rule rule, const Word& word) {
     return refuse(rule, word.text + " is not a code this controller knows (" +
                             std::string(profile_.name) + " profile)");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,12 +96,25 @@ int code_tenths(double value) {
 }
 
 // The code's own name for messages: "G01", "M30".
+// Written without the printf family, as a move's feed check names its code on every line.
 std::string code_name(char letter, int tenths) {
-  char text[16];
-  if (tenths % 10 == 0) {
-    std::snprintf(text, sizeof text, "%c%02d", letter, tenths / 10);
-  } else {
-    std::snprintf(text, sizeof text, "%c%d.%d", letter, tenths / 10, tenths % 10);
+  if (tenths < 0) {
+    char text[16];
+    if (tenths % 10 == 0) {
+      std::snprintf(text, sizeof text, "%c%02d", letter, tenths / 10);
+    } else {
+      std::snprintf(text, sizeof text, "%c%d.%d", letter, tenths / 10, tenths % 10);
+    }
+    return text;
+  }
+  std::string text(1, letter);
+  int whole = tenths / 10;
+  if (tenths % 10 == 0 && whole < 10) text += '0';
+  char number[16];
+  text.append(number, std::to_chars(number, number + sizeof number, whole).ptr);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += static_cast<char>('0' + tenths % 10);
   }
   return text;
 }
@@ -210,19 +224,21 @@ bool GcodeReader::next() {
   return true;
 }
 
+static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
+
 struct GcodeReader::LineWords {
   const Word* by_letter[26] = {};       // every word but G and M, by its letter
   const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
   const Word* g_words[kGGroups] = {};   // and the word that gave it
   const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
   const Word* m_words[kMGroups] = {};
+  std::uint64_t actions = 0;            // a bit for each GAction of the G codes
   const Word* given(char letter) const { return by_letter[letter - 'A']; }
   const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
   const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
-  bool has(GAction action) const {
-    for (const GCode* code : g_codes)
-      if (code && code->action == action) return true;
-    return false;
+  bool has(GAction action) const { return actions & action_bit(action); }
+  static std::uint64_t action_bit(GAction action) {
+    return std::uint64_t{1} << static_cast<int>(action);
   }
   bool axes() const {
     for (char letter : {'X', 'Y', 'Z', 'A', 'B', 'C'})
@@ -465,18 +481,26 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
         ++end;
       std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
       std::string& compact = compact_;
-      compact.clear();
-      for (char r : raw)
-        if (!is_blank(r)) compact += r;
-      std::string& shown = shown_;  // built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict)
-      shown.assign(1, letter);
-      shown += raw;
+      if (std::none_of(raw.begin(), raw.end(), is_blank)) {
+        compact.assign(raw);
+      } else {
+        compact.clear();
+        for (char r : raw)
+          if (!is_blank(r)) compact += r;
+      }
+      // The word as written, built only for a finding, in two steps: g++ 12 at -O3 warns falsely
+      // (-Wrestrict).
+      auto shown = [&]() -> const std::string& {
+        shown_.assign(1, letter);
+        shown_ += raw;
+        return shown_;
+      };
       if (!knows_letter(profile_, letter)) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
         if (exponent)
           return refuse(Rule::exponent_number,
                         "a number in exponent form cannot be read (E" + compact + ")");
-        return refuse(Rule::unknown_word, "unknown word \"" + shown + "\" (" +
+        return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
                                               std::string(profile_.name) + " profile)");
       }
       if (compact.empty())
@@ -492,7 +516,7 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       }
       if (compact.size() != raw.size()) {
         warn(Rule::blank_in_number,
-             "blank inside a number: \"" + shown + "\" is read as " + letter + compact);
+             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact);
       }
       words.add(letter, value).text.append(1, letter).append(compact);
       i = end;
@@ -547,6 +571,7 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
       }
       sorted.g_codes[group] = code;
       sorted.g_words[group] = &word;
+      sorted.actions |= LineWords::action_bit(code->action);
     } else if (word.letter == 'M') {
       const MCode* code = find_m_code(profile_, code_tenths(word.value));
       if (!code) return unknown(Rule::unknown_m_code, word);

@@ -104,17 +104,20 @@ struct ReadLine {
   bool waits = false;                 // the controller lets the moves before end first (a
                                       // dwell, the spindle or coolant changed, a stop or end)
 
-  // Empties the line for the next one read, numbered `n`; its findings and comments keep their
-  // storage for it.
+  // Empties the line for the next one read, numbered `n`, as a new ReadLine is, except that its
+  // findings and comments keep their storage for it. (A field added above is reset here too.)
   void restart(std::uint64_t n) {
-    std::vector<Diagnostic> kept_findings = std::move(findings);
-    LineComments kept_comments = std::move(comments);
-    *this = ReadLine{};
-    kept_findings.clear();
-    kept_comments.clear();
-    findings = std::move(kept_findings);
-    comments = std::move(kept_comments);
     number = n;
+    findings.clear();
+    refused = false;
+    move.reset();
+    second_move.reset();
+    comments.clear();
+    has_command = false;
+    ends_program = false;
+    after_end = false;
+    dwell_seconds = 0;
+    waits = false;
   }
 };
 

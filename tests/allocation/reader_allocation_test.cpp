@@ -101,9 +101,9 @@ TEST(ReaderAllocation, ALineCostsNoAllocationOnceTheFirstLinesAreRead) {
        "\n"},
       {"parameters and expressions",
        "#1 = [#1 + 0.001] #2 = 0.5\n"
-       "#<depth> = [-0.01 * 2] #<_safe> = 0.1\n"
+       "#<depth> = [-0.01 * 2] #<_safe_height_above_the_part> = 0.1\n"
        "G01 X[#1 * 2 + 1] Y[SIN[30] + ABS[-1] / 2] Z#<depth> F[10 / 2]\n"
-       "G00 Z#<_safe>\n"
+       "G00 Z#<_Safe_Height_Above_The_Part>\n"
        "X[[1 + 2] * [3 - 1] ** 2 MOD 7] Y#2\n"},
   };
   for (const Case& c : cases) {

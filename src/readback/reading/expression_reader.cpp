@@ -73,23 +73,24 @@ double decimal_value(std::string_view s) {
   std::uint64_t mantissa = 0;
   int digits = 0;
   int decimals = 0;
-  bool point = false;
-  for (; at < s.size(); ++at) {
-    if (s[at] == '.') {
-      point = true;
-      continue;
-    }
-    if (mantissa == 0 && s[at] == '0' && !point) continue;
-    if (++digits > 15) {
-      // Too many digits to be exact in the arithmetic below: the library reads the number.
-      char copy[64];
-      if (s.size() >= sizeof copy) return std::strtod(std::string(s).c_str(), nullptr);
-      std::memcpy(copy, s.data(), s.size());
-      copy[s.size()] = '\0';
-      return std::strtod(copy, nullptr);
-    }
+  // The whole part, its leading zeros passed over, then the decimals after the point.
+  for (; at < s.size() && s[at] != '.'; ++at) {
+    if (mantissa == 0 && s[at] == '0') continue;
+    ++digits;
     mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
-    if (point) ++decimals;
+  }
+  for (++at; at < s.size(); ++at) {
+    ++digits;
+    ++decimals;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
+  }
+  if (digits > 15) {
+    // Too many digits to be exact in the arithmetic below: the library reads the number.
+    char copy[64];
+    if (s.size() >= sizeof copy) return std::strtod(std::string(s).c_str(), nullptr);
+    std::memcpy(copy, s.data(), s.size());
+    copy[s.size()] = '\0';
+    return std::strtod(copy, nullptr);
   }
   static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
                                                     1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
@@ -258,7 +259,7 @@ std::optional<ParameterName> ExpressionReader::parameter_name() {
   if (take('<')) {
     while (at_ < text_.size() && text_[at_] != '>') {
       char c = text_[at_++];
-      if (c != ' ' && c != '\t') name.name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (c != ' ' && c != '\t') name.name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     if (at_ >= text_.size()) {
       fail(Rule::unreadable_expression, "parameter name not closed: no '>'");
@@ -292,7 +293,12 @@ std::optional<double> ExpressionReader::parameter() {
   if (!name) return std::nullopt;
   if (name->number > 0) return store_.numbered(name->number);
   auto v = store_.named(name->name);
-  if (!v) return fail(Rule::named_parameter_unset, "#<" + name->name + "> is read before it is set");
+  if (!v) {
+    std::string text = "#<";
+    text += std::string_view(name->name);
+    text += "> is read before it is set";
+    return fail(Rule::named_parameter_unset, std::move(text));
+  }
   return v;
 }
 

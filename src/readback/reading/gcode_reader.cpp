@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,27 +95,20 @@ int code_tenths(double value) {
 }
 
 // The code's own name for messages: "G01", "M30".
-// Written without the printf family, as a move's feed check names its code on every line.
 std::string code_name(char letter, int tenths) {
-  if (tenths < 0) {
-    char text[16];
-    if (tenths % 10 == 0) {
-      std::snprintf(text, sizeof text, "%c%02d", letter, tenths / 10);
-    } else {
-      std::snprintf(text, sizeof text, "%c%d.%d", letter, tenths / 10, tenths % 10);
-    }
-    return text;
-  }
-  std::string text(1, letter);
-  int whole = tenths / 10;
-  if (tenths % 10 == 0 && whole < 10) text += '0';
-  char number[16];
-  text.append(number, std::to_chars(number, number + sizeof number, whole).ptr);
-  if (tenths % 10 != 0) {
-    text += '.';
-    text += static_cast<char>('0' + tenths % 10);
+  char text[16];
+  if (tenths % 10 == 0) {
+    std::snprintf(text, sizeof text, "%c%02d", letter, tenths / 10);
+  } else {
+    std::snprintf(text, sizeof text, "%c%d.%d", letter, tenths / 10, tenths % 10);
   }
   return text;
+}
+
+// The name of a cut's motion code, made once: the feed check of every cut is given it.
+const std::string& cut_code_name(Motion motion) {
+  static const std::string names[] = {code_name('G', 10), code_name('G', 20), code_name('G', 30)};
+  return names[motion == Motion::line ? 0 : motion == Motion::clockwise ? 1 : 2];
 }
 
 bool whole(double value) { return value == std::floor(value); }
@@ -466,13 +458,13 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       ExpressionReader reader(text, at, parameters_);
       auto value = reader.value();
       if (!value) return refuse(reader.error());
-      std::string& shown = shown_;
+      std::string& shown = words.next_text();
       shown.assign(1, letter);
       for (char r : text.substr(i + 1, at - i - 1))
         if (!is_blank(r)) shown += r;
       if (!(std::fabs(*value) < kLargestNumber))
         return refuse(Rule::number_out_of_range, "number out of range: " + shown);
-      words.add(letter, *value).text = shown;
+      words.add(letter, *value);
       i = at;
     } else if (is_letter(c)) {
       char letter = upper(c);
@@ -480,16 +472,20 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       while (end < text.size() && !is_letter(text[end]) && text[end] != '(' && text[end] != ';')
         ++end;
       std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
-      std::string& compact = compact_;
+      // The word's text, its letter and its number without blanks, is written once, in the word's
+      // own storage; its number is read from there.
+      std::string& written = words.next_text();
+      written += letter;
       if (std::none_of(raw.begin(), raw.end(), is_blank)) {
-        compact.assign(raw);
+        written += raw;
       } else {
-        compact.clear();
         for (char r : raw)
-          if (!is_blank(r)) compact += r;
+          if (!is_blank(r)) written += r;
       }
-      // The word as written, built only for a finding, in two steps: g++ 12 at -O3 warns falsely
-      // (-Wrestrict).
+      std::string_view number = std::string_view(written).substr(1);
+      // The number without blanks and the word as written, made only for a finding; the second
+      // in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
+      auto compact = [&]() -> const std::string& { return compact_.assign(number); };
       auto shown = [&]() -> const std::string& {
         shown_.assign(1, letter);
         shown_ += raw;
@@ -499,26 +495,26 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
         if (exponent)
           return refuse(Rule::exponent_number,
-                        "a number in exponent form cannot be read (E" + compact + ")");
+                        "a number in exponent form cannot be read (E" + compact() + ")");
         return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
                                               std::string(profile_.name) + " profile)");
       }
-      if (compact.empty())
+      if (number.empty())
         return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
-      if (!plain_decimal(compact)) {
+      if (!plain_decimal(number)) {
         return refuse(Rule::unreadable_number,
                       "cannot read the number \"" + std::string(raw) + "\" after " + letter);
       }
-      double value = decimal_value(compact);
+      double value = decimal_value(number);
       if (!(std::fabs(value) < kLargestNumber)) {
         return refuse(Rule::number_out_of_range,
-                      "number out of range: " + std::string(1, letter) + compact);
+                      "number out of range: " + std::string(1, letter) + compact());
       }
-      if (compact.size() != raw.size()) {
+      if (number.size() != raw.size()) {
         warn(Rule::blank_in_number,
-             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact);
+             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact());
       }
-      words.add(letter, value).text.append(1, letter).append(compact);
+      words.add(letter, value);
       i = end;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
@@ -866,10 +862,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     move.motion = *next.motion;
     if (arc && !arc_centre(sorted, next, move)) return false;
     if (move.motion != Motion::rapid &&
-        !feed_for(sorted, next,
-                  code_name('G', move.motion == Motion::line        ? 10
-                                 : move.motion == Motion::clockwise ? 20
-                                                                    : 30)))
+        !feed_for(sorted, next, cut_code_name(move.motion)))
       return false;
     next.position = move.to;
     line_.move = move;

@@ -181,14 +181,16 @@ class GcodeReader {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const Word& operator[](std::size_t n) const { return words_[n]; }
-    // The next word of the line, its text empty, to be written by the caller.
-    Word& add(char letter, double value) {
+    // The text of the line's next word, emptied, to be written before add() takes the word.
+    std::string& next_text() {
       if (size_ == words_.size()) words_.emplace_back();
+      words_[size_].text.clear();
+      return words_[size_].text;
+    }
+    void add(char letter, double value) {
       Word& word = words_[size_++];
       word.letter = letter;
       word.value = value;
-      word.text.clear();
-      return word;
     }
 
    private:
@@ -243,7 +245,7 @@ class GcodeReader {
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 
   // Kept from line to line for their storage: the words of the line being read, and a word's
-  // number and text while it is read.
+  // number and text as written, made for a finding.
   WordList words_;
   std::string compact_;
   std::string shown_;

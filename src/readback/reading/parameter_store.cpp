@@ -6,16 +6,25 @@ namespace wux::readback {
 
 ParameterStore::ParameterStore() : numbered_(kLastParameter + 1, 0.0), frames_(1) {}
 
-std::optional<double> ParameterStore::named(const std::string& name) const {
+std::optional<double> ParameterStore::named(std::string_view name) const {
   const auto& scope = !name.empty() && name[0] == '_' ? globals_ : frames_.back().locals;
   auto found = scope.find(name);
   if (found == scope.end()) return std::nullopt;
   return found->second;
 }
 
+void ParameterStore::pending(int number, std::string_view name, double value) {
+  if (pending_size_ == pending_.size()) pending_.emplace_back();
+  Setting& s = pending_[pending_size_++];
+  s.number = number;
+  s.name.assign(name);
+  s.value = value;
+}
+
 bool ParameterStore::apply_line() {
   bool kept = true;
-  for (Setting& s : pending_) {
+  for (std::size_t n = 0; n < pending_size_; ++n) {
+    const Setting& s = pending_[n];
     if (s.number > 0) {
       numbered_[static_cast<std::size_t>(s.number)] = s.value;
       continue;
@@ -26,12 +35,12 @@ bool ParameterStore::apply_line() {
       found->second = s.value;
     } else if (named_count_ < kMostNamedParameters) {
       ++named_count_;
-      scope.emplace(std::move(s.name), s.value);
+      scope.emplace(s.name, s.value);
     } else {
       kept = false;
     }
   }
-  pending_.clear();
+  pending_size_ = 0;
   return kept;
 }
 

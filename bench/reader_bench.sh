@@ -11,31 +11,21 @@ build=$(realpath "${1:-build-release}")
 wux=$build/wux
 tokeniser=$build/bench/line_tokeniser
 bench=$(dirname "$(realpath "$0")")
-goal=3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
 source "$bench/million_line_pocket.sh"
-lines=$(wc -l <POCKET.TXT)
+source "$bench/best_time.sh"
 
-best_of_3() { # runs the command three times, prints the best wall time in seconds
-  local best="" t0 t1 t
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" -eq 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
 # wux check answers 1 when the file holds an error; the time is what is wanted here.
 check() { "$wux" check --no-stock "$1" || [ $? -eq 1 ]; }
 
-tokens=$(best_of_3 "$tokeniser" POCKET.TXT)
-reading=$(best_of_3 check POCKET.TXT)
+tokens=$(best "$tokeniser" POCKET.TXT)
+reading=$(best check POCKET.TXT)
 ratio=$(echo "$reading / $tokens" | bc -l)
+goal=3
+lines=$(wc -l <POCKET.TXT)
 printf 'file                   %d lines, %d bytes\n' "$lines" "$(stat -c %s POCKET.TXT)"
 printf 'line_tokeniser         %.3f s (%s)\n' "$tokens" "$("$tokeniser" POCKET.TXT)"
 printf 'wux check --no-stock   %.3f s\n' "$reading"
@@ -45,7 +35,7 @@ printf 'ratio                  %.2f (goal: at most %d): %s\n' "$ratio" "$goal" \
 if command -v valgrind >/dev/null; then
   allocations() { # the heap allocations of wux check --no-stock on the first $1 lines
     head -n "$1" POCKET.TXT >CUT.TXT
-    valgrind --tool=memcheck "$wux" check --no-stock CUT.TXT 2>&1 >/dev/null |
+    { valgrind --tool=memcheck "$wux" check --no-stock CUT.TXT 2>&1 >/dev/null || true; } |
       sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' | tr -d ,
   }
   small=$(allocations 100000)

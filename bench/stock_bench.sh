@@ -15,17 +15,7 @@ cd "$dir"
 source "$bench/million_line_pocket.sh"
 lines=$(wc -l <POCKET.TXT)
 
-best() { # runs the command three times, prints the shortest wall time in seconds
-  local t0 t1 t best=
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$bench/best_time.sh"
 plain=$(best "$wux" check --no-stock POCKET.TXT)
 stock=$(best "$wux" check POCKET.TXT)
 updates=$("$wux" check --format=json POCKET.TXT | sed -n 's/.*"cell_updates": \([0-9]*\).*/\1/p')

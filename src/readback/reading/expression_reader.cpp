@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace wux::readback {
@@ -38,6 +39,22 @@ int precedence(Op op) {
   return 0;
 }
 
+// The operands or the operators of a bracket being worked out. An operator is kept only above
+// those that bind less tightly, so a bracket keeps at most one of each precedence, and one more
+// operand than operators: a few places on the stack are enough, and nothing is allocated.
+template <typename T>
+class ShortStack {
+ public:
+  void push_back(T item) { items_[size_++] = item; }
+  void pop_back() { --size_; }
+  T& back() { return items_[size_ - 1]; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  std::array<T, 8> items_{};
+  std::size_t size_ = 0;
+};
+
 Op word_operator(const std::string& w) {
   static constexpr std::array<std::pair<const char*, Op>, 10> table = {{
       {"MOD", Op::mod}, {"EQ", Op::eq}, {"NE", Op::ne}, {"GT", Op::gt}, {"GE", Op::ge},
@@ -56,16 +73,24 @@ double decimal_value(std::string_view s) {
   std::uint64_t mantissa = 0;
   int digits = 0;
   int decimals = 0;
-  bool point = false;
-  for (; at < s.size(); ++at) {
-    if (s[at] == '.') {
-      point = true;
-      continue;
-    }
-    if (mantissa == 0 && s[at] == '0' && !point) continue;
-    if (++digits > 15) return std::strtod(std::string(s).c_str(), nullptr);
+  // The whole part, its leading zeros passed over, then the decimals after the point.
+  for (; at < s.size() && s[at] != '.'; ++at) {
+    if (mantissa == 0 && s[at] == '0') continue;
+    ++digits;
     mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
-    if (point) ++decimals;
+  }
+  for (++at; at < s.size(); ++at) {
+    ++digits;
+    ++decimals;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
+  }
+  if (digits > 15) {
+    // Too many digits to be exact in the arithmetic below: the library reads the number.
+    char copy[64];
+    if (s.size() >= sizeof copy) return std::strtod(std::string(s).c_str(), nullptr);
+    std::memcpy(copy, s.data(), s.size());
+    copy[s.size()] = '\0';
+    return std::strtod(copy, nullptr);
   }
   static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
                                                     1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
@@ -144,8 +169,8 @@ std::optional<double> ExpressionReader::expression() {
   if (++depth_ > kDeepestNesting) return fail(Rule::unreadable_expression, "brackets nested too deep");
   // Operands and operators are kept on two stacks; an operator is applied as soon as the next
   // one binds no tighter, so that operators of one precedence go from left to right.
-  std::vector<double> values;
-  std::vector<Op> ops;
+  ShortStack<double> values;
+  ShortStack<Op> ops;
   auto apply = [&]() -> bool {
     double right = values.back();
     values.pop_back();
@@ -234,7 +259,7 @@ std::optional<ParameterName> ExpressionReader::parameter_name() {
   if (take('<')) {
     while (at_ < text_.size() && text_[at_] != '>') {
       char c = text_[at_++];
-      if (c != ' ' && c != '\t') name.name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (c != ' ' && c != '\t') name.name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     if (at_ >= text_.size()) {
       fail(Rule::unreadable_expression, "parameter name not closed: no '>'");
@@ -268,7 +293,12 @@ std::optional<double> ExpressionReader::parameter() {
   if (!name) return std::nullopt;
   if (name->number > 0) return store_.numbered(name->number);
   auto v = store_.named(name->name);
-  if (!v) return fail(Rule::named_parameter_unset, "#<" + name->name + "> is read before it is set");
+  if (!v) {
+    std::string text = "#<";
+    text += std::string_view(name->name);
+    text += "> is read before it is set";
+    return fail(Rule::named_parameter_unset, std::move(text));
+  }
   return v;
 }
 

@@ -3,11 +3,13 @@
 // functions; an error (division by zero, a function outside its domain) refuses the line.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "readback/reading/parameter_store.h"
+#include "readback/rules/controller_profile.h"
 #include "readback/rules/rule_table.h"
 
 namespace wux::readback {
@@ -18,10 +20,25 @@ struct ValueError {
   std::string text;  // what is wrong, for the operator
 };
 
+// The name of a named parameter, held in place: it is no longer than the line it is read from,
+// so reading it allocates nothing.
+class ShortName {
+ public:
+  void push_back(char c) {
+    if (size_ < chars_.size()) chars_[size_++] = c;
+  }
+  bool empty() const { return size_ == 0; }
+  operator std::string_view() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, kLongestLineOfAny + 1> chars_{};
+  std::size_t size_ = 0;
+};
+
 // A parameter a line names to set: #3= or #<name>=.
 struct ParameterName {
-  int number = 0;    // 1..kLastParameter, or 0 for a named one
-  std::string name;  // lower-case, blanks removed
+  int number = 0;  // 1..kLastParameter, or 0 for a named one
+  ShortName name;  // lower-case, blanks removed
 };
 
 // The value of a well-formed plain decimal number; short ones exactly rounded without the

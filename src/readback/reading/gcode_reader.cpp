@@ -107,6 +107,12 @@ std::string code_name(char letter, int tenths) {
   return text;
 }
 
+// The name of a cut's motion code, made once: the feed check of every cut is given it.
+const std::string& cut_code_name(Motion motion) {
+  static const std::string names[] = {code_name('G', 10), code_name('G', 20), code_name('G', 30)};
+  return names[motion == Motion::line ? 0 : motion == Motion::clockwise ? 1 : 2];
+}
+
 bool whole(double value) { return value == std::floor(value); }
 
 // The two coordinates of a point in an arc's plane, in the order that makes G03 turn
@@ -199,9 +205,8 @@ bool GcodeReader::next() {
     nul_seen_ = false;
   } else if (next_raw_line()) {
     number_ = ++file_lines_;
-    if (!flow_.read_from_file({number_, text_, text_length_})) {
-      line_ = ReadLine{};
-      line_.number = number_;
+    if (!flow_.read_from_file(number_, text_, text_length_)) {
+      line_.restart(number_);
       stopped_ = true;
       refuse(Rule::program_too_long, "the open blocks keep more than " +
                                          std::to_string(kMostKeptLines) +
@@ -213,8 +218,7 @@ bool GcodeReader::next() {
     if (!open || open_reported_ || state_.ended) return false;
     open_reported_ = true;
     stopped_ = true;
-    line_ = ReadLine{};
-    line_.number = number_;
+    line_.restart(number_);
     refuse(Rule::o_word_unmatched, "the file ends inside the block of O" + *open);
     return true;
   }
@@ -223,11 +227,7 @@ bool GcodeReader::next() {
   return true;
 }
 
-struct GcodeReader::Word {
-  char letter;
-  double value;
-  std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
-};
+static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
 
 struct GcodeReader::LineWords {
   const Word* by_letter[26] = {};       // every word but G and M, by its letter
@@ -235,13 +235,13 @@ struct GcodeReader::LineWords {
   const Word* g_words[kGGroups] = {};   // and the word that gave it
   const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
   const Word* m_words[kMGroups] = {};
+  std::uint64_t actions = 0;            // a bit for each GAction of the G codes
   const Word* given(char letter) const { return by_letter[letter - 'A']; }
   const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
   const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
-  bool has(GAction action) const {
-    for (const GCode* code : g_codes)
-      if (code && code->action == action) return true;
-    return false;
+  bool has(GAction action) const { return actions & action_bit(action); }
+  static std::uint64_t action_bit(GAction action) {
+    return std::uint64_t{1} << static_cast<int>(action);
   }
   bool axes() const {
     for (char letter : {'X', 'Y', 'Z', 'A', 'B', 'C'})
@@ -263,8 +263,7 @@ void GcodeReader::warn(Rule rule, std::string text) {
 }
 
 void GcodeReader::interpret() {
-  line_ = ReadLine{};
-  line_.number = number_;
+  line_.restart(number_);
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (state_.ended) {
@@ -316,7 +315,8 @@ void GcodeReader::interpret() {
     return;
   }
   if (profile_.reads_language) show_state();
-  std::vector<Word> words;
+  WordList& words = words_;
+  words.clear();
   if (!read_words(text, words)) {
     parameters_.drop_line();
     return;
@@ -463,7 +463,8 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
     refuse(Rule::o_word_unknown, "O" + label + ": unknown keyword");
     return;
   }
-  std::vector<Word> after;
+  WordList& after = words_;
+  after.clear();
   if (!read_words(text.substr(at), after)) return;
   if (keyword == none) {
     // An O word alone on its line (O1234, O<name>) is a program number or a label: the
@@ -521,7 +522,7 @@ bool GcodeReader::line_readable() {
 }
 
 // The words and comments of the line, each word's number read.
-bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
+bool GcodeReader::read_words(std::string_view text, WordList& words) {
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
     if (is_blank(c)) {
@@ -530,10 +531,10 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       std::size_t close = text.find(')', i + 1);
       if (close == std::string_view::npos)
         return refuse(Rule::comment_not_closed, "comment not closed: no ')'");
-      line_.comments.emplace_back(trimmed(text.substr(i + 1, close - i - 1)));
+      line_.comments.push_back(trimmed(text.substr(i + 1, close - i - 1)));
       i = close + 1;
     } else if (c == ';') {
-      line_.comments.emplace_back(trimmed(text.substr(i + 1)));
+      line_.comments.push_back(trimmed(text.substr(i + 1)));
       break;
     } else if (c == '#' && profile_.reads_language) {
       if (!read_setting(text, i)) return false;
@@ -547,12 +548,13 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       ExpressionReader reader(text, at, parameters_);
       auto value = reader.value();
       if (!value) return refuse(reader.error());
-      std::string shown(1, letter);
+      std::string& shown = words.next_text();
+      shown.assign(1, letter);
       for (char r : text.substr(i + 1, at - i - 1))
         if (!is_blank(r)) shown += r;
       if (!(std::fabs(*value) < kLargestNumber))
         return refuse(Rule::number_out_of_range, "number out of range: " + shown);
-      words.push_back({letter, *value, shown});
+      words.add(letter, *value);
       i = at;
     } else if (is_letter(c)) {
       char letter = upper(c);
@@ -560,35 +562,49 @@ bool GcodeReader::read_words(std::string_view text, std::vector<Word>& words) {
       while (end < text.size() && !is_letter(text[end]) && text[end] != '(' && text[end] != ';')
         ++end;
       std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
-      std::string compact;
-      for (char r : raw)
-        if (!is_blank(r)) compact += r;
-      std::string shown(1, letter);  // built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict)
-      shown += raw;
+      // The word's text, its letter and its number without blanks, is written once, in the word's
+      // own storage; its number is read from there.
+      std::string& written = words.next_text();
+      written += letter;
+      if (std::none_of(raw.begin(), raw.end(), is_blank)) {
+        written += raw;
+      } else {
+        for (char r : raw)
+          if (!is_blank(r)) written += r;
+      }
+      std::string_view number = std::string_view(written).substr(1);
+      // The number without blanks and the word as written, made only for a finding; the second
+      // in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
+      auto compact = [&]() -> const std::string& { return compact_.assign(number); };
+      auto shown = [&]() -> const std::string& {
+        shown_.assign(1, letter);
+        shown_ += raw;
+        return shown_;
+      };
       if (!knows_letter(profile_, letter)) {
         bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
         if (exponent)
           return refuse(Rule::exponent_number,
-                        "a number in exponent form cannot be read (E" + compact + ")");
-        return refuse(Rule::unknown_word, "unknown word \"" + shown + "\" (" +
+                        "a number in exponent form cannot be read (E" + compact() + ")");
+        return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
                                               std::string(profile_.name) + " profile)");
       }
-      if (compact.empty())
+      if (number.empty())
         return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
-      if (!plain_decimal(compact)) {
+      if (!plain_decimal(number)) {
         return refuse(Rule::unreadable_number,
                       "cannot read the number \"" + std::string(raw) + "\" after " + letter);
       }
-      double value = decimal_value(compact);
+      double value = decimal_value(number);
       if (!(std::fabs(value) < kLargestNumber)) {
         return refuse(Rule::number_out_of_range,
-                      "number out of range: " + std::string(1, letter) + compact);
+                      "number out of range: " + std::string(1, letter) + compact());
       }
-      if (compact.size() != raw.size()) {
+      if (number.size() != raw.size()) {
         warn(Rule::blank_in_number,
-             "blank inside a number: \"" + shown + "\" is read as " + letter + compact);
+             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact());
       }
-      words.push_back({letter, value, std::string(1, letter) + compact});
+      words.add(letter, value);
       i = end;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
@@ -612,8 +628,14 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   bool own = name->number > 0 ? ParameterStore::read_only(name->number)
                               : ParameterStore::read_only(name->name);
   if (own) {
-    std::string shown = name->number > 0 ? "#" + std::to_string(name->number)
-                                          : "#<" + name->name + ">";
+    std::string shown(1, '#');  // built in steps: g++ 12 at -O3 warns falsely (-Wrestrict)
+    if (name->number > 0) {
+      shown += std::to_string(name->number);
+    } else {
+      shown += '<';
+      shown += std::string_view(name->name);
+      shown += '>';
+    }
     return refuse(Rule::read_only_parameter,
                   shown + " is the interpreter's own: a program reads it, never sets it");
   }
@@ -628,7 +650,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
 
 // Every word checked against the others and the profile: one code of each modal group, one
 // word of each letter.
-bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) {
+bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
   auto unknown = [&](Rule rule, const Word& word) {
     return refuse(rule, word.text + " is not a code this controller knows (" +
                             std::string(profile_.name) + " profile)");
@@ -658,6 +680,7 @@ bool GcodeReader::sort_words(const std::vector<Word>& words, LineWords& sorted) 
       }
       sorted.g_codes[group] = code;
       sorted.g_words[group] = &word;
+      sorted.actions |= LineWords::action_bit(code->action);
     } else if (word.letter == 'M') {
       const MCode* code = find_m_code(profile_, code_tenths(word.value));
       if (!code) return unknown(Rule::unknown_m_code, word);
@@ -1043,10 +1066,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     move.motion = *next.motion;
     if (arc && !arc_centre(sorted, next, move)) return false;
     if (move.motion != Motion::rapid &&
-        !feed_for(sorted, next,
-                  code_name('G', move.motion == Motion::line        ? 10
-                                 : move.motion == Motion::clockwise ? 20
-                                                                    : 30)))
+        !feed_for(sorted, next, cut_code_name(move.motion)))
       return false;
     next.position = move.to;
     line_.move = move;

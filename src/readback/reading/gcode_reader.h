@@ -10,8 +10,10 @@
 #include <istream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "readback/reading/o_word_control.h"
@@ -56,6 +58,38 @@ struct Move {
   bool spindle_on = false;    // whether the spindle turns during the move
 };
 
+// The texts of a line's comments. Their strings are kept from line to line and only refilled,
+// so that a line's comments take no new storage once the lines before have given it.
+class LineComments {
+ public:
+  LineComments() = default;
+  LineComments(const LineComments&) = default;
+  LineComments& operator=(const LineComments&) = default;
+  LineComments(LineComments&& other) noexcept
+      : texts_(std::move(other.texts_)), size_(std::exchange(other.size_, 0)) {}
+  LineComments& operator=(LineComments&& other) noexcept {
+    texts_ = std::move(other.texts_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
+  void clear() { size_ = 0; }
+  void push_back(std::string_view text) {
+    if (size_ == texts_.size()) texts_.emplace_back();
+    texts_[size_++].assign(text);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::string& operator[](std::size_t n) const { return texts_[n]; }
+  const std::string* begin() const { return texts_.data(); }
+  const std::string* end() const { return texts_.data() + size_; }
+  operator std::span<const std::string>() const { return {begin(), size_}; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::size_t size_ = 0;
+};
+
 // What one line of the file holds once it has been read.
 struct ReadLine {
   std::uint64_t number = 0;           // line number, counted from 1
@@ -63,13 +97,29 @@ struct ReadLine {
   bool refused = false;               // the line holds an error: nothing of it takes effect
   std::optional<Move> move;           // the move the line makes, if any
   std::optional<Move> second_move;    // G28, G30: the rapid on from move's end to the stored point
-  std::vector<std::string> comments;  // the text inside each pair of parentheses
+  LineComments comments;              // the text inside each pair of parentheses
   bool has_command = false;           // the line holds at least one word
   bool ends_program = false;          // M2, M30, M99 or the closing % on this line
   bool after_end = false;             // the line stands after the program end: it is not run
   double dwell_seconds = 0;           // G04 P: the pause the line makes
   bool waits = false;                 // the controller lets the moves before end first (a
                                       // dwell, the spindle or coolant changed, a stop or end)
+
+  // Empties the line for the next one read, numbered `n`, as a new ReadLine is, except that its
+  // findings and comments keep their storage for it. (A field added above is reset here too.)
+  void restart(std::uint64_t n) {
+    number = n;
+    findings.clear();
+    refused = false;
+    move.reset();
+    second_move.reset();
+    comments.clear();
+    has_command = false;
+    ends_program = false;
+    after_end = false;
+    dwell_seconds = 0;
+    waits = false;
+  }
 };
 
 // The modal state the controller keeps from line to line.
@@ -124,7 +174,35 @@ class GcodeReader {
   const ModalState& state() const { return state_; }
 
  private:
-  struct Word;       // one word of a line: its letter and number
+  struct Word {  // one word of a line: its letter and number
+    char letter;
+    double value;
+    std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
+  };
+  // The words of a line. The words, their texts' storage with them, are kept from line to line
+  // and refilled, so that a line's words take no new storage once the lines before have given it.
+  class WordList {
+   public:
+    void clear() { size_ = 0; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Word& operator[](std::size_t n) const { return words_[n]; }
+    // The text of the line's next word, emptied, to be written before add() takes the word.
+    std::string& next_text() {
+      if (size_ == words_.size()) words_.emplace_back();
+      words_[size_].text.clear();
+      return words_[size_].text;
+    }
+    void add(char letter, double value) {
+      Word& word = words_[size_++];
+      word.letter = letter;
+      word.value = value;
+    }
+
+   private:
+    std::vector<Word> words_;
+    std::size_t size_ = 0;
+  };
   struct LineWords;  // a line's words sorted by letter and modal group
 
   bool next_raw_line();
@@ -132,9 +210,9 @@ class GcodeReader {
   // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
   bool line_readable();
-  bool read_words(std::string_view text, std::vector<Word>& words);
+  bool read_words(std::string_view text, WordList& words);
   bool read_setting(std::string_view text, std::size_t& at);
-  bool sort_words(const std::vector<Word>& words, LineWords& sorted);
+  bool sort_words(const WordList& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool words_used(const LineWords& sorted, const ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
@@ -173,6 +251,12 @@ class GcodeReader {
   ParameterStore parameters_;
   OWordControl flow_;
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
+
+  // Kept from line to line for their storage: the words of the line being read, and a word's
+  // number and text as written, made for a finding.
+  WordList words_;
+  std::string compact_;
+  std::string shown_;
 
   ReadLine line_;
   ModalState state_;

@@ -83,7 +83,7 @@ bool GrblReader::next_raw_line() {
   kept_.clear();
   overflow_ = false;
   nul_seen_ = false;
-  line_ = ReadLine{};
+  line_.restart(0);
   std::streambuf* source = in_.rdbuf();
   if (!source) return false;
   bool any = false;

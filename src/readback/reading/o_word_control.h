@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wux::readback {
@@ -40,9 +41,9 @@ class OWordControl {
   // The next line to run from a subroutine or a loop being run again; none when the next line
   // is the file's next one.
   const SourceLine* replay();
-  // A line read from the file, kept while an open block may need it again; false when that
-  // passes kMostKeptLines.
-  bool read_from_file(const SourceLine& line);
+  // A line read from the file (its number, its text and its whole length), kept while an open
+  // block may need it again; false when that passes kMostKeptLines.
+  bool read_from_file(std::uint64_t number, std::string_view text, std::size_t length);
   // Forgets the kept file lines once no block needs them; called after each line.
   void line_done();
 
@@ -87,7 +88,10 @@ class OWordControl {
   Block* innermost_loop(const std::string& label);
 
   std::vector<Context> contexts_{Context{}};
-  std::vector<SourceLine> window_;  // the file's lines kept while a block is open
+  // The file's lines kept while a block is open: the first window_size_ of window_, whose
+  // further lines are kept only for their storage, which the next lines read take.
+  std::vector<SourceLine> window_;
+  std::size_t window_size_ = 0;
   std::size_t window_at_ = 0;       // the next kept file line to run again
   std::map<std::string, std::vector<SourceLine>> subs_;
   std::size_t kept_ = 0;

@@ -50,9 +50,9 @@ bool ParameterStore::read_only(int number) {
   return (number >= 5400 && number <= 5413) || (number >= 5420 && number <= 5428);
 }
 
-bool ParameterStore::read_only(const std::string& name) { return own_name(name) != nullptr; }
+bool ParameterStore::read_only(std::string_view name) { return own_name(name) != nullptr; }
 
-std::optional<double> ParameterStore::named(const std::string& name) const {
+std::optional<double> ParameterStore::named(std::string_view name) const {
   if (!name.empty() && name[0] == '_') {
     if (const OwnName* own = own_name(name))
       return own->kept < 0 ? 0.0 : predefined_[static_cast<std::size_t>(own->kept)];
@@ -63,9 +63,18 @@ std::optional<double> ParameterStore::named(const std::string& name) const {
   return found->second;
 }
 
+void ParameterStore::pending(int number, std::string_view name, double value) {
+  if (pending_size_ == pending_.size()) pending_.emplace_back();
+  Setting& s = pending_[pending_size_++];
+  s.number = number;
+  s.name.assign(name);
+  s.value = value;
+}
+
 bool ParameterStore::apply_line() {
   bool kept = true;
-  for (Setting& s : pending_) {
+  for (std::size_t n = 0; n < pending_size_; ++n) {
+    const Setting& s = pending_[n];
     if (s.number > 0) {
       numbered_[static_cast<std::size_t>(s.number)] = s.value;
       continue;
@@ -76,12 +85,12 @@ bool ParameterStore::apply_line() {
       found->second = s.value;
     } else if (named_count_ < kMostNamedParameters) {
       ++named_count_;
-      scope.emplace(std::move(s.name), s.value);
+      scope.emplace(s.name, s.value);
     } else {
       kept = false;
     }
   }
-  pending_.clear();
+  pending_size_ = 0;
   return kept;
 }
 

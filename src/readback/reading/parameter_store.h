@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wux::readback {
@@ -39,10 +40,10 @@ class ParameterStore {
   // The value of #number; number is 1..kLastParameter.
   double numbered(int number) const { return numbered_[static_cast<std::size_t>(number)]; }
   // The value of #<name> (name lower-case, blanks removed); none while it has not been set.
-  std::optional<double> named(const std::string& name) const;
+  std::optional<double> named(std::string_view name) const;
   // Whether a program may not set #number, or #<name>: the interpreter's own.
   static bool read_only(int number);
-  static bool read_only(const std::string& name);
+  static bool read_only(std::string_view name);
   // The interpreter's own values, as they stand before the line.
   void set_predefined(Predefined which, double value) {
     predefined_[static_cast<std::size_t>(which)] = value;
@@ -54,12 +55,12 @@ class ParameterStore {
   }
 
   // A setting read on the current line, applied by apply_line().
-  void set_numbered(int number, double value) { pending_.push_back({number, {}, value}); }
-  void set_named(std::string name, double value) { pending_.push_back({0, std::move(name), value}); }
+  void set_numbered(int number, double value) { pending(number, {}, value); }
+  void set_named(std::string_view name, double value) { pending(0, name, value); }
   // Applies the current line's settings in the order written, so the last of one parameter wins;
   // false when a new named parameter would pass kMostNamedParameters (that one is not kept).
   bool apply_line();
-  void drop_line() { pending_.clear(); }
+  void drop_line() { pending_size_ = 0; }
 
   // A subroutine call: a new scope of local names, #1..#30 saved and set to the arguments.
   void enter_call(const std::vector<double>& arguments);
@@ -72,16 +73,23 @@ class ParameterStore {
     std::string name;  // the named parameter set
     double value;
   };
+  // Names looked up as they are read, without a string made of them.
+  using Names = std::map<std::string, double, std::less<>>;
   struct Frame {
-    std::map<std::string, double> locals;  // the names without a leading '_'
-    std::array<double, 31> arguments{};    // #1..#30 of the caller, saved at the call
+    Names locals;                        // the names without a leading '_'
+    std::array<double, 31> arguments{};  // #1..#30 of the caller, saved at the call
   };
+
+  void pending(int number, std::string_view name, double value);
 
   std::vector<double> numbered_;
   std::array<double, kPredefinedKept> predefined_{};
-  std::map<std::string, double> globals_;
+  Names globals_;
   std::vector<Frame> frames_;
+  // The current line's settings: the first pending_size_ of pending_, whose further settings are
+  // kept only for the storage of their names, which the next lines' settings take.
   std::vector<Setting> pending_;
+  std::size_t pending_size_ = 0;
   std::size_t named_count_ = 0;
 };
 

@@ -99,7 +99,7 @@ void outline_box(const PocketIntent& pocket, double& low_x, double& low_y, doubl
   high_y = std::max(pocket.corner_y[0], pocket.corner_y[1]);
 }
 
-void IntentReader::observe(std::uint64_t line, const std::vector<std::string>& comments,
+void IntentReader::observe(std::uint64_t line, std::span<const std::string> comments,
                            bool has_command, std::size_t moves_before) {
   for (const std::string& text : comments) comment(line, text, moves_before);
   // A header is only comment lines; a command in the middle of one leaves it unread.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ class IntentReader {
  public:
   // One line of the file: its comments, whether it holds a command, and how many moves were
   // fed before it.
-  void observe(std::uint64_t line, const std::vector<std::string>& comments, bool has_command,
+  void observe(std::uint64_t line, std::span<const std::string> comments, bool has_command,
                std::size_t moves_before);
 
   // The pockets found, the last one closed at the given number of moves if its end comment

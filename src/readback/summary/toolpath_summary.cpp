@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
@@ -23,8 +24,9 @@ std::optional<long> number_after(const std::string& text, std::size_t at) {
 }  // namespace
 
 std::optional<FeatureComment> feature_comment(const std::string& comment) {
-  for (const auto& [prefix, opens] : {std::pair<std::string, bool>{"THIS IS FEATURE #", true},
-                                      std::pair<std::string, bool>{"END OF FEATURE #", false}}) {
+  for (const auto& [prefix, opens] :
+       {std::pair<std::string_view, bool>{"THIS IS FEATURE #", true},
+        std::pair<std::string_view, bool>{"END OF FEATURE #", false}}) {
     if (comment.compare(0, prefix.size(), prefix) == 0) {
       if (auto n = number_after(comment, prefix.size())) return FeatureComment{opens, *n};
     }
@@ -33,7 +35,7 @@ std::optional<FeatureComment> feature_comment(const std::string& comment) {
 }
 
 std::optional<double> mill_diameter_comment(const std::string& comment) {
-  const std::string prefix = "MILL DIAMETER";
+  constexpr std::string_view prefix = "MILL DIAMETER";
   if (comment.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const char* start = comment.c_str() + prefix.size();
   char* end = nullptr;

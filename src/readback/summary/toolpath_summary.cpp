@@ -99,12 +99,15 @@ void SummaryBuilder::observe_move(const Move& move) {
   s.x.add(move.to.x);
   s.y.add(move.to.y);
   s.z.add(move.to.z);
+  // An arc in the XZ or YZ plane may reach its lowest Z between its ends.
+  double low = std::fmin(move.from.z, move.to.z);
   if (is_arc(move) && arc_plane_known(move)) {
     Extent& first = move.plane == Plane::xy ? s.x : move.plane == Plane::zx ? s.z : s.y;
     Extent& second = move.plane == Plane::xy ? s.y : move.plane == Plane::zx ? s.x : s.z;
     arc_extremes(move, [&](double a, double b) {
       first.add(a);
       second.add(b);
+      if (move.plane != Plane::xy) low = std::fmin(low, move.plane == Plane::zx ? a : b);
     });
   }
   double length = move_length(move);
@@ -113,7 +116,6 @@ void SummaryBuilder::observe_move(const Move& move) {
     if (measured) s.rapid_length += length;
     return;
   }
-  double low = std::fmin(move.from.z, move.to.z);
   if (low < 0 && (!s.deepest || low < *s.deepest)) s.deepest = low;
   if (!measured) return;
   s.feed_length += length;

@@ -4,13 +4,14 @@
 // each standing region lies inside its pocket's outline, each cut past the outline lies as far
 // out as it says, and each rapid meets the material within the tool's reach of its path.
 // Input: byte 0 the tool, byte 1 the cell, byte 2 the pockets (two at most, 10 bytes each), then
-// 7 bytes per move.
+// 7 bytes per move (its kind byte giving the path, the plane and the turns).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "readback/reading/move_geometry.h"
 #include "readback/stock/pocket_intent.h"
 #include "readback/stock/stock_simulation.h"
 
@@ -76,10 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.to = {in.place(), in.place(), static_cast<std::int8_t>(in.next()) / 128.0};
     m.centre_x = at.x + in.place();
     m.centre_y = at.y + in.place();
+    // The plane and the turns from the kind's high bits; now and then a million turns.
+    m.plane = static_cast<Plane>((kind >> 2) % 3);
+    m.turns = kind >> 4 == 15 ? 1000000 : 1 + (kind >> 4) % 4;
+    m.centre_z = at.z + (m.centre_y - at.y) / 4;
     m.feed = in.next() / 16.0;
     m.line = 20 + job.moves.size();
     job.moves.push_back(m);
     deepest = std::min(deepest, m.to.z);
+    bool arc = m.path == StockPath::clockwise || m.path == StockPath::counter_clockwise;
+    if (arc && m.plane != Plane::xy) {
+      // Its circle reaches below its ends by at most its radius.
+      Move read = as_read(m);
+      deepest = std::min(deepest, m.centre_z - std::max(start_radius(read), end_radius(read)));
+    }
     at = m.to;
   }
   // The pockets' runs of moves in order and apart, as the comments of a file give them.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "readback/stock/disc_sweep.h"
 #include "readback/stock/stock_recorder.h"
 #include "readback/stock/stock_simulation.h"
+#include "readback/summary/toolpath_summary.h"
 
 namespace wux_test {
 namespace {
@@ -535,6 +538,87 @@ TEST(StockFiles, SmallFilesWorkedOutByHand) {
         EXPECT_EQ(f.line, 3u) << c.what;  // the header's first line
       }
     }
+  }
+}
+
+// Arcs out of the X-Y plane and arcs of several turns, read from a file: what the height map
+// holds at every cell against the lowest Z of the tool worked out by hand, the volume, and the
+// length cut, which is the summary's length of the same moves.
+TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
+  const double r = 0.125, big = 0.5;  // the tool's radius and the arc's
+  auto nothing = std::numeric_limits<double>::quiet_NaN();
+  // A half circle in the XZ plane from (-0.5, 0, 0) down through Z -0.5 to (0.5, 0, 0): over a
+  // point the disc reaches the path where it comes nearest to X 0; the volume is
+  // pi R r (R + r).
+  auto trough = [&](double x, double y) {
+    if (std::fabs(y) >= r) return 0.0;
+    double u = std::max(std::fabs(x) - std::sqrt(r * r - y * y), 0.0);
+    return u >= big ? 0.0 : -std::sqrt(big * big - u * u);
+  };
+  // Two full turns and a quarter clockwise about (0, 0) from (0.5, 0), Z 0 to -0.3 along the whole
+  // 4.5 pi: over a point near the path the lowest Z is the one at the last angle the disc covers
+  // it, in the last full turn or in the quarter after it.
+  const double sweep = 4.5 * kPi;
+  auto helix = [&](double x, double y) {
+    double rho = std::hypot(x, y);
+    if (rho >= big + r || rho <= big - r) return 0.0;
+    if (std::fabs(rho - big) > 0.003) return nothing;  // left to the sweep's own tests
+    double alpha = std::acos((rho * rho + big * big - r * r) / (2 * rho * big));
+    double psi = std::fmod(-std::atan2(y, x) + 2 * kPi, 2 * kPi);  // clockwise from the start
+    double turns = std::floor((sweep - psi + alpha) / (2 * kPi));
+    return -0.3 * std::min(psi + 2 * kPi * turns + alpha, sweep) / sweep;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<double(double, double)> depth;  // NaN where not worked out
+    double volume;                                // NaN where not worked out
+  };
+  const Case cases[] = {
+      {"a G18 half circle", "G00 X-.5 Y0 Z0\nG18 G02 X.5 Z0 I.5 K0 F5\nG00 Z.1\nM30\n", trough,
+       kPi * big * r * (big + r)},
+      {"a G17 helix of three turns, P3",
+       "G00 X.5 Y0 Z0\nG17 G02 X0 Y-.5 Z-.3 I-.5 J0 P3 F5\nG00 Z.1\nM30\n", helix, nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.file);
+    wux::readback::GcodeReader reader(in);
+    wux::readback::StockRecorder recorder;
+    wux::readback::SummaryBuilder summary;
+    while (reader.next()) {
+      recorder.observe(reader.line(), reader.state());
+      summary.observe(reader.line(), reader.state());
+    }
+    StockResult result = simulate(recorder.finish(), 2 * r);
+    const auto& grid = result.layout;
+    std::size_t checked = 0, wrong = 0;
+    for (std::size_t row = 0; row < grid.rows; ++row) {
+      for (std::size_t column = 0; column < grid.columns; ++column) {
+        double x = grid.centre_x(column), y = grid.centre_y(row);
+        // Within the chords' tolerance of the path, and of the cell's place on steep walls.
+        const double slack = 0.0015;
+        double low = c.depth(x, y), high = low;
+        for (double dx : {-slack, slack}) {
+          low = std::fmin(low, c.depth(x + dx, y));
+          high = std::fmax(high, c.depth(x + dx, y));
+        }
+        if (std::isnan(c.depth(x, y))) continue;
+        ++checked;
+        double z = result.map.at(column, row);
+        if ((z < low - slack || z > high + slack) && wrong++ < 5) {
+          ADD_FAILURE() << "at X " << x << " Y " << y << ": " << z << ", not " << c.depth(x, y);
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000u);
+    EXPECT_EQ(wrong, 0u);
+    if (!std::isnan(c.volume)) {
+      EXPECT_NEAR(result.removed_volume, c.volume, c.volume * 0.01);
+    }
+    // Every move at feed runs below the surface: the length cut is the summary's.
+    EXPECT_NEAR(result.cut_length, summary.summary().feed_length, 1e-9);
+    EXPECT_GT(result.cut_length, 1.5);
   }
 }
 

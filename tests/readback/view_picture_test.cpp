@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <numbers>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "readback/readback_files.h"
 #include "readback/picture/toolpath_picture.h"
+#include "readback/reading/gcode_reader.h"
 #include "support/feature_runs.h"
 
 namespace wux_test {
@@ -311,6 +313,58 @@ TEST(ViewPicture, RefusedLinesBeyondTheMostMarkedAreCountedInTheTitle) {
   EXPECT_TRUE(contains(svg, std::to_string(refused) + " lines refused (the first " +
                                 std::to_string(wux::readback::kMostRefusedMarks) + " marked)"))
       << svg.substr(0, 2000);
+}
+
+// Arcs in the XZ and YZ planes and of several turns, as the strokes take them: the plan and the
+// side view reach the arc's true extremes, and the side view follows the arc in many strokes.
+TEST(ViewPicture, ArcsOutOfThePlanAndOfSeveralTurnsReachTheirExtremes) {
+  struct Range {
+    double low, high;
+  };
+  struct Case {
+    const char* what;
+    std::string arc;  // from (0, 0, 0)
+    Range x, y, z;    // the plan's X and Y, the side view's Z
+    Range side_x;     // the X the side view's strokes span
+  };
+  const Case cases[] = {
+      // About (X 0.5, Z 0) from its -X side counter-clockwise in Z, X over the top (Z 0.5) and
+      // its +X side (X 1) down to its bottom (Z -0.5).
+      {"G18: three quarters of a circle", "G18 G03 X.5 Z-.5 I.5 K0", {0, 1}, {0, 0}, {-0.5, 0.5},
+       {0, 1}},
+      // About (Y 0.5, Z 0) from its -Y side counter-clockwise (in Y, Z): under its bottom
+      // (Z -0.5) and up its +Y side (Y 1) to its top.
+      {"G19: three quarters of a circle", "G19 G03 Y.5 Z.5 J.5 K0", {0, 0}, {0, 1}, {-0.5, 0.5},
+       {0, 0}},
+      // About (0.5, 0): two full turns and a half, down to Z -0.3.
+      {"G17: a helix of three turns", "G17 G02 X1 Y0 Z-.3 I.5 J0 P3", {0, 1}, {-0.5, 0.5},
+       {-0.3, 0}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in("G00 X0 Y0 Z0\nG01 F5\n" + c.arc + "\nM30\n");
+    wux::readback::GcodeReader reader(in);
+    wux::readback::ToolpathStrokes strokes;
+    while (reader.next()) strokes.observe(reader.line(), reader.state());
+    strokes.finish();
+    EXPECT_NEAR(strokes.plan_x().low, c.x.low, 1e-9);
+    EXPECT_NEAR(strokes.plan_x().high, c.x.high, 1e-9);
+    EXPECT_NEAR(strokes.plan_y().low, c.y.low, 1e-9);
+    EXPECT_NEAR(strokes.plan_y().high, c.y.high, 1e-9);
+    EXPECT_NEAR(strokes.side_z().low, c.z.low, 1e-9);
+    EXPECT_NEAR(strokes.side_z().high, c.z.high, 1e-9);
+    std::size_t side = 0;
+    Range reach{INFINITY, -INFINITY};
+    auto take = [&](const wux::readback::SideMove& m) {
+      ++side;
+      reach = {std::min({reach.low, m.x0, m.x1}), std::max({reach.high, m.x0, m.x1})};
+    };
+    for (const auto& [m, z] : strokes.side().cuts) take(m);
+    for (const auto& m : strokes.side().air) take(m);
+    EXPECT_GT(side, 20u);
+    EXPECT_NEAR(reach.low, c.side_x.low, 0.001);
+    EXPECT_NEAR(reach.high, c.side_x.high, 0.001);
+  }
 }
 
 #ifdef WUX_HAVE_PNG

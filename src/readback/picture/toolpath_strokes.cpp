@@ -19,6 +19,20 @@ std::size_t mix(std::size_t seed, double value) {
   return seed ^ (static_cast<std::size_t>(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
+bool finite(const Position& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+int kind_of(const Move& move, double z) {
+  return move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
+}
+
+// The chords of an arc drawn as a polyline stray from it by a thousandth of its radius: under
+// half a pixel however large the plan draws it.
+double chord_tolerance(const Move& arc) {
+  return std::max(start_radius(arc), end_radius(arc)) / 1000;
+}
+
 }  // namespace
 
 std::size_t StrokeHash::operator()(const Stroke& s) const {
@@ -170,8 +184,14 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
 
 void ToolpathStrokes::observe_move(const Move& move) {
   if (!plane_known(move.from)) return;
+  bool arc = is_arc(move);
+  if (arc && move.plane != Plane::xy && !arc_plane_known(move)) arc = false;
   double z = std::fmin(move.from.z, move.to.z);
-  int kind = move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
+  if (arc && move.plane != Plane::xy) {
+    // Its lowest point may lie between its ends.
+    arc_extremes(move, [&](double a, double b) { z = std::fmin(z, move.plane == Plane::zx ? a : b); });
+  }
+  int kind = kind_of(move, z);
   if (kind == cut && !feature_cut_) {
     feature_cut_ = true;
     first_cut_x_ = move.from.x;
@@ -181,39 +201,68 @@ void ToolpathStrokes::observe_move(const Move& move) {
       label_placed_ = true;
     }
   }
-  // An arc in the XZ or YZ plane is drawn in the plan as the line its ends make.
-  if (is_arc(move) && move.plane == Plane::xy) {
-    flush_run();
-    Stroke stroke{Stroke::arc, move.from.x, move.from.y, move.to.x, move.to.y, move.centre_x,
-                  move.centre_y};
-    if (move.motion == Motion::clockwise) {
-      std::swap(stroke.x0, stroke.x1);
-      std::swap(stroke.y0, stroke.y1);
+  if (!arc) {
+    add_straight(kind, z, move.from, move.to);
+    return;
+  }
+  // The points where the arc reaches furthest, in the plan and in the side view.
+  arc_extremes(move, [&](double a, double b) {
+    switch (move.plane) {
+      case Plane::xy: plan_x_.add(a), plan_y_.add(b); break;
+      case Plane::zx: side_z_.add(a), plan_x_.add(b); break;
+      case Plane::yz: plan_y_.add(a), side_z_.add(b); break;
     }
-    add_plan(kind, z, stroke);
+  });
+  if (move.plane != Plane::xy) {
+    // An arc in the XZ or YZ plane: in the plan and in the side view the projections of its
+    // chords, each piece a cut or a move in the air as it lies below the surface or not.
+    flush_run();
+    arc_chords(move, chord_tolerance(move), [&](const Position& a, const Position& b, double) {
+      if (!finite(a) || !finite(b)) return;  // beyond what a double holds
+      double low = std::fmin(a.z, b.z);
+      add_straight(kind_of(move, low), low, a, b);
+    });
+    flush_run();
+    return;
+  }
+  flush_run();
+  Stroke stroke{Stroke::arc, move.from.x, move.from.y, move.to.x, move.to.y, move.centre_x,
+                move.centre_y};
+  if (move.motion == Motion::clockwise) {
+    std::swap(stroke.x0, stroke.x1);
+    std::swap(stroke.y0, stroke.y1);
+  }
+  add_plan(kind, z, stroke);
+  // Its full turns before the last part: the whole circle at the start radius.
+  if (move.turns > 1) {
+    add_plan(kind, z, {Stroke::arc, move.from.x, move.from.y, move.from.x, move.from.y,
+                       move.centre_x, move.centre_y});
+  }
+  if (move.from.z == move.to.z) {
     double low = std::min(move.from.x, move.to.x), high = std::max(move.from.x, move.to.x);
-    arc_extremes(move, [&](double x, double y) {
-      plan_x_.add(x);
-      plan_y_.add(y);
+    arc_extremes(move, [&](double x, double) {
       low = std::min(low, x);
       high = std::max(high, x);
     });
-    if (move.from.z == move.to.z) {
-      add_side(kind, z, low, z, high, z);
-    } else {
-      add_side(kind, z, move.from.x, move.from.z, move.to.x, move.to.z);
-    }
+    add_side(kind, z, low, z, high, z);
     return;
   }
-  if (move.from.x == move.to.x && move.from.y == move.to.y) {
+  // A helix: in the side view the projection of its chords.
+  arc_chords(move, chord_tolerance(move), [&](const Position& a, const Position& b, double) {
+    if (finite(a) && finite(b)) add_side(kind, z, a.x, a.z, b.x, b.z);
+  });
+}
+
+void ToolpathStrokes::add_straight(int kind, double z, const Position& from, const Position& to) {
+  if (from.x == to.x && from.y == to.y) {
     if (kind == cut) {
       flush_run();
-      add_plan(kind, z, {Stroke::point, move.to.x, move.to.y, move.to.x, move.to.y, 0, 0});
+      add_plan(kind, z, {Stroke::point, to.x, to.y, to.x, to.y, 0, 0});
     }
   } else {
-    add_line(kind, z, {Stroke::segment, move.from.x, move.from.y, move.to.x, move.to.y, 0, 0});
+    add_line(kind, z, {Stroke::segment, from.x, from.y, to.x, to.y, 0, 0});
   }
-  add_side(kind, z, move.from.x, move.from.z, move.to.x, move.to.z);
+  add_side(kind, z, from.x, from.z, to.x, to.z);
 }
 
 }  // namespace wux::readback

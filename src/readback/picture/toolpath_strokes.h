@@ -94,6 +94,9 @@ class ToolpathStrokes {
 
  private:
   void observe_move(const Move& move);
+  // A straight move, or a chord of an arc: a segment in the plan (a dot where it only goes up
+  // or down, when it cuts) and in the side view.
+  void add_straight(int kind, double z, const Position& from, const Position& to);
   // A straight move being extended while the next ones continue it in a line.
   struct Run {
     bool open = false;  // a run is being extended

@@ -98,6 +98,73 @@ void arc_extremes(const Move& arc, const std::function<void(double, double)>& po
   }
 }
 
+namespace {
+
+// The point of the plane's axes a and b, at h on the axis across it.
+Position in_space(Plane plane, PlanePoint p, double h) {
+  switch (plane) {
+    case Plane::zx: return {p.b, h, p.a};
+    case Plane::yz: return {h, p.a, p.b};
+    default: return {p.a, p.b, h};
+  }
+}
+
+}  // namespace
+
+void arc_chords(const Move& arc, double tolerance,
+                const std::function<void(const Position&, const Position&, double)>& piece) {
+  PlanePoint centre = arc_centre(arc), from = in_plane(arc.plane, arc.from);
+  double r0 = start_radius(arc), r1 = end_radius(arc);
+  double last = std::fabs(arc_sweep(arc));
+  int full = std::max(0, arc.turns - 1);
+  double whole = last + kTwoPi * full;
+  double direction = arc.motion == Motion::counter_clockwise ? 1 : -1;
+  double a0 = std::atan2(from.b - centre.b, from.a - centre.a);
+  double h0 = across_plane(arc.plane, arc.from), h1 = across_plane(arc.plane, arc.to);
+  if (std::isnan(h0)) h0 = h1;
+  if (std::isnan(h1)) h1 = h0;
+  // The angle a chord within tolerance of the circle spans, never more than a quarter turn.
+  double radius = std::max(r0, r1);
+  double step = radius > tolerance ? 2 * std::acos(1 - tolerance / radius) : kTwoPi / 4;
+  step = std::min(step, kTwoPi / 4);
+  auto pieces = [&](double angle) {
+    double n = std::ceil(angle / step - 1e-9);
+    return static_cast<std::size_t>(
+        n >= 1 ? std::min(n, static_cast<double>(kMostChordsATurn)) : 1);
+  };
+  // The point the path reaches s radians from its start.
+  auto at = [&](double s) {
+    double past = s - kTwoPi * full;
+    double rho = past > 0 ? r0 + (r1 - r0) * past / last : r0;
+    double angle = a0 + direction * s;
+    return in_space(arc.plane,
+                    {centre.a + rho * std::cos(angle), centre.b + rho * std::sin(angle)},
+                    h0 + (h1 - h0) * s / whole);
+  };
+  // The stretch from s0 to s1 in equal pieces.
+  auto stretch = [&](double s0, double s1, double times, bool to_end) {
+    std::size_t n = pieces(s1 - s0);
+    Position a = s0 == 0 ? arc.from : at(s0);
+    for (std::size_t k = 1; k <= n; ++k) {
+      Position b = k == n && to_end ? arc.to
+                                    : at(s0 + (s1 - s0) * static_cast<double>(k) /
+                                                   static_cast<double>(n));
+      piece(a, b, times);
+      a = b;
+    }
+  };
+  if (full > 0) {
+    int given = h0 == h1 ? 1 : std::min(full, kMostTurnsGiven);
+    double times = static_cast<double>(full) / given;
+    for (int i = 0; i < given; ++i) {
+      int turn = given == 1 ? 0 : static_cast<int>(std::lround(
+                                      static_cast<double>(i) * (full - 1) / (given - 1)));
+      stretch(kTwoPi * turn, kTwoPi * (turn + 1), times, false);
+    }
+  }
+  stretch(kTwoPi * full, whole, 1, true);
+}
+
 // The controller measures how far the end point lies off the circle through the start: d, the
 // difference of the two radii, against its tolerance t and a share of the radius.
 bool arc_radii_accepted(const ArcRule& rule, double start, double end, bool millimetres) {

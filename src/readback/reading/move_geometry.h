@@ -3,6 +3,7 @@
 // whose end point does not lie on the circle through its start or whose radius is too small.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "readback/reading/gcode_reader.h"
@@ -43,6 +44,21 @@ double move_length(const Move& move);
 // in the plane's order (X, Y for G17; Z, X for G18; Y, Z for G19), on the path the controller
 // moves along: the radius changing evenly with the angle from start to end.
 void arc_extremes(const Move& arc, const std::function<void(double, double)>& point);
+
+// Most straight pieces arc_chords gives for one turn of an arc, and most full turns it gives of an
+// arc whose turns do not repeat one another.
+inline constexpr std::size_t kMostChordsATurn = 256;
+inline constexpr int kMostTurnsGiven = 16;
+
+// Calls piece(a, b, times) for straight pieces of the arc's path in space, each within tolerance
+// of it (a turn in at most kMostChordsATurn pieces): the radius kept over its full turns and
+// changing evenly with the angle over the last part, the axis across its plane changing evenly
+// over the whole angle, the last piece ending at the arc's end point. A full turn that the path
+// makes again exactly (the axis across unchanged) is given once, and of more full turns than
+// kMostTurnsGiven that many, evenly chosen; times is how many turns of the path a piece stands
+// for, 1 for those of the last part.
+void arc_chords(const Move& arc, double tolerance,
+                const std::function<void(const Position&, const Position&, double)>& piece);
 
 // Whether the controller takes an arc whose start and end radii are these.
 bool arc_radii_accepted(const ArcRule& rule, double start, double end, bool millimetres);

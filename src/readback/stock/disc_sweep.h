@@ -28,7 +28,8 @@ struct SpanList {
 
 class DiscSweep {
  public:
-  // The sweep of a disc of the radius along the move; an arc is taken at the mean of its start
+  // The sweep of a disc of the radius along the move, a line or an arc of one turn in the X-Y
+  // plane (the simulation cuts any other into those); an arc is taken at the mean of its start
   // and end radius, with its end discs at its real ends.
   DiscSweep(const ToolMove& move, double radius);
 

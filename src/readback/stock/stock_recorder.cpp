@@ -36,6 +36,9 @@ void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
   m.to = {move.to.x, move.to.y, move.to.z};
   m.centre_x = move.centre_x;
   m.centre_y = move.centre_y;
+  m.centre_z = move.centre_z;
+  m.plane = move.plane;
+  m.turns = move.turns;
   m.feed = move.feed;
   m.line = number;
   // From where the file has not yet said, the tool is known to stand only at the end: the move
@@ -44,6 +47,8 @@ void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
   if (!from_known) {
     m.path = m.path == StockPath::rapid ? StockPath::rapid : StockPath::line;
     m.from = m.to;
+    m.plane = Plane::xy;
+    m.turns = 1;
   }
   job_.moves.push_back(m);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "readback/reading/move_geometry.h"
 #include "readback/stock/disc_sweep.h"
 
 namespace wux::readback {
@@ -27,10 +28,17 @@ bool known(const StockPoint& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+bool is_arc(const ToolMove& move) {
+  return move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise;
+}
+
 bool usable(const ToolMove& move) {
-  bool arc = move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise;
-  return known(move.from) && known(move.to) &&
-         (!arc || (std::isfinite(move.centre_x) && std::isfinite(move.centre_y)));
+  if (!known(move.from) || !known(move.to)) return false;
+  if (!is_arc(move)) return true;
+  // The centre on the two axes of the arc's plane.
+  bool x = std::isfinite(move.centre_x), y = std::isfinite(move.centre_y);
+  bool z = std::isfinite(move.centre_z);
+  return move.plane == Plane::xy ? x && y : move.plane == Plane::zx ? z && x : y && z;
 }
 
 // The move reaches below the stock's top.
@@ -38,22 +46,82 @@ bool below_surface(const ToolMove& move) { return std::min(move.from.z, move.to.
 
 float as_height(double z) { return static_cast<float>(std::clamp(z, -kDeepest, kDeepest)); }
 
-// The distance the move travels in the plane, and in space.
-void move_lengths(const ToolMove& move, double& plane, double& space) {
-  double dz = move.to.z - move.from.z;
-  if (move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise) {
-    double r0 = std::hypot(move.from.x - move.centre_x, move.from.y - move.centre_y);
-    double r1 = std::hypot(move.to.x - move.centre_x, move.to.y - move.centre_y);
-    double a0 = std::atan2(move.from.y - move.centre_y, move.from.x - move.centre_x);
-    double a1 = std::atan2(move.to.y - move.centre_y, move.to.x - move.centre_x);
-    double turn = move.path == StockPath::counter_clockwise ? a1 - a0 : a0 - a1;
-    while (turn <= 1e-12) turn += 2 * std::numbers::pi;
-    while (turn > 2 * std::numbers::pi + 1e-12) turn -= 2 * std::numbers::pi;
-    plane = turn * (r0 + r1) / 2;
-  } else {
-    plane = std::hypot(move.to.x - move.from.x, move.to.y - move.from.y);
+// The share of a stretch along which Z changes linearly from z0 to z1 that lies below the
+// surface.
+double share_below(double z0, double z1) {
+  double low = std::min(z0, z1), high = std::max(z0, z1);
+  if (!(low < 0)) return 0;
+  return high > 0 ? -low / (high - low) : 1;
+}
+
+// What one move cuts: the sweeps that leave in the stock what the move leaves, each a line or an
+// arc of one turn in the X-Y plane, and how far it moves below the surface.
+struct MoveCut {
+  std::vector<ToolMove> sweeps;
+  bool below = false;  // some sweep reaches below the stock's top
+  double plane = 0;    // the distance moved below the surface, in the X-Y plane
+  double space = 0;    // and in space, as the summary measures the whole move
+};
+
+// An arc in the XZ or YZ plane is cut as chords within tolerance of its path. An arc in the X-Y
+// plane of several turns is cut as its deepest full turn and its last part: its full turns run
+// over one circle, each deeper (or higher) than the one before, so the deepest leaves what they
+// all leave. The lengths are those of the whole move, its turns included.
+void make_cut(const ToolMove& move, double tolerance, MoveCut& out) {
+  out.sweeps.clear();
+  out.below = false;
+  Move geometry = as_read(move);
+  double length = move_length(geometry);
+  if (is_arc(move) && move.plane != Plane::xy) {
+    // The chords' shares below the surface, each counted for the turns it stands for, give the
+    // share of the whole path (which moves at an even speed along its angle).
+    double all = 0, below = 0, below_plane = 0;
+    arc_chords(geometry, tolerance, [&](const Position& a, const Position& b, double times) {
+      ToolMove piece = move;
+      piece.path = StockPath::line;
+      piece.plane = Plane::xy;
+      piece.turns = 1;
+      piece.from = {a.x, a.y, a.z};
+      piece.to = {b.x, b.y, b.z};
+      if (!known(piece.from) || !known(piece.to)) return;  // beyond what a double holds
+      out.sweeps.push_back(piece);
+      double plane = std::hypot(b.x - a.x, b.y - a.y);
+      double chord = std::hypot(plane, b.z - a.z);
+      double share = share_below(a.z, b.z);
+      all += times * chord;
+      below += times * chord * share;
+      below_plane += times * plane * share;
+      out.below |= share > 0;
+    });
+    out.space = all > 0 ? length * below / all : 0;
+    out.plane = below_plane;
+    return;
   }
-  space = std::hypot(plane, dz);
+  double dz = move.to.z - move.from.z;
+  double plane = is_arc(move) ? std::sqrt(std::max(0.0, length * length - dz * dz))
+                              : std::hypot(move.to.x - move.from.x, move.to.y - move.from.y);
+  // Z changes linearly along the whole move: only the part below the surface counts.
+  double share = share_below(move.from.z, move.to.z);
+  out.below = share > 0;
+  out.plane = plane * share;
+  out.space = length * share;
+  if (!is_arc(move) || move.turns <= 1) {
+    out.sweeps.push_back(move);
+    return;
+  }
+  int full = move.turns - 1;
+  double whole = std::fabs(arc_sweep(geometry)) + 2 * std::numbers::pi * full;
+  auto z_at = [&](double s) { return move.from.z + dz * s / whole; };
+  double first = dz < 0 ? 2 * std::numbers::pi * (full - 1) : 0;
+  ToolMove turn = move;
+  turn.turns = 1;
+  turn.from.z = z_at(first);
+  turn.to = {move.from.x, move.from.y, z_at(first + 2 * std::numbers::pi)};
+  ToolMove rest = move;
+  rest.turns = 1;
+  rest.from.z = z_at(2 * std::numbers::pi * full);
+  out.sweeps.push_back(turn);
+  out.sweeps.push_back(rest);
 }
 
 // The runs of columns the sweep covers in one row, in order and merged.
@@ -360,17 +428,25 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
   };
   std::vector<Box> pocket_boxes(job.pockets.size());
   std::size_t pocket = 0;
+  // Chords of arcs outside the X-Y plane stand off their path by no more than this.
+  double chord_tolerance = std::min(tolerance, settings.tool_diameter / 100);
+  MoveCut moved;
   for (std::size_t i = 0; i < job.moves.size(); ++i) {
     const ToolMove& move = job.moves[i];
-    if (!usable(move) || !below_surface(move)) continue;
-    DiscSweep sweep(move, radius);
-    include(low_x, low_y, high_x, high_y, sweep.low_x(), sweep.low_y(), sweep.high_x(),
-            sweep.high_y());
+    if (!usable(move)) continue;
+    make_cut(move, chord_tolerance, moved);
     while (pocket < job.pockets.size() && job.pockets[pocket].end_move <= i) ++pocket;
-    if (pocket < job.pockets.size() && job.pockets[pocket].first_move <= i) {
-      Box& box = pocket_boxes[pocket];
-      include(box.low_x, box.low_y, box.high_x, box.high_y, sweep.low_x(), sweep.low_y(),
-              sweep.high_x(), sweep.high_y());
+    bool in_pocket = pocket < job.pockets.size() && job.pockets[pocket].first_move <= i;
+    for (const ToolMove& piece : moved.sweeps) {
+      if (!below_surface(piece)) continue;
+      DiscSweep sweep(piece, radius);
+      include(low_x, low_y, high_x, high_y, sweep.low_x(), sweep.low_y(), sweep.high_x(),
+              sweep.high_y());
+      if (in_pocket) {
+        Box& box = pocket_boxes[pocket];
+        include(box.low_x, box.low_y, box.high_x, box.high_y, sweep.low_x(), sweep.low_y(),
+                sweep.high_x(), sweep.high_y());
+      }
     }
   }
   // An outline reaches past the cut region by at most the region's own size and a tool: a
@@ -431,9 +507,11 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
       before = take_snapshot(map, box.low_x, box.low_y, box.high_x, box.high_y);
     }
     const ToolMove& move = job.moves[i];
-    if (!usable(move) || !below_surface(move) || map.layout().cells() == 0) continue;
-    DiscSweep sweep(move, radius);
+    if (!usable(move) || map.layout().cells() == 0) continue;
+    make_cut(move, chord_tolerance, moved);
+    if (!moved.below) continue;
     if (move.path == StockPath::rapid) {
+      DiscSweep sweep(move, radius);
       Contact contact = first_contact(map, move, sweep, eps);
       if (std::isfinite(contact.when)) {
         StockFinding found;
@@ -448,17 +526,15 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
       cut(map, sweep, eps);
       continue;
     }
-    double plane = 0, length = 0;
-    move_lengths(move, plane, length);
     // Only the part below the surface counts.
-    double low = std::min(move.from.z, move.to.z), high = std::max(move.from.z, move.to.z);
-    if (high > 0) {
-      plane *= -low / (high - low);
-      length *= -low / (high - low);
-    }
+    double plane = moved.plane, length = moved.space;
     double minutes = move.feed > 0 ? length / move.feed : 0;
     result.cut_length += length;
-    if (cut(map, sweep, eps)) {
+    bool removed = false;
+    for (const ToolMove& piece : moved.sweeps) {
+      if (below_surface(piece)) removed |= cut(map, DiscSweep(piece, radius), eps);
+    }
+    if (removed) {
       close_run();
       continue;
     }

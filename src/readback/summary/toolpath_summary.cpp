@@ -101,12 +101,22 @@ void SummaryBuilder::observe_move(const Move& move) {
   s.x.add(move.to.x);
   s.y.add(move.to.y);
   s.z.add(move.to.z);
+  // An arc in the XZ or YZ plane may reach its lowest Z between its ends.
+  double low = std::fmin(move.from.z, move.to.z);
   if (is_arc(move) && arc_plane_known(move)) {
     Extent& first = move.plane == Plane::xy ? s.x : move.plane == Plane::zx ? s.z : s.y;
     Extent& second = move.plane == Plane::xy ? s.y : move.plane == Plane::zx ? s.x : s.z;
-    arc_extremes(move, [&](double a, double b) {
-      first.add(a);
-      second.add(b);
+    // One reference captured, so that the callback is held without an allocation.
+    struct Reach {
+      Extent& first;
+      Extent& second;
+      double& low;
+      Plane plane;
+    } reach{first, second, low, move.plane};
+    arc_extremes(move, [&reach](double a, double b) {
+      reach.first.add(a);
+      reach.second.add(b);
+      if (reach.plane != Plane::xy) reach.low = std::fmin(reach.low, reach.plane == Plane::zx ? a : b);
     });
   }
   double length = move_length(move);
@@ -115,7 +125,6 @@ void SummaryBuilder::observe_move(const Move& move) {
     if (measured) s.rapid_length += length;
     return;
   }
-  double low = std::fmin(move.from.z, move.to.z);
   if (low < 0 && (!s.deepest || low < *s.deepest)) s.deepest = low;
   if (!measured) return;
   s.feed_length += length;

@@ -27,6 +27,21 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether a character ends the number of a word: a letter, or a comment's start. By a table, as
+// it is asked of every character of every word.
+bool ends_number(char c) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> ends{};
+    for (int b = 0; b < 256; ++b) {
+      char ch = static_cast<char>(b);
+      ends[static_cast<std::size_t>(b)] =
+          (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '(' || ch == ';';
+    }
+    return ends;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
@@ -559,8 +574,7 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
     } else if (is_letter(c)) {
       char letter = upper(c);
       std::size_t end = i + 1;
-      while (end < text.size() && !is_letter(text[end]) && text[end] != '(' && text[end] != ';')
-        ++end;
+      while (end < text.size() && !ends_number(text[end])) ++end;
       std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
       // The word's text, its letter and its number without blanks, is written once, in the word's
       // own storage; its number is read from there.

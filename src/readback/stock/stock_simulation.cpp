@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <numbers>
+#include <system_error>
 #include <thread>
 
 #include "readback/reading/move_geometry.h"
@@ -612,7 +613,14 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
       }
     };
     std::vector<std::thread> threads;
-    for (std::size_t b = 1; b < bands; ++b) threads.emplace_back(cut_band, std::ref(cutters[b]));
+    threads.reserve(bands - 1);
+    for (std::size_t b = 1; b < bands; ++b) {
+      try {
+        threads.emplace_back(cut_band, std::ref(cutters[b]));
+      } catch (const std::system_error&) {
+        cut_band(cutters[b]);  // no thread to be had: the band is cut here, to the same result
+      }
+    }
     cut_band(cutters[0]);
     for (std::thread& t : threads) t.join();
     for (BandCut& c : cutters) {

@@ -2,7 +2,8 @@
 // small table, a tool, a cell size, and pockets over runs of the moves. Whatever they are, the
 // volume removed is never negative and never more than the grid's box down to the deepest move,
 // each standing region lies inside its pocket's outline, each cut past the outline lies as far
-// out as it says, and each rapid meets the material within the tool's reach of its path.
+// out as it says, and each rapid meets the material within the tool's reach of its path; and the
+// grid's rows cut in three bands, each on a thread of its own, leave exactly what one band does.
 // Input: byte 0 the tool, byte 1 the cell, byte 2 the pockets (two at most, 10 bytes each), then
 // 7 bytes per move (its kind byte giving the path, the plane and the turns).
 #include <algorithm>
@@ -101,8 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     floor = p.end_move;
   }
 
+  settings.bands = 1;
   StockResult result = simulate_stock(job, settings);
   const GridLayout& grid = result.layout;
+  settings.bands = 3;
+  StockResult banded = simulate_stock(job, settings);
+  check(banded.removed_volume == result.removed_volume && banded.cut_length == result.cut_length &&
+            banded.air_length == result.air_length && banded.air_minutes == result.air_minutes &&
+            banded.cell_updates == result.cell_updates,
+        "bands give other figures than one");
+  for (std::size_t row = 0; row < grid.rows; ++row) {
+    for (std::size_t column = 0; column < grid.columns; ++column) {
+      check(banded.map.at(column, row) == result.map.at(column, row),
+            "bands leave another stock than one");
+    }
+  }
+  check(banded.findings == result.findings, "bands find other things than one");
   double box = static_cast<double>(grid.columns) * static_cast<double>(grid.rows) * grid.cell *
                grid.cell * -deepest;
   check(result.removed_volume >= 0, "volume removed is negative", std::to_string(result.removed_volume));

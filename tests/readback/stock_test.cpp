@@ -628,6 +628,69 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
 namespace wux_test {
 namespace {
 
+// The grid's rows cut in bands, each on a thread of its own, leave what one band leaves, to the
+// last cell and finding: a pocket of enough rows and moves for the threads, a rapid into the
+// stock beside it, a pass over its floor again and a cut past its outline.
+TEST(StockBands, BandsOnThreadsGiveWhatOneBandGives) {
+  Moves m;
+  m.rapid_to(0, 0, 0.1);
+  for (double z : {-0.02, -0.04, -0.06}) {
+    m.feed_to(0, 0, z);
+    for (int row = 0; row < 1000; ++row) {
+      double y = row * 0.002;
+      m.feed_to(row % 2 ? 0 : 2, y, z).feed_to(row % 2 ? 0 : 2, y + 0.002, z);
+    }
+    m.rapid_to(0, 2, 0.1).rapid_to(0, 0, 0.1);
+  }
+  m.rapid_to(0, 1, 0.1).feed_to(0, 1, -0.06).feed_to(2, 1, -0.06);  // over the floor again
+  m.feed_to(2, 1, 0.1);
+  m.rapid_to(-0.5, 1, -0.03).rapid_to(2.5, 1, -0.03);               // through the stock
+  PocketIntent pocket;
+  pocket.shape = PocketShape::rectangle;
+  pocket.header_line = 1;
+  pocket.corner_x[1] = 1.9;  // the moves go 0.1 past it
+  pocket.corner_y[1] = 2;
+  pocket.end_z = -0.07;      // and 0.01 short of its floor
+  pocket.increment = 0.002;
+  pocket.mill_diameter = 0.25;
+  pocket.end_move = m.job.moves.size() - 2;
+  m.job.pockets.push_back(pocket);
+  ASSERT_GT(m.job.moves.size(), 4096u);
+
+  auto with_bands = [&](std::size_t bands) {
+    StockSettings settings;
+    settings.tool_diameter = 0.25;
+    settings.cell = 0.01;
+    settings.bands = bands;
+    return wux::readback::simulate_stock(m.job, settings);
+  };
+  StockResult one = with_bands(1);
+  ASSERT_GE(one.layout.rows, 128u);
+  for (StockFindingKind kind :
+       {StockFindingKind::material_left_standing, StockFindingKind::cut_beyond_outline,
+        StockFindingKind::rapid_through_material, StockFindingKind::pass_removes_nothing}) {
+    EXPECT_FALSE(of_kind(one, kind).empty()) << static_cast<int>(kind);
+  }
+  // 0: as many bands as pay, which on a machine of two cores or more are two.
+  for (std::size_t bands : {0, 2, 3, 7}) {
+    SCOPED_TRACE(bands);
+    StockResult many = with_bands(bands);
+    EXPECT_EQ(many.removed_volume, one.removed_volume);
+    EXPECT_EQ(many.cut_length, one.cut_length);
+    EXPECT_EQ(many.air_length, one.air_length);
+    EXPECT_EQ(many.air_minutes, one.air_minutes);
+    EXPECT_EQ(many.cell_updates, one.cell_updates);
+    bool same_cells = true;
+    for (std::size_t row = 0; row < one.layout.rows; ++row) {
+      for (std::size_t column = 0; column < one.layout.columns; ++column) {
+        same_cells &= many.map.at(column, row) == one.map.at(column, row);
+      }
+    }
+    EXPECT_TRUE(same_cells);
+    EXPECT_TRUE(many.findings == one.findings);
+  }
+}
+
 // Files that would need more of the simulation than it has: a region wider than the grid's
 // bound gets larger cells and says so, a cell asked for finer than the bound likewise, and a
 // million tiny moves are all cut, in a time that does not grow with anything but their count.

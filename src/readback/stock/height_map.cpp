@@ -40,6 +40,7 @@ HeightMap::HeightMap(const GridLayout& layout)
       z_(layout.cells(), 0.0f),
       blocks_per_row_((layout.columns + kBlock - 1) / kBlock) {
   bound_.assign(blocks_per_row_ * layout.rows, 0.0f);
+  updates_.assign(layout.rows, 0);
   // The untouched stock: every row flat at the top.
   floor_.assign(layout.rows, RowFloor{0, layout.columns == 0 ? 0 : layout.columns - 1, 0.0f});
 }
@@ -104,18 +105,26 @@ bool HeightMap::lower_blocks(std::size_t row, std::size_t first, std::size_t las
                              float eps) {
   bool lowered = false;
   float* cells = z_.data() + row * layout_.columns;
-  for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
-    float& bound = bound_[row * blocks_per_row_ + block];
-    if (bound <= z) continue;
-    std::size_t begin = std::max(block * kBlock, first);
-    std::size_t end = std::min((block + 1) * kBlock - 1, last);
-    lowered |= lower_cells(cells + begin, end - begin + 1, z, eps);
-    updates_ += end - begin + 1;
-    // A block lowered whole stands at z or below; one lowered in part keeps its bound, which
-    // still holds.
-    if (begin == block * kBlock && (end + 1 == (block + 1) * kBlock || end + 1 == layout_.columns)) {
-      bound = z;
+  float* bounds = bound_.data() + row * blocks_per_row_;
+  std::size_t last_block = block_of(last);
+  for (std::size_t block = block_of(first); block <= last_block;) {
+    if (bounds[block] <= z) {
+      ++block;
+      continue;
     }
+    // The blocks from here that may stand above z, lowered in one loop.
+    std::size_t from = block;
+    while (block <= last_block && !(bounds[block] <= z)) ++block;
+    std::size_t begin = std::max(from * kBlock, first);
+    std::size_t end = std::min(block * kBlock - 1, last);
+    lowered |= lower_cells(cells + begin, end - begin + 1, z, eps);
+    updates_[row] += end - begin + 1;
+    // A block lowered whole stands at z or below; one lowered in part, the first or the last,
+    // keeps its bound, which still holds.
+    std::size_t whole_from = begin == from * kBlock ? from : from + 1;
+    bool last_whole = end + 1 == block * kBlock || end + 1 == layout_.columns;
+    std::size_t whole_to = last_whole ? block : block - 1;
+    for (std::size_t whole = whole_from; whole < whole_to; ++whole) bounds[whole] = z;
   }
   return lowered;
 }
@@ -127,6 +136,12 @@ bool HeightMap::may_stand_above(std::size_t row, std::size_t first, std::size_t 
     if (bound_[row * blocks_per_row_ + block] > z) return true;
   }
   return false;
+}
+
+std::uint64_t HeightMap::cell_updates() const {
+  std::uint64_t all = 0;
+  for (std::uint64_t in_row : updates_) all += in_row;
+  return all;
 }
 
 double HeightMap::removed_volume() const {

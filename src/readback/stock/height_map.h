@@ -102,7 +102,7 @@ class HeightMap {
   double removed_volume() const;
 
   // Cells changed so far, counted for the benchmark.
-  std::uint64_t cell_updates() const { return updates_; }
+  std::uint64_t cell_updates() const;
 
  private:
   std::size_t block_of(std::size_t column) const { return column / kBlock; }
@@ -120,7 +120,8 @@ class HeightMap {
   std::vector<float> bound_;
   std::vector<RowFloor> floor_;
   std::size_t blocks_per_row_ = 0;
-  std::uint64_t updates_ = 0;
+  // Counted for each row, so that bands of rows may be cut at once, each on a thread of its own.
+  std::vector<std::uint64_t> updates_;
 };
 
 template <typename ZAt>
@@ -129,6 +130,7 @@ bool HeightMap::lower_each(std::size_t row, std::size_t first, std::size_t last,
   bool lowered = false;
   if (on_floor(row, first, last, floor)) return false;
   float* cells = z_.data() + row * layout_.columns;
+  std::uint64_t updates = 0;
   for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
     float& bound = bound_[row * blocks_per_row_ + block];
     if (bound <= floor) continue;
@@ -139,11 +141,12 @@ bool HeightMap::lower_each(std::size_t row, std::size_t first, std::size_t last,
       if (cells[column] > z) {
         lowered |= cells[column] - z > eps;
         cells[column] = z;
-        ++updates_;
+        ++updates;
       }
     }
     refresh_bound(row, block);
   }
+  updates_[row] += updates;
   return lowered;
 }
 

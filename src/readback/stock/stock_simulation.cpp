@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numbers>
+#include <system_error>
+#include <thread>
 
 #include "readback/reading/move_geometry.h"
 #include "readback/stock/disc_sweep.h"
@@ -150,16 +153,26 @@ std::size_t row_columns(const DiscSweep& sweep, const GridLayout& grid, std::siz
   return merged;
 }
 
-// Calls visit(row, first, last) for each run of cells the sweep covers, but for the rows where
-// every cell it could cover already lies on a floor at z or below.
+// The rows begin..end - 1 of the grid: the band of it that one thread cuts.
+struct Band {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// Calls visit(row, first, last) for each run of cells the sweep covers in the band, but for the
+// rows where every cell it could cover already lies on a floor at z or below.
 template <typename Visit>
-void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&& visit) {
+void for_each_run(const HeightMap& map, const Band& band, const DiscSweep& sweep, float z,
+                  Visit&& visit) {
   const GridLayout& grid = map.layout();
   std::size_t first_row = 0, last_row = 0, first_column = 0, last_column = 0;
   if (!grid.rows_within(sweep.low_y(), sweep.high_y(), first_row, last_row) ||
       !grid.columns_within(sweep.low_x(), sweep.high_x(), first_column, last_column)) {
     return;
   }
+  first_row = std::max(first_row, band.begin);
+  if (last_row + 1 > band.end) last_row = band.end - 1;
+  if (band.end == 0 || first_row > last_row) return;
   std::array<ColumnRun, 10> runs;
   for (std::size_t row = first_row; row <= last_row; ++row) {
     if (map.on_floor(row, first_column, last_column, z)) continue;
@@ -178,11 +191,11 @@ void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&&
 }
 
 // Lowers the stock under the sweep; true when some cell is lowered by more than eps.
-bool cut(HeightMap& map, const DiscSweep& sweep, float eps) {
+bool cut(HeightMap& map, const Band& band, const DiscSweep& sweep, float eps) {
   const GridLayout& grid = map.layout();
   bool removed = false;
   float level = as_height(sweep.level_z());
-  for_each_run(map, sweep, level, [&](std::size_t row, std::size_t first, std::size_t last) {
+  for_each_run(map, band, sweep, level, [&](std::size_t row, std::size_t first, std::size_t last) {
     if (sweep.level()) {
       removed |= map.lower_run(row, first, last, level, eps);
     } else {
@@ -201,15 +214,22 @@ struct Contact {
   double when = std::numeric_limits<double>::infinity();
   double x = 0, y = 0, z = 0;
   double near = 0;  // from the tool's centre at that moment
+
+  // Takes the other contact where it comes earlier, or at the same moment nearer the centre:
+  // the contact of two bands is the one of either's cells met first, as when they are one.
+  void take_earlier(const Contact& other) {
+    if (other.when > when) return;
+    if (other.when < when || other.near < near) *this = other;
+  }
 };
 
-Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSweep& sweep,
-                      float eps) {
+Contact first_contact(const HeightMap& map, const Band& band, const ToolMove& move,
+                      const DiscSweep& sweep, float eps) {
   const GridLayout& grid = map.layout();
   Contact contact;
   double centre_x = move.from.x, centre_y = move.from.y, end_x = move.to.x, end_y = move.to.y;
   float floor = as_height(sweep.level_z());
-  for_each_run(map, sweep, floor + eps, [&](std::size_t row, std::size_t first, std::size_t last) {
+  auto meet = [&](std::size_t row, std::size_t first, std::size_t last) {
     if (!map.may_stand_above(row, first, last, floor + eps)) return;
     double y = grid.centre_y(row);
     const float* cells = map.row(row);
@@ -220,10 +240,10 @@ Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSwee
       if (!sweep.first_below(x, y, cells[column] - eps, when, z) || when > contact.when) continue;
       // Of the cells met at one moment, the one nearest the tool's centre then.
       double cx = centre_x + (end_x - centre_x) * when, cy = centre_y + (end_y - centre_y) * when;
-      double near = std::hypot(x - cx, y - cy);
-      if (when < contact.when || near < contact.near) contact = {when, x, y, z, near};
+      contact.take_earlier({when, x, y, z, std::hypot(x - cx, y - cy)});
     }
-  });
+  };
+  for_each_run(map, band, sweep, floor + eps, meet);
   return contact;
 }
 
@@ -403,6 +423,62 @@ struct AirRun {
   double pass_plane = 0;      // the distance moved sideways since
 };
 
+// What one band's cut of a move gives, and what the move is.
+struct MoveOutcome {
+  bool cuts = false;     // a usable move that reaches below the surface, on a grid of cells
+  bool removed = false;  // a feed move: some cell of the band lowered by more than eps
+  double plane = 0;      // as in MoveCut
+  double space = 0;
+};
+
+// The moves one band cuts at a time: enough to keep the threads busy, and few enough that the
+// outcomes take little memory.
+constexpr std::size_t kMovesAtATime = std::size_t{1} << 16;
+// Threads pay only on jobs of many moves over many rows: each band reads every move.
+constexpr std::size_t kMostBands = 2;
+constexpr std::size_t kFewestRowsABand = 64;
+constexpr std::size_t kFewestMovesBanded = 4096;
+
+// One band's cut of moves begin..end - 1 of the job, its outcomes one a move and the contacts of
+// its rapids that meet material, in the order of the moves. Each band on a cache line of its own,
+// and what it writes move by move on its own thread's stack: bands side by side in memory would
+// take the line from one another on every move.
+struct alignas(64) BandCut {
+  Band band;
+  std::vector<MoveOutcome> outcomes;
+  std::vector<std::pair<std::size_t, Contact>> contacts;
+  std::exception_ptr failed;
+
+  void run(HeightMap& map, const StockJob& job, std::size_t begin, std::size_t end,
+           double radius, double chord_tolerance, float eps) {
+    outcomes.assign(end - begin, MoveOutcome{});
+    contacts.clear();
+    if (map.layout().cells() == 0) return;
+    MoveCut moved;
+    for (std::size_t i = begin; i < end; ++i) {
+      const ToolMove& move = job.moves[i];
+      if (!usable(move)) continue;
+      make_cut(move, chord_tolerance, moved);
+      if (!moved.below) continue;
+      MoveOutcome& outcome = outcomes[i - begin];
+      outcome.cuts = true;
+      outcome.plane = moved.plane;
+      outcome.space = moved.space;
+      if (move.path == StockPath::rapid) {
+        DiscSweep sweep(move, radius);
+        Contact contact = first_contact(map, band, move, sweep, eps);
+        if (std::isfinite(contact.when)) contacts.emplace_back(i, contact);
+        // The rapid cuts what it meets, as the tool would if it survived.
+        cut(map, band, sweep, eps);
+        continue;
+      }
+      for (const ToolMove& piece : moved.sweeps) {
+        if (below_surface(piece)) outcome.removed |= cut(map, band, DiscSweep(piece, radius), eps);
+      }
+    }
+  }
+};
+
 }  // namespace
 
 StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
@@ -473,6 +549,21 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
   result.map = HeightMap(result.layout);
   HeightMap& map = result.map;
 
+  // The rows in bands, each cut on a thread of its own, every band taking every move in order;
+  // their outcomes, combined move by move, are those of the whole grid in one.
+  std::size_t rows = map.layout().rows;
+  std::size_t bands = settings.bands;
+  if (bands == 0) {
+    bands = rows >= kMostBands * kFewestRowsABand && job.moves.size() >= kFewestMovesBanded
+                ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostBands)
+                : 1;
+  }
+  std::vector<BandCut> cutters(bands);
+  for (std::size_t b = 0; b < bands; ++b) {
+    cutters[b].band = {rows * b / bands, rows * (b + 1) / bands};
+  }
+  std::vector<std::size_t> next_contact(bands);
+
   AirRun run;
   std::vector<StockFinding> runs;
   auto close_run = [&]() {
@@ -491,9 +582,9 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
   };
   Snapshot before;
   pocket = 0;
-  for (std::size_t i = 0; i <= job.moves.size(); ++i) {
-    // A pocket ends before move i, or begins with it.
-    while (pocket < job.pockets.size() && job.pockets[pocket].end_move <= i) {
+  for (std::size_t begin = 0; begin <= job.moves.size();) {
+    // A pocket ends before move begin, or begins with it.
+    while (pocket < job.pockets.size() && job.pockets[pocket].end_move <= begin) {
       const PocketIntent& p = job.pockets[pocket];
       if (p.first_move < p.end_move) {
         check_beyond(map, before, p, tolerance, eps, result.findings);
@@ -501,56 +592,88 @@ StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
       before = Snapshot{};
       ++pocket;
     }
-    if (i == job.moves.size()) break;
-    if (pocket < job.pockets.size() && job.pockets[pocket].first_move == i) {
-      const Box& box = pocket_boxes[pocket];
-      before = take_snapshot(map, box.low_x, box.low_y, box.high_x, box.high_y);
-    }
-    const ToolMove& move = job.moves[i];
-    if (!usable(move) || map.layout().cells() == 0) continue;
-    make_cut(move, chord_tolerance, moved);
-    if (!moved.below) continue;
-    if (move.path == StockPath::rapid) {
-      DiscSweep sweep(move, radius);
-      Contact contact = first_contact(map, move, sweep, eps);
-      if (std::isfinite(contact.when)) {
-        StockFinding found;
-        found.kind = StockFindingKind::rapid_through_material;
-        found.line = move.line;
-        found.x = contact.x;
-        found.y = contact.y;
-        found.z = contact.z;
-        result.findings.push_back(found);
+    if (begin == job.moves.size()) break;
+    // The moves up to where the pocket begins or ends, where the map is looked at.
+    std::size_t end = std::min(job.moves.size(), begin + kMovesAtATime);
+    if (pocket < job.pockets.size()) {
+      const PocketIntent& p = job.pockets[pocket];
+      if (p.first_move == begin) {
+        const Box& box = pocket_boxes[pocket];
+        before = take_snapshot(map, box.low_x, box.low_y, box.high_x, box.high_y);
+      } else if (p.first_move > begin) {
+        end = std::min(end, p.first_move);
       }
-      // The rapid cuts what it meets, as the tool would if it survived.
-      cut(map, sweep, eps);
-      continue;
+      end = std::min(end, p.end_move);
     }
-    // Only the part below the surface counts.
-    double plane = moved.plane, length = moved.space;
-    double minutes = move.feed > 0 ? length / move.feed : 0;
-    result.cut_length += length;
-    bool removed = false;
-    for (const ToolMove& piece : moved.sweeps) {
-      if (below_surface(piece)) removed |= cut(map, DiscSweep(piece, radius), eps);
+    auto cut_band = [&](BandCut& c) {
+      try {
+        c.run(map, job, begin, end, radius, chord_tolerance, eps);
+      } catch (...) {
+        c.failed = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(bands - 1);
+    for (std::size_t b = 1; b < bands; ++b) {
+      try {
+        threads.emplace_back(cut_band, std::ref(cutters[b]));
+      } catch (const std::system_error&) {
+        cut_band(cutters[b]);  // no thread to be had: the band is cut here, to the same result
+      }
     }
-    if (removed) {
-      close_run();
-      continue;
+    cut_band(cutters[0]);
+    for (std::thread& t : threads) t.join();
+    for (BandCut& c : cutters) {
+      if (c.failed) std::rethrow_exception(c.failed);
     }
-    result.air_length += length;
-    result.air_minutes += minutes;
-    if (!run.open) {
-      run.open = true;
-      run.first_line = move.line;
-      run.x = move.from.x;
-      run.y = move.from.y;
+    std::fill(next_contact.begin(), next_contact.end(), 0);
+
+    for (std::size_t i = begin; i < end; ++i) {
+      const MoveOutcome& outcome = cutters[0].outcomes[i - begin];
+      if (!outcome.cuts) continue;
+      const ToolMove& move = job.moves[i];
+      if (move.path == StockPath::rapid) {
+        Contact contact;
+        for (std::size_t b = 0; b < bands; ++b) {
+          const auto& contacts = cutters[b].contacts;
+          if (next_contact[b] < contacts.size() && contacts[next_contact[b]].first == i) {
+            contact.take_earlier(contacts[next_contact[b]++].second);
+          }
+        }
+        if (std::isfinite(contact.when)) {
+          result.findings.push_back({.kind = StockFindingKind::rapid_through_material,
+                                     .line = move.line,
+                                     .x = contact.x,
+                                     .y = contact.y,
+                                     .z = contact.z});
+        }
+        continue;
+      }
+      // Only the part below the surface counts.
+      double plane = outcome.plane, length = outcome.space;
+      double minutes = move.feed > 0 ? length / move.feed : 0;
+      result.cut_length += length;
+      bool removed = false;
+      for (const BandCut& c : cutters) removed |= c.outcomes[i - begin].removed;
+      if (removed) {
+        close_run();
+        continue;
+      }
+      result.air_length += length;
+      result.air_minutes += minutes;
+      if (!run.open) {
+        run.open = true;
+        run.first_line = move.line;
+        run.x = move.from.x;
+        run.y = move.from.y;
+      }
+      run.last_line = move.line;
+      if (run.to_depth) run.pass_plane += plane;
+      run.to_depth |= plane == 0;
+      run.length += length;
+      run.minutes += minutes;
     }
-    run.last_line = move.line;
-    if (run.to_depth) run.pass_plane += plane;
-    run.to_depth |= plane == 0;
-    run.length += length;
-    run.minutes += minutes;
+    begin = end;
   }
   close_run();
   for (StockFinding& found : runs) {

@@ -27,6 +27,8 @@ struct StockSettings {
   double tool_diameter = 0;            // the flat end mill's diameter, above 0
   std::optional<double> cell;          // the cell size asked for; else a 40th of the tool
   std::size_t most_cells = kMostStockCells;
+  std::size_t bands = 0;               // bands of rows cut at once, each on a thread of its
+                                       // own (0: as many as pay); any number gives one result
 };
 
 enum class StockFindingKind {
@@ -60,6 +62,8 @@ struct StockFinding {
   double length = 0;            // a run: the distance moved at feed
   double minutes = 0;           // a run: its time at the feeds given
   double share = 0;             // a run: its part of all the length cut below the surface
+
+  bool operator==(const StockFinding&) const = default;
 };
 
 struct StockResult {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,47 @@ bool ends_number(char c) {
     return ends;
   }();
   return table[static_cast<unsigned char>(c)];
+}
+
+// A word of a known letter and a plain number, read in one pass from `at`, just after its letter,
+// to `end`, where the next word or comment begins: blanks around the number, an optional sign,
+// digits with at most one point, and at most 15 digits that count (leading zeros do not), so
+// that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
+// the number included: such a word is held to each rule in turn.
+bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double& value) {
+  auto blanks = [&] {
+    while (at < text.size() && is_blank(text[at])) ++at;
+  };
+  blanks();
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = -1;  // the digits after the point; -1 before it
+  bool digit = false;
+  for (; at < text.size(); ++at) {
+    char c = text[at];
+    if (is_digit(c)) {
+      digit = true;
+      if (decimals >= 0) ++decimals;
+      if (mantissa == 0 && c == '0' && decimals < 0) continue;
+      ++digits;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  blanks();
+  if (!digit || digits > 15 || (at < text.size() && !ends_number(text[at]))) return false;
+  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
+                                                    1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
+                                                    1e12, 1e13, 1e14, 1e15};
+  value = static_cast<double>(mantissa) / powers[static_cast<std::size_t>(std::max(decimals, 0))];
+  if (negative) value = -value;
+  end = at;
+  return true;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -152,6 +194,7 @@ int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 5
 
 GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
     : in_(in), buffer_(kBufferSize), profile_(profile) {
+  for (char letter : profile.letters) letters_ |= LineWords::letter_bit(letter);
   text_.reserve(kLongestLineOfAny + 1);
   state_.position = {kUnknown, kUnknown, kUnknown};
   state_.millimetres = profile.millimetres_at_start;
@@ -244,26 +287,20 @@ bool GcodeReader::next() {
 
 static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
 
-struct GcodeReader::LineWords {
-  const Word* by_letter[26] = {};       // every word but G and M, by its letter
-  const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
-  const Word* g_words[kGGroups] = {};   // and the word that gave it
-  const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
-  const Word* m_words[kMGroups] = {};
-  std::uint64_t actions = 0;            // a bit for each GAction of the G codes
-  const Word* given(char letter) const { return by_letter[letter - 'A']; }
-  const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
-  const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
-  bool has(GAction action) const { return actions & action_bit(action); }
-  static std::uint64_t action_bit(GAction action) {
-    return std::uint64_t{1} << static_cast<int>(action);
+void GcodeReader::LineWords::clear() {
+  for (std::uint32_t bits = letters; bits; bits &= bits - 1)
+    by_letter[std::countr_zero(bits)] = nullptr;
+  for (std::uint32_t bits = g_groups; bits; bits &= bits - 1) {
+    g_codes[std::countr_zero(bits)] = nullptr;
+    g_words[std::countr_zero(bits)] = nullptr;
   }
-  bool axes() const {
-    for (char letter : {'X', 'Y', 'Z', 'A', 'B', 'C'})
-      if (given(letter)) return true;
-    return false;
+  for (std::uint32_t bits = m_groups; bits; bits &= bits - 1) {
+    m_codes[std::countr_zero(bits)] = nullptr;
+    m_words[std::countr_zero(bits)] = nullptr;
   }
-};
+  actions = 0;
+  letters = g_groups = m_groups = 0;
+}
 
 bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure> figures) {
   line_.findings.push_back({number_, rule, std::move(text), std::move(figures), {}});
@@ -336,7 +373,8 @@ void GcodeReader::interpret() {
     parameters_.drop_line();
     return;
   }
-  LineWords sorted;
+  LineWords& sorted = sorted_;
+  sorted.clear();
   ModalState next = state_;
   if (!words.empty() &&
       (!sort_words(words, sorted) || !next_modes(sorted, next) || !words_used(sorted, next) ||
@@ -536,6 +574,13 @@ bool GcodeReader::line_readable() {
   return true;
 }
 
+std::string GcodeReader::Word::text() const {
+  std::string shown(1, letter);
+  for (char c : written)
+    if (!is_blank(c)) shown += c;
+  return shown;
+}
+
 // The words and comments of the line, each word's number read.
 bool GcodeReader::read_words(std::string_view text, WordList& words) {
   for (std::size_t i = 0; i < text.size();) {
@@ -553,76 +598,90 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       break;
     } else if (c == '#' && profile_.reads_language) {
       if (!read_setting(text, i)) return false;
-    } else if (is_letter(c) && profile_.reads_language && expression_follows(text, i + 1)) {
-      char letter = upper(c);
-      if (!knows_letter(profile_, letter)) {
-        return refuse(Rule::unknown_word, "unknown word " + std::string(1, letter) + " (" +
-                                              std::string(profile_.name) + " profile)");
-      }
-      std::size_t at = i + 1;
-      ExpressionReader reader(text, at, parameters_);
-      auto value = reader.value();
-      if (!value) return refuse(reader.error());
-      std::string& shown = words.next_text();
-      shown.assign(1, letter);
-      for (char r : text.substr(i + 1, at - i - 1))
-        if (!is_blank(r)) shown += r;
-      if (!(std::fabs(*value) < kLargestNumber))
-        return refuse(Rule::number_out_of_range, "number out of range: " + shown);
-      words.add(letter, *value);
-      i = at;
     } else if (is_letter(c)) {
-      char letter = upper(c);
+      Word word{upper(c), 0, {}};
       std::size_t end = i + 1;
-      while (end < text.size() && !ends_number(text[end])) ++end;
-      std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
-      // The word's text, its letter and its number without blanks, is written once, in the word's
-      // own storage; its number is read from there.
-      std::string& written = words.next_text();
-      written += letter;
-      if (std::none_of(raw.begin(), raw.end(), is_blank)) {
-        written += raw;
-      } else {
-        for (char r : raw)
-          if (!is_blank(r)) written += r;
+      // Most words are a known letter and a plain number, read in one pass. Any other is held
+      // to each rule in turn, for the finding that tells what is wrong with it.
+      if (!knows(word.letter) || !plain_word(text, i + 1, end, word.value) ||
+          !(std::fabs(word.value) < kLargestNumber)) {
+        if (profile_.reads_language && expression_follows(text, i + 1)) {
+          end = i;
+          if (!read_expression_word(text, end, word)) return false;
+        } else {
+          end = i + 1;
+          while (end < text.size() && !ends_number(text[end])) ++end;
+          word.written = text.substr(i + 1, end - i - 1);
+          if (!check_word(text, i, word)) return false;
+        }
       }
-      std::string_view number = std::string_view(written).substr(1);
-      // The number without blanks and the word as written, made only for a finding; the second
-      // in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
-      auto compact = [&]() -> const std::string& { return compact_.assign(number); };
-      auto shown = [&]() -> const std::string& {
-        shown_.assign(1, letter);
-        shown_ += raw;
-        return shown_;
-      };
-      if (!knows_letter(profile_, letter)) {
-        bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
-        if (exponent)
-          return refuse(Rule::exponent_number,
-                        "a number in exponent form cannot be read (E" + compact() + ")");
-        return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
-                                              std::string(profile_.name) + " profile)");
-      }
-      if (number.empty())
-        return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
-      if (!plain_decimal(number)) {
-        return refuse(Rule::unreadable_number,
-                      "cannot read the number \"" + std::string(raw) + "\" after " + letter);
-      }
-      double value = decimal_value(number);
-      if (!(std::fabs(value) < kLargestNumber)) {
-        return refuse(Rule::number_out_of_range,
-                      "number out of range: " + std::string(1, letter) + compact());
-      }
-      if (number.size() != raw.size()) {
-        warn(Rule::blank_in_number,
-             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact());
-      }
-      words.add(letter, value);
+      word.written = text.substr(i + 1, end - i - 1);
+      words.push_back(word);
       i = end;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
     }
+  }
+  return true;
+}
+
+// A word whose value is a parameter or an expression, at `at` in the line, which is moved past
+// it.
+bool GcodeReader::read_expression_word(std::string_view text, std::size_t& at, Word& word) {
+  if (!knows(word.letter)) {
+    return refuse(Rule::unknown_word, "unknown word " + std::string(1, word.letter) + " (" +
+                                          std::string(profile_.name) + " profile)");
+  }
+  std::size_t end = at + 1;
+  ExpressionReader reader(text, end, parameters_);
+  auto value = reader.value();
+  if (!value) return refuse(reader.error());
+  word.value = *value;
+  word.written = text.substr(at + 1, end - at - 1);
+  if (!(std::fabs(*value) < kLargestNumber))
+    return refuse(Rule::number_out_of_range, "number out of range: " + word.text());
+  at = end;
+  return true;
+}
+
+// A word whose number plain_word() did not take, at `at` in the line: the refusal of an
+// unknown letter or of a number that cannot be read, or the number read with the warning of a
+// blank inside it.
+bool GcodeReader::check_word(std::string_view text, std::size_t at, Word& word) {
+  char letter = word.letter;
+  std::string_view raw = trimmed(word.written);
+  std::string& number = compact_;  // the number without its blanks
+  number.clear();
+  for (char r : raw)
+    if (!is_blank(r)) number += r;
+  // The word as written; in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
+  auto shown = [&]() {
+    std::string s(1, letter);
+    s += raw;
+    return s;
+  };
+  if (!knows(letter)) {
+    bool exponent = letter == 'E' && at > 0 && (is_digit(text[at - 1]) || text[at - 1] == '.');
+    if (exponent)
+      return refuse(Rule::exponent_number,
+                    "a number in exponent form cannot be read (E" + number + ")");
+    return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
+                                          std::string(profile_.name) + " profile)");
+  }
+  if (number.empty())
+    return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
+  if (!plain_decimal(number)) {
+    return refuse(Rule::unreadable_number,
+                  "cannot read the number \"" + std::string(raw) + "\" after " + letter);
+  }
+  word.value = decimal_value(number);
+  if (!(std::fabs(word.value) < kLargestNumber)) {
+    return refuse(Rule::number_out_of_range,
+                  "number out of range: " + std::string(1, letter) + number);
+  }
+  if (number.size() != raw.size()) {
+    warn(Rule::blank_in_number,
+         "blank inside a number: \"" + shown() + "\" is read as " + letter + number);
   }
   return true;
 }
@@ -666,7 +725,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
 // word of each letter.
 bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
   auto unknown = [&](Rule rule, const Word& word) {
-    return refuse(rule, word.text + " is not a code this controller knows (" +
+    return refuse(rule, word.text() + " is not a code this controller knows (" +
                             std::string(profile_.name) + " profile)");
   };
   for (std::size_t w = 0; w < words.size(); ++w) {
@@ -687,13 +746,14 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
         }
         if (code->group == GGroup::motion) {
           return refuse(Rule::two_motion_codes,
-                        "two motion codes on one line: " + first->text + " and " + word.text);
+                        "two motion codes on one line: " + first->text() + " and " + word.text());
         }
         return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
-                                                     first->text + " and " + word.text);
+                                                     first->text() + " and " + word.text());
       }
       sorted.g_codes[group] = code;
       sorted.g_words[group] = &word;
+      sorted.g_groups |= std::uint32_t{1} << group;
       sorted.actions |= LineWords::action_bit(code->action);
     } else if (word.letter == 'M') {
       const MCode* code = find_m_code(profile_, code_tenths(word.value));
@@ -701,10 +761,11 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
       auto group = static_cast<int>(code->group);
       if (const Word* first = sorted.m_words[group]) {
         return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
-                                                     first->text + " and " + word.text);
+                                                     first->text() + " and " + word.text());
       }
       sorted.m_codes[group] = code;
       sorted.m_words[group] = &word;
+      sorted.m_groups |= std::uint32_t{1} << group;
     } else {
       const Word*& slot = sorted.by_letter[word.letter - 'A'];
       if (slot)
@@ -713,12 +774,13 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
       if (word.letter == 'N') {
         if (w != 0)
           return refuse(Rule::line_number_not_first,
-                        "line number " + word.text + " must begin the line");
+                        "line number " + word.text() + " must begin the line");
         // The controller takes a line number with decimals (N1.5), but none below zero.
         if (word.value < 0)
-          return refuse(Rule::negative_line_number, "line number " + word.text + " is below zero");
+          return refuse(Rule::negative_line_number, "line number " + word.text() + " is below zero");
       }
       slot = &word;
+      sorted.letters |= LineWords::letter_bit(word.letter);
     }
   }
   return true;
@@ -763,25 +825,25 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
   }
   place_origin(next);
   if (const Word* f = sorted.given('F')) {
-    if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text);
+    if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text());
     next.feed = f->value;
     next.feed_given = true;
   }
   if (const Word* s = sorted.given('S')) {
     if (s->value < 0)
-      return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text);
+      return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text());
     next.spindle_speed = s->value;
   }
   if (const Word* t = sorted.given('T'); t && (t->value < 0 || !whole(t->value))) {
     return refuse(Rule::bad_tool_number,
-                  "tool number " + t->text + " must be a whole number, 0 or more");
+                  "tool number " + t->text() + " must be a whole number, 0 or more");
   }
   if (const MCode* spindle = sorted.m(MGroup::spindle))
     next.spindle_on = spindle->action != MAction::spindle_stop;
   if (sorted.has(GAction::dwell)) {
     const Word* p = sorted.given('P');
     if (!p) return refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
-    if (p->value < 0) return refuse(Rule::negative_pause, "negative pause " + p->text);
+    if (p->value < 0) return refuse(Rule::negative_pause, "negative pause " + p->text());
     line_.dwell_seconds = p->value;
   }
   return true;
@@ -799,7 +861,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   bool offsets = given('I') || given('J') || given('K');
   if (arc_code && !sorted.axes() && (!offsets || given('R'))) {
     return refuse(Rule::arc_without_end,
-                  sorted.g_words[static_cast<int>(GGroup::motion)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
                       " with no axis word: an arc needs its end point");
   }
   bool arc_move = arc && sorted.axes() && !sorted.has(GAction::home) &&
@@ -811,7 +873,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
       const char* plane = next.plane == Plane::xy   ? "XY plane (G17)"
                           : next.plane == Plane::zx ? "XZ plane (G18)"
                                                     : "YZ plane (G19)";
-      return refuse(Rule::word_not_used, w->text + " on an arc in the " + plane);
+      return refuse(Rule::word_not_used, w->text() + " on an arc in the " + plane);
     }
   }
   // G64 reads P and Q, the tolerances of its blending.
@@ -825,29 +887,29 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
                 next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
-                    p->text + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
+                    p->text() + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
                     "G89, M50 to M53 or M98");
     }
     if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return refuse(Rule::arc_turns_not_whole,
-                    "an arc's " + p->text + ", its number of turns, must be a whole number of 1 "
+                    "an arc's " + p->text() + ", its number of turns, must be a whole number of 1 "
                     "or more");
     }
   }
   if (const Word* q = given('Q')) {
     if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83)
-      return refuse(Rule::word_not_used, q->text + " is read only with G10, G64, G73 or G83");
+      return refuse(Rule::word_not_used, q->text() + " is read only with G10, G64, G73 or G83");
   }
   const GCode* side = sorted.g(GGroup::cutter_radius);
   if (const Word* l = given('L')) {
     if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
         !(side && side->action != GAction::compensation_off)) {
       return refuse(Rule::word_not_used,
-                    l->text + " is read only with G10, G41, G42, M98 or a canned cycle");
+                    l->text() + " is read only with G10, G41, G42, M98 or a canned cycle");
     }
     // G41.1 and G42.1 read L, the tool's orientation, only in the XZ plane.
     if (side && side->tenths % 10 == 1 && next.plane != Plane::zx)
-      return refuse(Rule::word_not_used, l->text + " with " + code_name('G', side->tenths) +
+      return refuse(Rule::word_not_used, l->text() + " with " + code_name('G', side->tenths) +
                                              " is read only in the XZ plane (G18)");
   }
   if (next.cycle != 0 && (given('I') || given('J') || given('K'))) {
@@ -856,7 +918,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   }
   if (const Word* d = given('D')) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
-      return refuse(Rule::word_not_used, d->text + " is read only with G41 or G42");
+      return refuse(Rule::word_not_used, d->text() + " is read only with G41 or G42");
   }
   // G41.1 and G42.1 give the tool's diameter on their line.
   if (side && side->tenths % 10 == 1 && !given('D')) {
@@ -865,7 +927,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   }
   if (const Word* h = given('H')) {
     if (!sorted.has(GAction::length_on))
-      return refuse(Rule::word_not_used, h->text + " is read only with G43");
+      return refuse(Rule::word_not_used, h->text() + " is read only with G43");
   }
   return true;
 }
@@ -902,7 +964,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
     double radius = std::fabs(r->value);
     double short_by = profile_.arc.r_short_inch * (next.millimetres ? 25.4 : 1);
     if (radius < half - short_by && radius < half * (1 - 1e-12)) {
-      return refuse(Rule::radius_too_small, "radius " + r->text + " too small for the end point");
+      return refuse(Rule::radius_too_small, "radius " + r->text() + " too small for the end point");
     }
     double offset = std::sqrt(std::max(0.0, radius * radius - half * half));
     double side = (move.motion == Motion::clockwise ? 1 : -1) * (r->value > 0 ? 1 : -1);
@@ -990,13 +1052,13 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   bool motion_axes = motion && motion->action != GAction::motion_off;
   if (axes && non_modal_axes && motion_axes) {
     return refuse(Rule::two_codes_use_axes,
-                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text + " and " +
-                      sorted.g_words[static_cast<int>(GGroup::motion)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text() + " and " +
+                      sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
                       " on one line both take the axis words");
   }
   if (origin && !axes) {
     return refuse(Rule::origin_without_axes,
-                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text() +
                       " needs an axis word");
   }
   bool machine = sorted.has(GAction::machine_coordinates);
@@ -1141,7 +1203,7 @@ bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
   // reader reads the file once, in order, and follows none of them.
   if (const MCode* sub = sorted.m(MGroup::subprogram); sub && sub->action == MAction::subprogram_call) {
     const Word* p = sorted.given('P');
-    std::string label = p ? p->text.substr(1) : std::string("?");
+    std::string label = p ? p->text().substr(1) : std::string("?");
     return refuse(Rule::sub_unknown, "M98 P" + label + ": the subprogram O" + label +
                                          " is not followed (M98 subprograms are not read)");
   }

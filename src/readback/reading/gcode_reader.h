@@ -177,33 +177,43 @@ class GcodeReader {
   struct Word {  // one word of a line: its letter and number
     char letter;
     double value;
-    std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
+    std::string_view written;  // its number (or expression) as the line holds it, blanks and all
+    // The letter and the number as written, blanks removed ("G01", "F12"), for a finding.
+    std::string text() const;
   };
-  // The words of a line. The words, their texts' storage with them, are kept from line to line
-  // and refilled, so that a line's words take no new storage once the lines before have given it.
-  class WordList {
-   public:
-    void clear() { size_ = 0; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const Word& operator[](std::size_t n) const { return words_[n]; }
-    // The text of the line's next word, emptied, to be written before add() takes the word.
-    std::string& next_text() {
-      if (size_ == words_.size()) words_.emplace_back();
-      words_[size_].text.clear();
-      return words_[size_].text;
+  // The words of a line; kept from line to line, so that they take no new storage once the
+  // lines before have given it.
+  using WordList = std::vector<Word>;
+  // A line's words sorted by letter and modal group. It is kept from line to line: clear()
+  // empties only the slots the line filled, as its bits of letters and groups tell.
+  struct LineWords {
+    const Word* by_letter[26] = {};       // every word but G and M, by its letter
+    const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
+    const Word* g_words[kGGroups] = {};   // and the word that gave it
+    const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
+    const Word* m_words[kMGroups] = {};
+    std::uint64_t actions = 0;            // a bit for each GAction of the G codes
+    std::uint32_t letters = 0;            // a bit for each letter of by_letter filled, A first
+    std::uint32_t g_groups = 0;           // a bit for each G group filled
+    std::uint32_t m_groups = 0;           // and for each M group
+    const Word* given(char letter) const { return by_letter[letter - 'A']; }
+    const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
+    const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
+    bool has(GAction action) const { return actions & action_bit(action); }
+    static std::uint64_t action_bit(GAction action) {
+      return std::uint64_t{1} << static_cast<int>(action);
     }
-    void add(char letter, double value) {
-      Word& word = words_[size_++];
-      word.letter = letter;
-      word.value = value;
+    static constexpr std::uint32_t letter_bit(char letter) {
+      return std::uint32_t{1} << (letter - 'A');
     }
-
-   private:
-    std::vector<Word> words_;
-    std::size_t size_ = 0;
+    // Whether the line names an axis: X, Y, Z, A, B or C.
+    bool axes() const {
+      constexpr std::uint32_t axis_letters = letter_bit('X') | letter_bit('Y') | letter_bit('Z') |
+                                             letter_bit('A') | letter_bit('B') | letter_bit('C');
+      return letters & axis_letters;
+    }
+    void clear();
   };
-  struct LineWords;  // a line's words sorted by letter and modal group
 
   bool next_raw_line();
   // Reads the current line: first the whole line is checked (its bytes, its words, the words
@@ -211,7 +221,13 @@ class GcodeReader {
   void interpret();
   bool line_readable();
   bool read_words(std::string_view text, WordList& words);
+  bool read_expression_word(std::string_view text, std::size_t& at, Word& word);
+  bool check_word(std::string_view text, std::size_t at, Word& word);
   bool read_setting(std::string_view text, std::size_t& at);
+  // Whether the profile knows words of this letter (upper case).
+  bool knows(char letter) const {
+    return letter >= 'A' && letter <= 'Z' && (letters_ & LineWords::letter_bit(letter));
+  }
   bool sort_words(const WordList& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool words_used(const LineWords& sorted, const ModalState& next);
@@ -252,11 +268,12 @@ class GcodeReader {
   OWordControl flow_;
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 
-  // Kept from line to line for their storage: the words of the line being read, and a word's
-  // number and text as written, made for a finding.
+  // Kept from line to line: the words of the line being read, for their storage, and the same
+  // words sorted, whose slots are emptied one by one after each line rather than all at once.
   WordList words_;
-  std::string compact_;
-  std::string shown_;
+  LineWords sorted_;
+  std::string compact_;        // a word's number without blanks, made when check_word reads it
+  std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n
 
   ReadLine line_;
   ModalState state_;

@@ -195,14 +195,17 @@ int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 5
 GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
     : in_(in), buffer_(kBufferSize), profile_(profile) {
   for (char letter : profile.letters) letters_ |= LineWords::letter_bit(letter);
-  text_.reserve(kLongestLineOfAny + 1);
-  state_.position = {kUnknown, kUnknown, kUnknown};
-  state_.millimetres = profile.millimetres_at_start;
+  stored_.reserve(kLongestLineOfAny + 1);
+  current().position = {kUnknown, kUnknown, kUnknown};
+  current().millimetres = profile.millimetres_at_start;
 }
 
-// Fills text_ with the next line, its line end dropped; false at the end of the input.
+// Points text_ at the next line, its line end dropped; false at the end of the input. A line that
+// lies whole in the buffer is read where it stands; one that runs on into the next piece read is
+// put together in stored_.
 bool GcodeReader::next_raw_line() {
-  text_.clear();
+  stored_.clear();
+  text_ = {};
   text_length_ = 0;
   cr_ended_ = false;
   nul_seen_ = false;
@@ -219,7 +222,6 @@ bool GcodeReader::next_raw_line() {
         return any;
       }
     }
-    any = true;
     const char* start = buffer_.data() + buffer_at_;
     std::size_t available = buffer_end_ - buffer_at_;
     const void* lf = std::memchr(start, '\n', available);
@@ -230,9 +232,15 @@ bool GcodeReader::next_raw_line() {
       take = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
       lf = nullptr;
     }
-    if (text_.size() <= kLongestLineOfAny) {
-      text_.append(start, std::min(take, kLongestLineOfAny + 1 - text_.size()));
+    bool ends_here = lf || nul_seen_;
+    if (ends_here && !any) {
+      text_ = std::string_view(start, std::min(take, kLongestLineOfAny + 1));
+    } else {
+      if (stored_.size() <= kLongestLineOfAny)
+        stored_.append(start, std::min(take, kLongestLineOfAny + 1 - stored_.size()));
+      text_ = stored_;
     }
+    any = true;
     if (take > 0) last_ = start[take - 1];
     text_length_ += take;
     buffer_at_ += take;
@@ -242,7 +250,7 @@ bool GcodeReader::next_raw_line() {
       if (text_length_ > 0 && last_ == '\r') {
         --text_length_;
         cr_ended_ = true;
-        if (text_.size() > text_length_) text_.pop_back();
+        if (text_.size() > text_length_) text_.remove_suffix(1);
       }
       return true;
     }
@@ -258,7 +266,8 @@ bool GcodeReader::next() {
   if (stopped_) return false;
   if (const SourceLine* again = flow_.replay()) {
     number_ = again->number;
-    text_ = again->text;
+    stored_ = again->text;
+    text_ = stored_;
     text_length_ = again->length;
     nul_seen_ = false;
   } else if (next_raw_line()) {
@@ -273,7 +282,7 @@ bool GcodeReader::next() {
     }
   } else {
     auto open = flow_.open_block();
-    if (!open || open_reported_ || state_.ended) return false;
+    if (!open || open_reported_ || current().ended) return false;
     open_reported_ = true;
     stopped_ = true;
     line_.restart(number_);
@@ -318,7 +327,7 @@ void GcodeReader::interpret() {
   line_.restart(number_);
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
-  if (state_.ended) {
+  if (current().ended) {
     line_.after_end = !text.empty();
     return;
   }
@@ -326,13 +335,13 @@ void GcodeReader::interpret() {
     // The tape marker: on the first line it opens the program, and the next one ends it.
     if (!profile_.percent_ends) return;
     if (number_ == 1) {
-      state_.percent_opened = true;
+      current().percent_opened = true;
       return;
     }
-    if (state_.percent_opened) {
+    if (current().percent_opened) {
       line_.ends_program = true;
-      state_.ended = true;
-      state_.spindle_on = false;
+      current().ended = true;
+      current().spindle_on = false;
       flow_.reset();
       queued_.clear();
       return;
@@ -353,8 +362,8 @@ void GcodeReader::interpret() {
   }
   if (flow_.passing()) {
     OResult passed = OResult::done;
-    bool run = flow_.pass(o_word ? label : std::string(), keyword, {number_, text_, text_length_},
-                          passed);
+    bool run = flow_.pass(o_word ? label : std::string(), keyword,
+                          {number_, std::string(text_), text_length_}, passed);
     if (passed == OResult::too_long) {
       stopped_ = true;
       refuse(Rule::program_too_long, "a subroutine longer than " + std::to_string(kMostKeptLines) +
@@ -375,7 +384,8 @@ void GcodeReader::interpret() {
   }
   LineWords& sorted = sorted_;
   sorted.clear();
-  ModalState next = state_;
+  ModalState& next = states_[1 - current_];
+  next = current();
   if (!words.empty() &&
       (!sort_words(words, sorted) || !next_modes(sorted, next) || !words_used(sorted, next) ||
        !next_move(sorted, next))) {
@@ -388,8 +398,8 @@ void GcodeReader::interpret() {
     refuse(Rule::too_many_parameters, "more than " + std::to_string(kMostNamedParameters) +
                                           " named parameters: the new one is not kept");
   }
-  state_ = next;
-  if (state_.ended) {
+  current_ = 1 - current_;
+  if (current().ended) {
     flow_.reset();
     queued_.clear();
   }
@@ -401,7 +411,7 @@ bool GcodeReader::refuse(const ValueError& error) { return refuse(error.rule, er
 void GcodeReader::show_state() {
   using enum Predefined;
   auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
-  const ModalState& s = state_;
+  const ModalState& s = current();
   const Position& at = s.position;
   parameters_.set_position(known(at.x - s.origin.x), known(at.y - s.origin.y),
                            known(at.z - s.origin.z));
@@ -789,8 +799,8 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
 // The modes the line sets: plane, units, distance and feed modes, feed, speed, spindle, pause,
 // compensation and motion code.
 bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
-  for (const GCode* code : sorted.g_codes) {
-    if (!code) continue;
+  for (std::uint32_t groups = sorted.g_groups; groups; groups &= groups - 1) {
+    const GCode* code = sorted.g_codes[std::countr_zero(groups)];
     switch (code->action) {
       case GAction::plane_xy: next.plane = Plane::xy; break;
       case GAction::plane_zx: next.plane = Plane::zx; break;
@@ -823,7 +833,9 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       default: break;
     }
   }
-  place_origin(next);
+  // The program's zero is worked out again only on a line that moves it: G54 to G59.3 here, G92
+  // and its kin, G52 and G10 in next_move(). Otherwise it stands where the lines before put it.
+  if (sorted.has(GAction::work_offset)) place_origin(next);
   if (const Word* f = sorted.given('F')) {
     if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text());
     next.feed = f->value;
@@ -1083,13 +1095,14 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
     else next.saved_shift = {};
     next.shift = {};
+    place_origin(next);
   } else if (sorted.has(GAction::restore_origin)) {
     next.shift = next.saved_shift;
+    place_origin(next);
   }
-  place_origin(next);
   Move move;
-  move.from = state_.position;
-  move.to = state_.position;
+  move.from = current().position;
+  move.to = current().position;
   place('X', move.to.x, next.origin.x);
   place('Y', move.to.y, next.origin.y);
   place('Z', move.to.z, next.origin.z);
@@ -1112,9 +1125,9 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
         shift = std::isnan(position) ? 0 : position - system_zero - w->value;
       }
     };
-    set('X', state_.position.x, zero.x, next.shift.x);
-    set('Y', state_.position.y, zero.y, next.shift.y);
-    set('Z', state_.position.z, zero.z, next.shift.z);
+    set('X', current().position.x, zero.x, next.shift.x);
+    set('Y', current().position.y, zero.y, next.shift.y);
+    set('Z', current().position.z, zero.z, next.shift.z);
     next.saved_shift = next.shift;
   } else if (offsets) {
     if (!set_offsets(sorted, next)) return false;
@@ -1147,7 +1160,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     next.position = move.to;
     line_.move = move;
   }
-  place_origin(next);
+  if (origin || offsets) place_origin(next);
   return end_of_program(sorted, next);
 }
 
@@ -1184,9 +1197,9 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
       axis_zero = std::isnan(position) ? 0 : position - shift - w->value;
     }
   };
-  set('X', state_.position.x, next.shift.x, zero.x);
-  set('Y', state_.position.y, next.shift.y, zero.y);
-  set('Z', state_.position.z, next.shift.z, zero.z);
+  set('X', current().position.x, next.shift.x, zero.x);
+  set('Y', current().position.y, next.shift.y, zero.y);
+  set('Z', current().position.z, next.shift.z, zero.z);
   return true;
 }
 
@@ -1237,7 +1250,7 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
     return refuse(Rule::cycle_without_r, code + " needs Z, the bottom of the hole");
   CycleRequest q;
   q.code = next.cycle;
-  q.start = state_.position;
+  q.start = current().position;
   q.back_to_r = next.cycle_back_to_r;
   q.feed = next.feed;
   q.spindle_on = next.spindle_on;

@@ -171,7 +171,7 @@ class GcodeReader {
   bool next();
 
   const ReadLine& line() const { return line_; }
-  const ModalState& state() const { return state_; }
+  const ModalState& state() const { return states_[current_]; }
 
  private:
   struct Word {  // one word of a line: its letter and number
@@ -255,7 +255,9 @@ class GcodeReader {
   bool stopped_ = false;
 
   const ControllerProfile& profile_;
-  std::string text_;            // the current line, cut at kLongestLineOfAny characters
+  std::string_view text_;       // the current line, cut at kLongestLineOfAny characters: in
+                                // the buffer, or in stored_
+  std::string stored_;          // a line read again, or one that runs over the buffer's end
   std::size_t text_length_ = 0; // its whole length, its line end left out
   bool cr_ended_ = false;       // it ended in CR LF
   bool nul_seen_ = false;       // the current line holds a NUL byte
@@ -276,7 +278,11 @@ class GcodeReader {
   std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n
 
   ReadLine line_;
-  ModalState state_;
+  // The modal state as the lines read so far left it, and the one the current line is worked
+  // out in; they change places when a line takes effect, so that a line copies the state once.
+  std::array<ModalState, 2> states_;
+  std::size_t current_ = 0;
+  ModalState& current() { return states_[current_]; }
 };
 
 }  // namespace wux::readback

@@ -375,7 +375,10 @@ void GcodeReader::interpret() {
     run_o_word(text, label, keyword, rest);
     return;
   }
-  if (profile_.reads_language) show_state();
+  if (profile_.reads_language) {
+    shown_state_ = &current();
+    shown_line_ = number_;
+  }
   WordList& words = words_;
   words.clear();
   if (!read_words(text, words)) {
@@ -407,11 +410,18 @@ void GcodeReader::interpret() {
 
 bool GcodeReader::refuse(const ValueError& error) { return refuse(error.rule, error.text); }
 
-// The interpreter's own parameters as the modal state stands before the line.
-void GcodeReader::show_state() {
+const ParameterStore& GcodeReader::readable_parameters() {
+  if (shown_state_) {
+    show_state(*shown_state_, shown_line_);
+    shown_state_ = nullptr;
+  }
+  return parameters_;
+}
+
+// The interpreter's own parameters as the modal state `s` stood before line `number`.
+void GcodeReader::show_state(const ModalState& s, std::uint64_t number) {
   using enum Predefined;
   auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
-  const ModalState& s = current();
   const Position& at = s.position;
   parameters_.set_position(known(at.x - s.origin.x), known(at.y - s.origin.y),
                            known(at.z - s.origin.z));
@@ -444,7 +454,7 @@ void GcodeReader::show_state() {
   set(ijk_absolute_mode, s.centre_absolute ? 1 : 0);
   set(spindle_on, s.spindle_on ? 1 : 0);
   set(retract_r_plane, s.cycle_back_to_r ? 1 : 0);
-  set(line, static_cast<double>(number_));
+  set(line, static_cast<double>(number));
 }
 
 // A line that holds an O word as the interpreter reads it: a line number before the O word
@@ -462,7 +472,7 @@ std::string_view GcodeReader::o_word_text(std::string_view text, std::string& re
   at = 1;
   while (at < text.size() && is_blank(text[at])) ++at;
   if (at >= text.size() || (text[at] != '#' && text[at] != '[')) return text;
-  ExpressionReader reader(text, at, parameters_);
+  ExpressionReader reader(text, at, readable_parameters());
   auto value = reader.value();
   if (!value) {
     refuse(reader.error());
@@ -486,7 +496,7 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
   std::size_t at = rest;
   double condition = 0;
   std::vector<double> arguments;
-  ExpressionReader values(text, at, parameters_);
+  ExpressionReader values(text, at, readable_parameters());
   auto bracket = [&](double& value) {
     while (at < text.size() && is_blank(text[at])) ++at;
     if (at >= text.size() || text[at] != '[') {
@@ -643,7 +653,7 @@ bool GcodeReader::read_expression_word(std::string_view text, std::size_t& at, W
                                           std::string(profile_.name) + " profile)");
   }
   std::size_t end = at + 1;
-  ExpressionReader reader(text, end, parameters_);
+  ExpressionReader reader(text, end, readable_parameters());
   auto value = reader.value();
   if (!value) return refuse(reader.error());
   word.value = *value;
@@ -699,7 +709,7 @@ bool GcodeReader::check_word(std::string_view text, std::size_t at, Word& word) 
 // A parameter setting (#3=..., #<depth>=...), at the '#' at `at`; kept until the line is done.
 bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   ++at;
-  ExpressionReader reader(text, at, parameters_);
+  ExpressionReader reader(text, at, readable_parameters());
   auto name = reader.parameter_name();
   if (!name) return refuse(reader.error());
   while (at < text.size() && is_blank(text[at])) ++at;

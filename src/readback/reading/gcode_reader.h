@@ -238,7 +238,10 @@ class GcodeReader {
   bool set_offsets(const LineWords& sorted, ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   std::string_view o_word_text(std::string_view text, std::string& relabelled);
-  void show_state();
+  // The parameters for an expression to read, the interpreter's own set first from the state
+  // they show.
+  const ParameterStore& readable_parameters();
+  void show_state(const ModalState& s, std::uint64_t number);
   // A line that begins with an O word: its control run.
   void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
                   std::size_t rest);
@@ -267,6 +270,11 @@ class GcodeReader {
   bool open_reported_ = false;   // a block left open at the end has been reported
 
   ParameterStore parameters_;
+  // The interpreter's own parameters show the modal state as it stood before the last line of
+  // words, and that line's number. They are set from it only when an expression is to read
+  // them; till then the state stays as it was in one of states_, for a line works in the other.
+  const ModalState* shown_state_ = nullptr;
+  std::uint64_t shown_line_ = 0;
   OWordControl flow_;
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <cstdint>
 #include <string_view>
 
 #include "readback/reading/parameter_store.h"
@@ -44,6 +45,12 @@ struct ParameterName {
 // The value of a well-formed plain decimal number; short ones exactly rounded without the
 // library's parser.
 double decimal_value(std::string_view s);
+// The most digits a number of the plain form may have, leading zeros not counted, for
+// decimal_digits() to give it exactly rounded.
+inline constexpr int kExactDigits = 15;
+// The number of `mantissa`'s digits with the last `decimals` of them after the point: exactly
+// rounded while they are at most kExactDigits.
+double decimal_digits(std::uint64_t mantissa, int decimals);
 
 class ExpressionReader {
  public:

@@ -45,8 +45,8 @@ bool ends_number(char c) {
 
 // A word of a known letter and a plain number, read in one pass from `at`, just after its letter,
 // to `end`, where the next word or comment begins: blanks around the number, an optional sign,
-// digits with at most one point, and at most 15 digits that count (leading zeros do not), so
-// that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
+// digits with at most one point, and at most kExactDigits digits that count (leading zeros do
+// not), so that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
 // the number included: such a word is held to each rule in turn.
 bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double& value) {
   auto blanks = [&] {
@@ -74,11 +74,9 @@ bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double&
     }
   }
   blanks();
-  if (!digit || digits > 15 || (at < text.size() && !ends_number(text[at]))) return false;
-  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
-                                                    1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
-                                                    1e12, 1e13, 1e14, 1e15};
-  value = static_cast<double>(mantissa) / powers[static_cast<std::size_t>(std::max(decimals, 0))];
+  if (!digit || digits > kExactDigits || (at < text.size() && !ends_number(text[at])))
+    return false;
+  value = decimal_digits(mantissa, std::max(decimals, 0));
   if (negative) value = -value;
   end = at;
   return true;

@@ -96,12 +96,6 @@ double decimal_value(std::string_view s) {
   return negative ? -value : value;
 }
 
-double decimal_digits(std::uint64_t mantissa, int decimals) {
-  static constexpr std::array<double, kExactDigits + 1> powers = {
-      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  return static_cast<double>(mantissa) / powers[static_cast<std::size_t>(decimals)];
-}
-
 char ExpressionReader::peek() {
   while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
   return at_ < text_.size() ? text_[at_] : '\0';

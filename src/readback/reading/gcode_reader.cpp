@@ -49,36 +49,30 @@ bool ends_number(char c) {
 // not), so that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
 // the number included: such a word is held to each rule in turn.
 bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double& value) {
-  auto blanks = [&] {
-    while (at < text.size() && is_blank(text[at])) ++at;
-  };
-  blanks();
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const char* p = text.data() + at;
+  const char* stop = text.data() + text.size();
+  while (p < stop && is_blank(*p)) ++p;
+  bool negative = p < stop && *p == '-';
+  if (p < stop && (*p == '+' || *p == '-')) ++p;
+  // The whole part, its leading zeros passed over, then the decimals after the point.
+  const char* zeros = p;
+  while (p < stop && *p == '0') ++p;
+  bool digit = p > zeros;
   std::uint64_t mantissa = 0;
   int digits = 0;
-  int decimals = -1;  // the digits after the point; -1 before it
-  bool digit = false;
-  for (; at < text.size(); ++at) {
-    char c = text[at];
-    if (is_digit(c)) {
-      digit = true;
-      if (decimals >= 0) ++decimals;
-      if (mantissa == 0 && c == '0' && decimals < 0) continue;
-      ++digits;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
+  for (; p < stop && is_digit(*p); ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  int decimals = 0;
+  if (p < stop && *p == '.') {
+    for (++p; p < stop && is_digit(*p); ++p, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
   }
-  blanks();
-  if (!digit || digits > kExactDigits || (at < text.size() && !ends_number(text[at])))
-    return false;
-  value = decimal_digits(mantissa, std::max(decimals, 0));
+  digit = digit || digits + decimals > 0;
+  while (p < stop && is_blank(*p)) ++p;
+  if (!digit || digits + decimals > kExactDigits || (p < stop && !ends_number(*p))) return false;
+  value = decimal_digits(mantissa, decimals);
   if (negative) value = -value;
-  end = at;
+  end = static_cast<std::size_t>(p - text.data());
   return true;
 }
 
@@ -219,15 +213,18 @@ bool GcodeReader::next_raw_line() {
         input_done_ = true;
         return any;
       }
+      const void* nul = std::memchr(buffer_.data(), '\0', buffer_end_);
+      buffer_nul_ = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data())
+                        : buffer_end_;
     }
     const char* start = buffer_.data() + buffer_at_;
     std::size_t available = buffer_end_ - buffer_at_;
     const void* lf = std::memchr(start, '\n', available);
     std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
     // A NUL ends the line where it stands: the file is not text, and nothing after it is read.
-    if (const void* nul = std::memchr(start, '\0', take)) {
+    if (buffer_nul_ < buffer_at_ + take) {
       nul_seen_ = true;
-      take = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      take = buffer_nul_ - buffer_at_;
       lf = nullptr;
     }
     bool ends_here = lf || nul_seen_;

@@ -254,6 +254,7 @@ class GcodeReader {
   std::vector<char> buffer_;
   std::size_t buffer_at_ = 0;
   std::size_t buffer_end_ = 0;
+  std::size_t buffer_nul_ = 0;  // where the buffer's first NUL stands; buffer_end_ if it has none
   bool input_done_ = false;
   bool stopped_ = false;
 

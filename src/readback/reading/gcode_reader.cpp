@@ -140,8 +140,10 @@ std::string character_name(char c) {
 // A G or M code in tenths (G91.1 is 911); -1 when the number is not one of that form.
 int code_tenths(double value) {
   double tenths = value * 10;
-  if (value < 0 || value > 1000) return -1;
-  double whole = std::round(tenths);
+  if (!(value >= 0 && value <= 1000)) return -1;
+  // The nearest whole number of tenths; at a half, where it may differ from std::round, the
+  // number is not of the form either way.
+  double whole = static_cast<double>(static_cast<long>(tenths + 0.5));
   return std::fabs(tenths - whole) < 1e-6 ? static_cast<int>(whole) : -1;
 }
 
@@ -350,7 +352,9 @@ void GcodeReader::interpret() {
   std::size_t rest = 0;
   std::string relabelled;
   bool o_word = false;
-  if (profile_.reads_language) {
+  // Only a line that begins with O, or with a line number, may hold an O word.
+  bool o_word_first = !text.empty() && (upper(text[0]) == 'O' || upper(text[0]) == 'N');
+  if (profile_.reads_language && o_word_first) {
     text = o_word_text(text, relabelled);
     if (line_.refused) return;
     o_word = o_word_head(text, label, keyword, rest);
@@ -573,20 +577,21 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
 
 // The line as bytes: text, and not longer than the controller reads.
 bool GcodeReader::line_readable() {
+  std::size_t counted = text_length_ + (cr_ended_ ? 1 : 0);
+  return (!nul_seen_ && counted <= profile_.longest_line) || refuse_unreadable(counted);
+}
+
+bool GcodeReader::refuse_unreadable(std::size_t counted) {
   if (nul_seen_) {
     stopped_ = true;
     return refuse(Rule::binary_data,
                   "binary data (a NUL byte): this is not a G-code text file; reading stops here");
   }
-  std::size_t counted = text_length_ + (cr_ended_ ? 1 : 0);
-  if (counted > profile_.longest_line) {
-    return refuse(Rule::line_too_long,
-                  "line too long: " + std::to_string(counted) + " characters" +
-                      (cr_ended_ ? ", its CR counted" : "") + " (at most " +
-                      std::to_string(profile_.longest_line) + " are read)",
-                  {{"length", static_cast<double>(counted)}});
-  }
-  return true;
+  return refuse(Rule::line_too_long,
+                "line too long: " + std::to_string(counted) + " characters" +
+                    (cr_ended_ ? ", its CR counted" : "") + " (at most " +
+                    std::to_string(profile_.longest_line) + " are read)",
+                {{"length", static_cast<double>(counted)}});
 }
 
 std::string GcodeReader::Word::text() const {

@@ -220,6 +220,7 @@ class GcodeReader {
   // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
   bool line_readable();
+  bool refuse_unreadable(std::size_t counted);
   bool read_words(std::string_view text, WordList& words);
   bool read_expression_word(std::string_view text, std::size_t& at, Word& word);
   bool check_word(std::string_view text, std::size_t at, Word& word);

@@ -175,11 +175,6 @@ double& second_of(Plane plane, Position& p) {
   return plane == Plane::xy ? p.y : plane == Plane::zx ? p.x : p.z;
 }
 
-// The program's zero: that of the coordinate system in effect, moved by G92 or G52.
-void place_origin(ModalState& state) {
-  const Position& zero = state.system_zero[static_cast<std::size_t>(state.system)];
-  state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
-}
 
 // The coordinate system a G54 to G59.3 code selects: 0 to 8.
 int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
@@ -308,6 +303,16 @@ void GcodeReader::LineWords::clear() {
   letters = g_groups = m_groups = 0;
 }
 
+const Position& GcodeReader::system_zero(int system) const {
+  return system == zero_set_ ? new_zero_ : system_zeros_[static_cast<std::size_t>(system)];
+}
+
+// The program's zero: that of the coordinate system in effect, moved by G92 or G52.
+void GcodeReader::place_origin(ModalState& state) const {
+  const Position& zero = system_zero(state.system);
+  state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
+}
+
 bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure> figures) {
   line_.findings.push_back({number_, rule, std::move(text), std::move(figures), {}});
   line_.refused = true;
@@ -386,6 +391,7 @@ void GcodeReader::interpret() {
   }
   LineWords& sorted = sorted_;
   sorted.clear();
+  zero_set_ = -1;
   ModalState& next = states_[1 - current_];
   next = current();
   if (!words.empty() &&
@@ -401,6 +407,7 @@ void GcodeReader::interpret() {
                                           " named parameters: the new one is not kept");
   }
   current_ = 1 - current_;
+  if (zero_set_ >= 0) system_zeros_[static_cast<std::size_t>(zero_set_)] = new_zero_;
   if (current().ended) {
     flow_.reset();
     queued_.clear();
@@ -1125,7 +1132,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     // G92: the point where the tool stands takes the coordinates given; G52: the program's zero
     // goes to the point given in the coordinate system in effect.
     bool local = sorted.has(GAction::local_origin);
-    const Position& zero = next.system_zero[static_cast<std::size_t>(next.system)];
+    const Position& zero = system_zero(next.system);
     auto set = [&](char letter, double position, double system_zero, double& shift) {
       const Word* w = given(letter);
       if (!w) return;
@@ -1197,7 +1204,9 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
                       " needs P, the coordinate system: 1 to 9, or 0 for the one in effect");
   }
   int system = p->value == 0 ? next.system : static_cast<int>(p->value) - 1;
-  Position& zero = next.system_zero[static_cast<std::size_t>(system)];
+  new_zero_ = system_zero(system);
+  zero_set_ = system;
+  Position& zero = new_zero_;
   auto set = [&](char letter, double position, double shift, double& axis_zero) {
     const Word* w = given(letter);
     if (!w) return;

@@ -140,7 +140,8 @@ struct ModalState {
   Position origin{};             // where the program's zero stands on those axes: the zero of
                                  // the coordinate system in effect, moved by G92 or G52
   int system = 0;                // the coordinate system in effect, 0 to 8 for G54 to G59.3
-  std::array<Position, 9> system_zero{};  // each system's zero, as G10 L2 or L20 set it
+                                 // (each system's zero, as G10 L2 or L20 sets it, the reader
+                                 // keeps apart, so that the state is small to copy)
   Position shift{};              // G92, G52: how far the program's zero is moved from it
   Position saved_shift{};        // G92.2: the shift G92.3 brings back
   bool compensation_used = false;  // G41, G42 or G43 read: the path is not where it is drawn
@@ -293,6 +294,13 @@ class GcodeReader {
   std::array<ModalState, 2> states_;
   std::size_t current_ = 0;
   ModalState& current() { return states_[current_]; }
+  // Each coordinate system's zero, as G10 L2 or L20 set it on the lines that took effect, and
+  // the one the current line's G10 sets, which joins them when the line does.
+  std::array<Position, 9> system_zeros_{};
+  int zero_set_ = -1;  // the system of new_zero_; -1 when the line sets none
+  Position new_zero_{};
+  const Position& system_zero(int system) const;
+  void place_origin(ModalState& state) const;
 };
 
 }  // namespace wux::readback

@@ -22,10 +22,11 @@ CHOICES = {
         "the interpreter starts with the tool at zero on every axis; `check` takes the start as "
         "unknown, so an incremental move or an arc before the first absolute position is not "
         "measured and an arc from there is not held to its circle",
-    "forward-subprogram":
-        "the interpreter looks for a subroutine (O... sub, or O... with M99 for M98) in the whole "
-        "file; `check` reads the file once in order and knows only what it has read, so a call "
-        "before its definition, and every M98, is refused",
+    "subprogram-defined-later":
+        "the interpreter looks for a subroutine in the whole file; `check` looks further on in "
+        "the file for one called from the main program, but not for one called from inside "
+        "another subroutine before its definition, nor for the subprogram (O... to M99) of an "
+        "M98, which it refuses",
     "cutter-comp-geometry":
         "cutter compensation is read but not simulated: the interpreter refuses an entry move "
         "shorter than the radius of the tool in its table, or a corner the tool cannot reach, "

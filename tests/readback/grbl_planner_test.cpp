@@ -71,6 +71,12 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
          p.arc({10, 0, 0}, 0, 0, true, 60 / (2 * std::numbers::pi * 10), true);
        },
        0.2 + (chords - 0.1) / 1},
+      {"the same circle in the Z-X plane (G18), Y across it",
+       [](GrblPlanner& p) {
+         p.start_at({10, 0, 0});
+         p.arc({{10, 0, 0}, {0, 0, 0}, {2, 0, 1}}, true, 60);
+       },
+       0.2 + (chords - 0.1) / 1},
       {"a dwell and a move too short for a step add nothing but the dwell",
        [](GrblPlanner& p) {
          p.line({0.001, 0, 0}, 600, false);

@@ -258,6 +258,7 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
   dir.write("LONG.NC", "G01 X100 F600\nM30\n");
   dir.write("FAST.TXT", "$110=1000.000\n$111=1000.000\nok\n");
   dir.write("BAD.TXT", "$110=1000\n$999=1\n");
+  dir.write("G18.NC", "G21 G18 G01 X0 Y0 Z0 F600\nG02 X20 Z0 I10 K0\nM30\n");
   std::string file = (dir / "LONG.NC").string();
   const std::vector<CommandCase> cases = {
       {{"check", "--controller=grbl", file},
@@ -283,6 +284,15 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
        2,
        "--machine is read only with --controller grbl"},
       {{"check", "--controller", "fanuc", file}, 2, "--controller is linuxcnc or grbl"},
+      // A half circle of radius 10 in the Z-X plane, down to Z-10: measured, and timed by the
+      // planner in that plane, 31.4 mm at the 500 mm/min that GRBL's default rates allow.
+      {{"check", "--controller", "grbl", (dir / "G18.NC").string()},
+       0,
+       "  extents     X 0 to 20  Y 0 to 0  Z -10 to 0\n"
+       "  deepest cut  Z -10\n"
+       "  at feed      31.4159 mm\n"
+       "  at rapid     0 mm\n"
+       "  time         4 s (GRBL's planner, GRBL's default settings)\n"},
   };
   expect_commands(cases);
 }

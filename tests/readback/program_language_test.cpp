@@ -104,7 +104,15 @@ TEST(ProgramLanguage, WhatSmallProgramsDo) {
       {"a loop inside a subroutine", "o9 sub\no8 repeat [#1]\nG91 G01 F1 X1\no8 endrepeat\no9 endsub\n"
        "G90 G01 F1 X0\no9 call [2]\n",
        {"0", "1", "2"}, {}},
-      {"a call of a subroutine never defined", "o200 call\n", {}, {"1:sub-unknown"}},
+      {"a call of a subroutine never defined: refused, and the lines after it run",
+       "o200 call\nG01 F1 X1\n", {"1"}, {"1:sub-unknown"}},
+      {"a subroutine defined after its call and after the end: found, run, then the lines after "
+       "the call",
+       "G01 F1 X0\no300 call [4]\nX2\no300 call [6]\nM30\no300 sub\nX#1\no300 endsub\n",
+       {"0", "4", "2", "6"}, {}},
+      {"from inside a subroutine, one defined later is not looked for",
+       "o1 sub\no2 call\no1 endsub\no1 call\nM30\no2 sub\nG01 F1 X1\no2 endsub\n", {},
+       {"2:sub-unknown"}},
       {"an end with no block", "o1 endwhile\no2 endif\no3 endsub\n", {},
        {"1:o-word-unmatched", "2:o-word-unmatched", "3:o-word-unmatched"}},
       {"a file that ends inside a block", "o1 if [1]\nG01 F1 X1\n", {"1"}, {"2:o-word-unmatched"}},

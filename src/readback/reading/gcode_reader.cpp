@@ -272,6 +272,16 @@ bool GcodeReader::next() {
                                          " lines; reading stops here");
       return true;
     }
+  } else if (flow_.seeking()) {
+    // The file ends without the subroutine called: the call is refused where it stands, and the
+    // lines after it are run.
+    std::string label;
+    bool within = flow_.give_up_seeking(label);
+    line_.restart(seek_number_);
+    number_ = seek_number_;
+    refuse(Rule::sub_unknown, "O" + label + " call: no subroutine of that label is defined");
+    if (!within) refuse_rerun_bound();
+    return true;
   } else {
     auto open = flow_.open_block();
     if (!open || open_reported_ || current().ended) return false;
@@ -330,7 +340,18 @@ void GcodeReader::interpret() {
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (current().ended) {
-    line_.after_end = !text.empty();
+    // Subroutines defined after the end are run where a call before it found them; their
+    // lines are not lines never run.
+    std::string label;
+    OKeyword keyword = OKeyword::none;
+    std::size_t rest = 0;
+    if (profile_.reads_language && o_word_head(text, label, keyword, rest)) {
+      if (keyword == OKeyword::sub || keyword == OKeyword::endsub) {
+        in_sub_after_end_ = keyword == OKeyword::sub;
+        return;
+      }
+    }
+    line_.after_end = !text.empty() && !in_sub_after_end_;
     return;
   }
   if (text == "%") {
@@ -373,6 +394,9 @@ void GcodeReader::interpret() {
       refuse(Rule::program_too_long, "a subroutine longer than " + std::to_string(kMostKeptLines) +
                                          " lines; reading stops here");
     }
+    if (passed == OResult::bound) refuse_rerun_bound();
+    // The subroutine called before its definition has been found: its call begins.
+    if (passed == OResult::call_found) parameters_.enter_call(seek_arguments_);
     if (!run) return;
   }
   if (o_word) {
@@ -415,6 +439,12 @@ void GcodeReader::interpret() {
 }
 
 bool GcodeReader::refuse(const ValueError& error) { return refuse(error.rule, error.text); }
+
+void GcodeReader::refuse_rerun_bound() {
+  stopped_ = true;
+  refuse(Rule::loop_bound, "more than " + std::to_string(kMostRerunLines) +
+                               " lines run again by loops and calls; reading stops here");
+}
 
 const ParameterStore& GcodeReader::readable_parameters() {
   if (shown_state_) {
@@ -573,9 +603,14 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
       break;
     case OResult::too_long:
     case OResult::bound:
-      stopped_ = true;
-      refuse(Rule::loop_bound, "more than " + std::to_string(kMostRerunLines) +
-                                   " lines run again by loops and calls; reading stops here");
+      refuse_rerun_bound();
+      break;
+    case OResult::seeking:
+      // Looked for further on; the call begins where it is found.
+      seek_arguments_ = arguments;
+      seek_number_ = number_;
+      break;
+    case OResult::call_found:
       break;
   }
   if (enter) parameters_.enter_call(arguments);

@@ -248,6 +248,7 @@ class GcodeReader {
   void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
                   std::size_t rest);
   bool refuse(const struct ValueError& error);
+  void refuse_rerun_bound();
   // The line refused, nothing of it taking effect; false, to return at once.
   bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
   void warn(Rule rule, std::string text);
@@ -279,6 +280,9 @@ class GcodeReader {
   const ModalState* shown_state_ = nullptr;
   std::uint64_t shown_line_ = 0;
   OWordControl flow_;
+  std::vector<double> seek_arguments_;  // the values of a call whose subroutine is looked for
+  std::uint64_t seek_number_ = 0;       // and the line of that call
+  bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 
   // Kept from line to line: the words of the line being read, for their storage, and the same

@@ -379,12 +379,14 @@ bool GrblReader::check_and_act(const Words& w) {
                           {{"miss_mm", miss}, {"radius_mm", radius}});
           }
         }
-        if (plane == 17) {
-          move.centre_x = from.x + centre_0 / to_mm;
-          move.centre_y = from.y + centre_1 / to_mm;
-        } else {
-          makes_move = false;  // arcs outside the X-Y plane are checked, not drawn or timed
-        }
+        // The centre on the two axes of the plane, from the start.
+        Position centre = from;
+        axis_of(centre, axis_0) += centre_0 / to_mm;
+        axis_of(centre, axis_1) += centre_1 / to_mm;
+        move.plane = plane == 17 ? Plane::xy : plane == 18 ? Plane::zx : Plane::yz;
+        move.centre_x = centre.x;
+        move.centre_y = centre.y;
+        move.centre_z = centre.z;
       }
     }
   }

@@ -27,7 +27,7 @@ bool OWordControl::read_from_file(std::uint64_t number, std::string_view text,
 void OWordControl::line_done() {
   // The storage of a few lines is kept for the next ones; that of a long loop is given back.
   constexpr std::size_t kStorageKept = 16;
-  if (contexts_.size() == 1 && contexts_[0].blocks.empty() && !passing_ &&
+  if (contexts_.size() == 1 && contexts_[0].blocks.empty() && !passing_ && !seeking_ &&
       window_at_ == window_size_) {
     kept_ -= std::min(kept_, window_size_);
     if (window_.size() > kStorageKept) window_.clear();
@@ -51,9 +51,31 @@ bool OWordControl::pass(const std::string& label, OKeyword keyword, const Source
       return false;
     }
     if (keyword == OKeyword::endsub && label == recording_label_) {
-      subs_[label] = std::move(recorded_);
+      std::vector<SourceLine>& body = subs_[label];
+      body = std::move(recorded_);
       recorded_.clear();
       recording_ = false;
+      if (seeking_ && label == seek_label_) {
+        // The subroutine looked for: it runs now, and after it the lines passed on the way.
+        seeking_ = false;
+        window_at_ = seek_resume_;
+        reruns_ += body.size();
+        if (reruns_ > kMostRerunLines) {
+          result = OResult::bound;
+          return false;
+        }
+        contexts_.push_back(Context{&body, 0, {}, label});
+        result = OResult::call_found;
+      }
+    }
+    return false;
+  }
+  if (seeking_) {
+    // On the way only the definition looked for counts; the lines are run after the call.
+    if (keyword == OKeyword::sub && label == seek_label_) {
+      recording_ = true;
+      recording_label_ = label;
+      recorded_.clear();
     }
     return false;
   }
@@ -113,7 +135,14 @@ OResult OWordControl::act(const std::string& label, OKeyword keyword, double con
       return OResult::done;
     case call: {
       auto found = subs_.find(label);
-      if (found == subs_.end()) return OResult::unknown_sub;
+      if (found == subs_.end()) {
+        // From the file, the subroutine may yet be defined further on.
+        if (c.body || seeking_ || missing_.count(label)) return OResult::unknown_sub;
+        seeking_ = true;
+        seek_label_ = label;
+        seek_resume_ = window_at_;
+        return OResult::seeking;
+      }
       if (call_depth() >= kDeepestCalls) return OResult::too_deep;
       reruns_ += found->second.size();
       if (reruns_ > kMostRerunLines) return OResult::bound;
@@ -205,10 +234,22 @@ bool OWordControl::reads_condition(const std::string& label, OKeyword keyword) c
   return keyword == if_ || keyword == while_ || keyword == repeat;
 }
 
+bool OWordControl::give_up_seeking(std::string& label) {
+  seeking_ = false;
+  recording_ = false;
+  recorded_.clear();
+  window_at_ = seek_resume_;
+  label = seek_label_;
+  missing_.insert(seek_label_);
+  reruns_ += window_size_ - seek_resume_;
+  return reruns_ <= kMostRerunLines;
+}
+
 void OWordControl::reset() {
   contexts_.resize(1);
   contexts_[0].blocks.clear();
   passing_ = false;
+  seeking_ = false;
   recording_ = false;
   recorded_.clear();
 }

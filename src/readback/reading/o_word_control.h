@@ -1,5 +1,6 @@
 // The O-word control of a program read straight through: subroutines kept where they are
-// defined and run where they are called, if/elseif/else, while, do-while and repeat loops, break
+// defined and run where they are called (one called before its definition is looked for further
+// on, the lines passed on the way kept to be run after the call), if/elseif/else, while, do-while and repeat loops, break
 // and continue; the lines a loop or a subroutine runs again are kept in memory, within a bound,
 // and a loop that would run without end is stopped at a bound.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,9 @@ enum class OKeyword {
 };
 
 // An O word's verdict on the line that holds it.
-enum class OResult { done, unmatched, unknown_sub, too_deep, too_long, bound };
+// seeking: the subroutine called is not yet known, and is looked for further on in the file;
+// call_found: it has been, and its call begins.
+enum class OResult { done, unmatched, unknown_sub, too_deep, too_long, bound, seeking, call_found };
 
 class OWordControl {
  public:
@@ -52,7 +56,12 @@ class OWordControl {
   // While the body of a subroutine is being stored, or lines are passed over (a false branch, a
   // loop left), the lines are not run: true when `label` and `keyword` (of the line's O word,
   // none if it has none) end that and the O word is to be run; false when the line is passed.
-  bool passing() const { return passing_ || recording_; }
+  bool passing() const { return passing_ || recording_ || seeking_; }
+  // Whether a subroutine called from the file is being looked for further on.
+  bool seeking() const { return seeking_; }
+  // The file has ended without the subroutine looked for: its label; the lines after its call
+  // are run next, counted as lines run again (false when that passes kMostRerunLines).
+  bool give_up_seeking(std::string& label);
   bool pass(const std::string& label, OKeyword keyword, const SourceLine& line, OResult& result);
 
   // Runs an O word; `condition` is the value of its bracket (if, elseif, while, repeat), and
@@ -105,6 +114,10 @@ class OWordControl {
   std::string pass_label_;
   std::vector<OKeyword> pass_wanted_;
   bool pass_consume_ = false;
+  bool seeking_ = false;  // the subroutine of seek_label_, called from the file, looked for
+  std::string seek_label_;
+  std::size_t seek_resume_ = 0;  // the kept file line after the call, to run once it returns
+  std::set<std::string> missing_;  // subroutines looked for to the end of the file in vain
   bool recording_ = false;  // a subroutine's body being stored
   std::string recording_label_;
   std::vector<SourceLine> recorded_;

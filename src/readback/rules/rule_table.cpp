@@ -85,7 +85,7 @@ constexpr std::array kRules = {
     RuleRow{o_word_unknown, "o-word-unknown", E, "an O word with no keyword the controller knows"},
     RuleRow{o_word_unmatched, "o-word-unmatched", E,
             "an O word that closes, continues or leaves no block of its number"},
-    RuleRow{sub_unknown, "sub-unknown", E, "a call of a subroutine not defined before it"},
+    RuleRow{sub_unknown, "sub-unknown", E, "a call of a subroutine the file does not define (or, from a subroutine, not before it), or an M98"},
     RuleRow{calls_too_deep, "calls-too-deep", E, "subroutine calls nested deeper than allowed"},
     RuleRow{loop_bound, "loop-bound", E,
             "a loop or a program that runs past the reader's bound: it is stopped there"},

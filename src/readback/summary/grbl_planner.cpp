@@ -119,11 +119,19 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
 
 void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, double centre_y,
                       bool clockwise, double feed, bool inverse_time) {
+  arc({target, {centre_x, centre_y, 0}, {0, 1, 2}}, clockwise, feed, inverse_time);
+}
+
+void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inverse_time) {
+  const std::array<double, 3>& target = a.target;
+  const auto [first, second, across] = a.axes;
   std::array<double, 3> start = position_;
-  double rx = start[0] - centre_x;
-  double ry = start[1] - centre_y;
-  double tx = target[0] - centre_x;
-  double ty = target[1] - centre_y;
+  double centre_x = a.centre[first];
+  double centre_y = a.centre[second];
+  double rx = start[first] - centre_x;
+  double ry = start[second] - centre_y;
+  double tx = target[first] - centre_x;
+  double ty = target[second] - centre_y;
   double radius = std::hypot(rx, ry);
   double travel = std::atan2(rx * ty - ry * tx, rx * tx + ry * ty);
   if (clockwise) {
@@ -131,7 +139,7 @@ void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, doub
   } else if (travel <= kSameAngle) {
     travel += 2 * std::numbers::pi;
   }
-  if (inverse_time) feed *= std::hypot(travel * radius, target[2] - start[2]);
+  if (inverse_time) feed *= std::hypot(travel * radius, target[across] - start[across]);
   double tolerance = settings_.arc_tolerance;
   double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
   double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
@@ -142,9 +150,11 @@ void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, doub
     for (long long i = 1; i < count; ++i) {
       double share = static_cast<double>(i) / segments;
       double angle = start_angle + travel * share;
-      line({centre_x + radius * std::cos(angle), centre_y + radius * std::sin(angle),
-            start[2] + (target[2] - start[2]) * share},
-           feed, false);
+      std::array<double, 3> point{};
+      point[first] = centre_x + radius * std::cos(angle);
+      point[second] = centre_y + radius * std::sin(angle);
+      point[across] = start[across] + (target[across] - start[across]) * share;
+      line(point, feed, false);
     }
   }
   line(target, feed, false);
@@ -201,7 +211,12 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
         break;
       case Motion::clockwise:
       case Motion::counter_clockwise:
-        planner_.arc(target, mm(move.centre_x), mm(move.centre_y),
+        // The plane's two axes in the order that makes G03 counter-clockwise, and the one across.
+        planner_.arc({target,
+                      {mm(move.centre_x), mm(move.centre_y), mm(move.centre_z)},
+                      move.plane == Plane::xy   ? std::array<std::size_t, 3>{0, 1, 2}
+                      : move.plane == Plane::zx ? std::array<std::size_t, 3>{2, 0, 1}
+                                                : std::array<std::size_t, 3>{1, 2, 0}},
                      move.motion == Motion::clockwise, inverse ? move.feed : move.feed * to_mm,
                      inverse);
         break;

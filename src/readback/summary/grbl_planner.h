@@ -32,6 +32,14 @@ class GrblPlanner {
   // takes 1/feed minutes.
   void arc(const std::array<double, 3>& target, double centre_x, double centre_y, bool clockwise,
            double feed, bool inverse_time = false);
+  // An arc in any plane: its end and centre (mm), the two axes of its plane in the order that
+  // makes G03 counter-clockwise (0 X, 1 Y, 2 Z), then the axis across it, which changes evenly.
+  struct ArcInPlane {
+    std::array<double, 3> target;
+    std::array<double, 3> centre;
+    std::array<std::size_t, 3> axes;
+  };
+  void arc(const ArcInPlane& arc, bool clockwise, double feed, bool inverse_time = false);
   // What waits for the moves planned so far to end: a dwell, a spindle or coolant change, a
   // program stop or end. The machine stops, then waits seconds.
   void stop(double seconds = 0);

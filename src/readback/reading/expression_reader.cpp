@@ -84,7 +84,7 @@ double decimal_value(std::string_view s) {
     ++decimals;
     mantissa = mantissa * 10 + static_cast<std::uint64_t>(s[at] - '0');
   }
-  if (digits > 15) {
+  if (digits > kExactDigits) {
     // Too many digits to be exact in the arithmetic below: the library reads the number.
     char copy[64];
     if (s.size() >= sizeof copy) return std::strtod(std::string(s).c_str(), nullptr);
@@ -92,10 +92,7 @@ double decimal_value(std::string_view s) {
     copy[s.size()] = '\0';
     return std::strtod(copy, nullptr);
   }
-  static constexpr std::array<double, 16> powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,
-                                                    1e6, 1e7, 1e8,  1e9,  1e10, 1e11,
-                                                    1e12, 1e13, 1e14, 1e15};
-  double value = static_cast<double>(mantissa) / powers[static_cast<std::size_t>(decimals)];
+  double value = decimal_digits(mantissa, decimals);
   return negative ? -value : value;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <cstdint>
 #include <string_view>
 
 #include "readback/reading/parameter_store.h"
@@ -44,6 +45,16 @@ struct ParameterName {
 // The value of a well-formed plain decimal number; short ones exactly rounded without the
 // library's parser.
 double decimal_value(std::string_view s);
+// The most digits a number of the plain form may have, leading zeros not counted, for
+// decimal_digits() to give it exactly rounded.
+inline constexpr int kExactDigits = 15;
+// The number of `mantissa`'s digits with the last `decimals` of them after the point: exactly
+// rounded while they are at most kExactDigits.
+inline double decimal_digits(std::uint64_t mantissa, int decimals) {
+  static constexpr std::array<double, kExactDigits + 1> powers = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(mantissa) / powers[static_cast<std::size_t>(decimals)];
+}
 
 class ExpressionReader {
  public:

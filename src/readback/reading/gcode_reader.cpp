@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,39 @@ bool ends_number(char c) {
     return ends;
   }();
   return table[static_cast<unsigned char>(c)];
+}
+
+// A word of a known letter and a plain number, read in one pass from `at`, just after its letter,
+// to `end`, where the next word or comment begins: blanks around the number, an optional sign,
+// digits with at most one point, and at most kExactDigits digits that count (leading zeros do
+// not), so that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
+// the number included: such a word is held to each rule in turn.
+bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double& value) {
+  const char* p = text.data() + at;
+  const char* stop = text.data() + text.size();
+  while (p < stop && is_blank(*p)) ++p;
+  bool negative = p < stop && *p == '-';
+  if (p < stop && (*p == '+' || *p == '-')) ++p;
+  // The whole part, its leading zeros passed over, then the decimals after the point.
+  const char* zeros = p;
+  while (p < stop && *p == '0') ++p;
+  bool digit = p > zeros;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  for (; p < stop && is_digit(*p); ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  int decimals = 0;
+  if (p < stop && *p == '.') {
+    for (++p; p < stop && is_digit(*p); ++p, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  digit = digit || digits + decimals > 0;
+  while (p < stop && is_blank(*p)) ++p;
+  if (!digit || digits + decimals > kExactDigits || (p < stop && !ends_number(*p))) return false;
+  value = decimal_digits(mantissa, decimals);
+  if (negative) value = -value;
+  end = static_cast<std::size_t>(p - text.data());
+  return true;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -106,8 +140,10 @@ std::string character_name(char c) {
 // A G or M code in tenths (G91.1 is 911); -1 when the number is not one of that form.
 int code_tenths(double value) {
   double tenths = value * 10;
-  if (value < 0 || value > 1000) return -1;
-  double whole = std::round(tenths);
+  if (!(value >= 0 && value <= 1000)) return -1;
+  // The nearest whole number of tenths; at a half, where it may differ from std::round, the
+  // number is not of the form either way.
+  double whole = static_cast<double>(static_cast<long>(tenths + 0.5));
   return std::fabs(tenths - whole) < 1e-6 ? static_cast<int>(whole) : -1;
 }
 
@@ -139,11 +175,6 @@ double& second_of(Plane plane, Position& p) {
   return plane == Plane::xy ? p.y : plane == Plane::zx ? p.x : p.z;
 }
 
-// The program's zero: that of the coordinate system in effect, moved by G92 or G52.
-void place_origin(ModalState& state) {
-  const Position& zero = state.system_zero[static_cast<std::size_t>(state.system)];
-  state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
-}
 
 // The coordinate system a G54 to G59.3 code selects: 0 to 8.
 int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
@@ -152,14 +183,18 @@ int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 5
 
 GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
     : in_(in), buffer_(kBufferSize), profile_(profile) {
-  text_.reserve(kLongestLineOfAny + 1);
-  state_.position = {kUnknown, kUnknown, kUnknown};
-  state_.millimetres = profile.millimetres_at_start;
+  for (char letter : profile.letters) letters_ |= LineWords::letter_bit(letter);
+  stored_.reserve(kLongestLineOfAny + 1);
+  current().position = {kUnknown, kUnknown, kUnknown};
+  current().millimetres = profile.millimetres_at_start;
 }
 
-// Fills text_ with the next line, its line end dropped; false at the end of the input.
+// Points text_ at the next line, its line end dropped; false at the end of the input. A line that
+// lies whole in the buffer is read where it stands; one that runs on into the next piece read is
+// put together in stored_.
 bool GcodeReader::next_raw_line() {
-  text_.clear();
+  stored_.clear();
+  text_ = {};
   text_length_ = 0;
   cr_ended_ = false;
   nul_seen_ = false;
@@ -175,21 +210,29 @@ bool GcodeReader::next_raw_line() {
         input_done_ = true;
         return any;
       }
+      const void* nul = std::memchr(buffer_.data(), '\0', buffer_end_);
+      buffer_nul_ = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data())
+                        : buffer_end_;
     }
-    any = true;
     const char* start = buffer_.data() + buffer_at_;
     std::size_t available = buffer_end_ - buffer_at_;
     const void* lf = std::memchr(start, '\n', available);
     std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
     // A NUL ends the line where it stands: the file is not text, and nothing after it is read.
-    if (const void* nul = std::memchr(start, '\0', take)) {
+    if (buffer_nul_ < buffer_at_ + take) {
       nul_seen_ = true;
-      take = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+      take = buffer_nul_ - buffer_at_;
       lf = nullptr;
     }
-    if (text_.size() <= kLongestLineOfAny) {
-      text_.append(start, std::min(take, kLongestLineOfAny + 1 - text_.size()));
+    bool ends_here = lf || nul_seen_;
+    if (ends_here && !any) {
+      text_ = std::string_view(start, std::min(take, kLongestLineOfAny + 1));
+    } else {
+      if (stored_.size() <= kLongestLineOfAny)
+        stored_.append(start, std::min(take, kLongestLineOfAny + 1 - stored_.size()));
+      text_ = stored_;
     }
+    any = true;
     if (take > 0) last_ = start[take - 1];
     text_length_ += take;
     buffer_at_ += take;
@@ -199,7 +242,7 @@ bool GcodeReader::next_raw_line() {
       if (text_length_ > 0 && last_ == '\r') {
         --text_length_;
         cr_ended_ = true;
-        if (text_.size() > text_length_) text_.pop_back();
+        if (text_.size() > text_length_) text_.remove_suffix(1);
       }
       return true;
     }
@@ -215,7 +258,8 @@ bool GcodeReader::next() {
   if (stopped_) return false;
   if (const SourceLine* again = flow_.replay()) {
     number_ = again->number;
-    text_ = again->text;
+    stored_ = again->text;
+    text_ = stored_;
     text_length_ = again->length;
     nul_seen_ = false;
   } else if (next_raw_line()) {
@@ -240,7 +284,7 @@ bool GcodeReader::next() {
     return true;
   } else {
     auto open = flow_.open_block();
-    if (!open || open_reported_ || state_.ended) return false;
+    if (!open || open_reported_ || current().ended) return false;
     open_reported_ = true;
     stopped_ = true;
     line_.restart(number_);
@@ -254,26 +298,30 @@ bool GcodeReader::next() {
 
 static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
 
-struct GcodeReader::LineWords {
-  const Word* by_letter[26] = {};       // every word but G and M, by its letter
-  const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
-  const Word* g_words[kGGroups] = {};   // and the word that gave it
-  const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
-  const Word* m_words[kMGroups] = {};
-  std::uint64_t actions = 0;            // a bit for each GAction of the G codes
-  const Word* given(char letter) const { return by_letter[letter - 'A']; }
-  const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
-  const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
-  bool has(GAction action) const { return actions & action_bit(action); }
-  static std::uint64_t action_bit(GAction action) {
-    return std::uint64_t{1} << static_cast<int>(action);
+void GcodeReader::LineWords::clear() {
+  for (std::uint32_t bits = letters; bits; bits &= bits - 1)
+    by_letter[std::countr_zero(bits)] = nullptr;
+  for (std::uint32_t bits = g_groups; bits; bits &= bits - 1) {
+    g_codes[std::countr_zero(bits)] = nullptr;
+    g_words[std::countr_zero(bits)] = nullptr;
   }
-  bool axes() const {
-    for (char letter : {'X', 'Y', 'Z', 'A', 'B', 'C'})
-      if (given(letter)) return true;
-    return false;
+  for (std::uint32_t bits = m_groups; bits; bits &= bits - 1) {
+    m_codes[std::countr_zero(bits)] = nullptr;
+    m_words[std::countr_zero(bits)] = nullptr;
   }
-};
+  actions = 0;
+  letters = g_groups = m_groups = 0;
+}
+
+const Position& GcodeReader::system_zero(int system) const {
+  return system == zero_set_ ? new_zero_ : system_zeros_[static_cast<std::size_t>(system)];
+}
+
+// The program's zero: that of the coordinate system in effect, moved by G92 or G52.
+void GcodeReader::place_origin(ModalState& state) const {
+  const Position& zero = system_zero(state.system);
+  state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
+}
 
 bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure> figures) {
   line_.findings.push_back({number_, rule, std::move(text), std::move(figures), {}});
@@ -291,7 +339,7 @@ void GcodeReader::interpret() {
   line_.restart(number_);
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
-  if (state_.ended) {
+  if (current().ended) {
     // Subroutines defined after the end are run where a call before it found them; their
     // lines are not lines never run.
     std::string label;
@@ -310,13 +358,13 @@ void GcodeReader::interpret() {
     // The tape marker: on the first line it opens the program, and the next one ends it.
     if (!profile_.percent_ends) return;
     if (number_ == 1) {
-      state_.percent_opened = true;
+      current().percent_opened = true;
       return;
     }
-    if (state_.percent_opened) {
+    if (current().percent_opened) {
       line_.ends_program = true;
-      state_.ended = true;
-      state_.spindle_on = false;
+      current().ended = true;
+      current().spindle_on = false;
       flow_.reset();
       queued_.clear();
       return;
@@ -330,15 +378,17 @@ void GcodeReader::interpret() {
   std::size_t rest = 0;
   std::string relabelled;
   bool o_word = false;
-  if (profile_.reads_language) {
+  // Only a line that begins with O, or with a line number, may hold an O word.
+  bool o_word_first = !text.empty() && (upper(text[0]) == 'O' || upper(text[0]) == 'N');
+  if (profile_.reads_language && o_word_first) {
     text = o_word_text(text, relabelled);
     if (line_.refused) return;
     o_word = o_word_head(text, label, keyword, rest);
   }
   if (flow_.passing()) {
     OResult passed = OResult::done;
-    bool run = flow_.pass(o_word ? label : std::string(), keyword, {number_, text_, text_length_},
-                          passed);
+    bool run = flow_.pass(o_word ? label : std::string(), keyword,
+                          {number_, std::string(text_), text_length_}, passed);
     if (passed == OResult::too_long) {
       stopped_ = true;
       refuse(Rule::program_too_long, "a subroutine longer than " + std::to_string(kMostKeptLines) +
@@ -353,15 +403,21 @@ void GcodeReader::interpret() {
     run_o_word(text, label, keyword, rest);
     return;
   }
-  if (profile_.reads_language) show_state();
+  if (profile_.reads_language) {
+    shown_state_ = &current();
+    shown_line_ = number_;
+  }
   WordList& words = words_;
   words.clear();
   if (!read_words(text, words)) {
     parameters_.drop_line();
     return;
   }
-  LineWords sorted;
-  ModalState next = state_;
+  LineWords& sorted = sorted_;
+  sorted.clear();
+  zero_set_ = -1;
+  ModalState& next = states_[1 - current_];
+  next = current();
   if (!words.empty() &&
       (!sort_words(words, sorted) || !next_modes(sorted, next) || !words_used(sorted, next) ||
        !next_move(sorted, next))) {
@@ -374,8 +430,9 @@ void GcodeReader::interpret() {
     refuse(Rule::too_many_parameters, "more than " + std::to_string(kMostNamedParameters) +
                                           " named parameters: the new one is not kept");
   }
-  state_ = next;
-  if (state_.ended) {
+  current_ = 1 - current_;
+  if (zero_set_ >= 0) system_zeros_[static_cast<std::size_t>(zero_set_)] = new_zero_;
+  if (current().ended) {
     flow_.reset();
     queued_.clear();
   }
@@ -389,11 +446,18 @@ void GcodeReader::refuse_rerun_bound() {
                                " lines run again by loops and calls; reading stops here");
 }
 
-// The interpreter's own parameters as the modal state stands before the line.
-void GcodeReader::show_state() {
+const ParameterStore& GcodeReader::readable_parameters() {
+  if (shown_state_) {
+    show_state(*shown_state_, shown_line_);
+    shown_state_ = nullptr;
+  }
+  return parameters_;
+}
+
+// The interpreter's own parameters as the modal state `s` stood before line `number`.
+void GcodeReader::show_state(const ModalState& s, std::uint64_t number) {
   using enum Predefined;
   auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
-  const ModalState& s = state_;
   const Position& at = s.position;
   parameters_.set_position(known(at.x - s.origin.x), known(at.y - s.origin.y),
                            known(at.z - s.origin.z));
@@ -426,7 +490,7 @@ void GcodeReader::show_state() {
   set(ijk_absolute_mode, s.centre_absolute ? 1 : 0);
   set(spindle_on, s.spindle_on ? 1 : 0);
   set(retract_r_plane, s.cycle_back_to_r ? 1 : 0);
-  set(line, static_cast<double>(number_));
+  set(line, static_cast<double>(number));
 }
 
 // A line that holds an O word as the interpreter reads it: a line number before the O word
@@ -444,7 +508,7 @@ std::string_view GcodeReader::o_word_text(std::string_view text, std::string& re
   at = 1;
   while (at < text.size() && is_blank(text[at])) ++at;
   if (at >= text.size() || (text[at] != '#' && text[at] != '[')) return text;
-  ExpressionReader reader(text, at, parameters_);
+  ExpressionReader reader(text, at, readable_parameters());
   auto value = reader.value();
   if (!value) {
     refuse(reader.error());
@@ -468,7 +532,7 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
   std::size_t at = rest;
   double condition = 0;
   std::vector<double> arguments;
-  ExpressionReader values(text, at, parameters_);
+  ExpressionReader values(text, at, readable_parameters());
   auto bracket = [&](double& value) {
     while (at < text.size() && is_blank(text[at])) ++at;
     if (at >= text.size() || text[at] != '[') {
@@ -555,20 +619,28 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
 
 // The line as bytes: text, and not longer than the controller reads.
 bool GcodeReader::line_readable() {
+  std::size_t counted = text_length_ + (cr_ended_ ? 1 : 0);
+  return (!nul_seen_ && counted <= profile_.longest_line) || refuse_unreadable(counted);
+}
+
+bool GcodeReader::refuse_unreadable(std::size_t counted) {
   if (nul_seen_) {
     stopped_ = true;
     return refuse(Rule::binary_data,
                   "binary data (a NUL byte): this is not a G-code text file; reading stops here");
   }
-  std::size_t counted = text_length_ + (cr_ended_ ? 1 : 0);
-  if (counted > profile_.longest_line) {
-    return refuse(Rule::line_too_long,
-                  "line too long: " + std::to_string(counted) + " characters" +
-                      (cr_ended_ ? ", its CR counted" : "") + " (at most " +
-                      std::to_string(profile_.longest_line) + " are read)",
-                  {{"length", static_cast<double>(counted)}});
-  }
-  return true;
+  return refuse(Rule::line_too_long,
+                "line too long: " + std::to_string(counted) + " characters" +
+                    (cr_ended_ ? ", its CR counted" : "") + " (at most " +
+                    std::to_string(profile_.longest_line) + " are read)",
+                {{"length", static_cast<double>(counted)}});
+}
+
+std::string GcodeReader::Word::text() const {
+  std::string shown(1, letter);
+  for (char c : written)
+    if (!is_blank(c)) shown += c;
+  return shown;
 }
 
 // The words and comments of the line, each word's number read.
@@ -588,72 +660,25 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       break;
     } else if (c == '#' && profile_.reads_language) {
       if (!read_setting(text, i)) return false;
-    } else if (is_letter(c) && profile_.reads_language && expression_follows(text, i + 1)) {
-      char letter = upper(c);
-      if (!knows_letter(profile_, letter)) {
-        return refuse(Rule::unknown_word, "unknown word " + std::string(1, letter) + " (" +
-                                              std::string(profile_.name) + " profile)");
-      }
-      std::size_t at = i + 1;
-      ExpressionReader reader(text, at, parameters_);
-      auto value = reader.value();
-      if (!value) return refuse(reader.error());
-      std::string& shown = words.next_text();
-      shown.assign(1, letter);
-      for (char r : text.substr(i + 1, at - i - 1))
-        if (!is_blank(r)) shown += r;
-      if (!(std::fabs(*value) < kLargestNumber))
-        return refuse(Rule::number_out_of_range, "number out of range: " + shown);
-      words.add(letter, *value);
-      i = at;
     } else if (is_letter(c)) {
-      char letter = upper(c);
+      Word word{upper(c), 0, {}};
       std::size_t end = i + 1;
-      while (end < text.size() && !ends_number(text[end])) ++end;
-      std::string_view raw = trimmed(text.substr(i + 1, end - i - 1));
-      // The word's text, its letter and its number without blanks, is written once, in the word's
-      // own storage; its number is read from there.
-      std::string& written = words.next_text();
-      written += letter;
-      if (std::none_of(raw.begin(), raw.end(), is_blank)) {
-        written += raw;
-      } else {
-        for (char r : raw)
-          if (!is_blank(r)) written += r;
+      // Most words are a known letter and a plain number, read in one pass. Any other is held
+      // to each rule in turn, for the finding that tells what is wrong with it.
+      if (!knows(word.letter) || !plain_word(text, i + 1, end, word.value) ||
+          !(std::fabs(word.value) < kLargestNumber)) {
+        if (profile_.reads_language && expression_follows(text, i + 1)) {
+          end = i;
+          if (!read_expression_word(text, end, word)) return false;
+        } else {
+          end = i + 1;
+          while (end < text.size() && !ends_number(text[end])) ++end;
+          word.written = text.substr(i + 1, end - i - 1);
+          if (!check_word(text, i, word)) return false;
+        }
       }
-      std::string_view number = std::string_view(written).substr(1);
-      // The number without blanks and the word as written, made only for a finding; the second
-      // in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
-      auto compact = [&]() -> const std::string& { return compact_.assign(number); };
-      auto shown = [&]() -> const std::string& {
-        shown_.assign(1, letter);
-        shown_ += raw;
-        return shown_;
-      };
-      if (!knows_letter(profile_, letter)) {
-        bool exponent = letter == 'E' && i > 0 && (is_digit(text[i - 1]) || text[i - 1] == '.');
-        if (exponent)
-          return refuse(Rule::exponent_number,
-                        "a number in exponent form cannot be read (E" + compact() + ")");
-        return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
-                                              std::string(profile_.name) + " profile)");
-      }
-      if (number.empty())
-        return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
-      if (!plain_decimal(number)) {
-        return refuse(Rule::unreadable_number,
-                      "cannot read the number \"" + std::string(raw) + "\" after " + letter);
-      }
-      double value = decimal_value(number);
-      if (!(std::fabs(value) < kLargestNumber)) {
-        return refuse(Rule::number_out_of_range,
-                      "number out of range: " + std::string(1, letter) + compact());
-      }
-      if (number.size() != raw.size()) {
-        warn(Rule::blank_in_number,
-             "blank inside a number: \"" + shown() + "\" is read as " + letter + compact());
-      }
-      words.add(letter, value);
+      word.written = text.substr(i + 1, end - i - 1);
+      words.push_back(word);
       i = end;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
@@ -662,10 +687,71 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
   return true;
 }
 
+// A word whose value is a parameter or an expression, at `at` in the line, which is moved past
+// it.
+bool GcodeReader::read_expression_word(std::string_view text, std::size_t& at, Word& word) {
+  if (!knows(word.letter)) {
+    return refuse(Rule::unknown_word, "unknown word " + std::string(1, word.letter) + " (" +
+                                          std::string(profile_.name) + " profile)");
+  }
+  std::size_t end = at + 1;
+  ExpressionReader reader(text, end, readable_parameters());
+  auto value = reader.value();
+  if (!value) return refuse(reader.error());
+  word.value = *value;
+  word.written = text.substr(at + 1, end - at - 1);
+  if (!(std::fabs(*value) < kLargestNumber))
+    return refuse(Rule::number_out_of_range, "number out of range: " + word.text());
+  at = end;
+  return true;
+}
+
+// A word whose number plain_word() did not take, at `at` in the line: the refusal of an
+// unknown letter or of a number that cannot be read, or the number read with the warning of a
+// blank inside it.
+bool GcodeReader::check_word(std::string_view text, std::size_t at, Word& word) {
+  char letter = word.letter;
+  std::string_view raw = trimmed(word.written);
+  std::string& number = compact_;  // the number without its blanks
+  number.clear();
+  for (char r : raw)
+    if (!is_blank(r)) number += r;
+  // The word as written; in two steps: g++ 12 at -O3 warns falsely (-Wrestrict).
+  auto shown = [&]() {
+    std::string s(1, letter);
+    s += raw;
+    return s;
+  };
+  if (!knows(letter)) {
+    bool exponent = letter == 'E' && at > 0 && (is_digit(text[at - 1]) || text[at - 1] == '.');
+    if (exponent)
+      return refuse(Rule::exponent_number,
+                    "a number in exponent form cannot be read (E" + number + ")");
+    return refuse(Rule::unknown_word, "unknown word \"" + shown() + "\" (" +
+                                          std::string(profile_.name) + " profile)");
+  }
+  if (number.empty())
+    return refuse(Rule::word_without_number, std::string(1, letter) + " has no number");
+  if (!plain_decimal(number)) {
+    return refuse(Rule::unreadable_number,
+                  "cannot read the number \"" + std::string(raw) + "\" after " + letter);
+  }
+  word.value = decimal_value(number);
+  if (!(std::fabs(word.value) < kLargestNumber)) {
+    return refuse(Rule::number_out_of_range,
+                  "number out of range: " + std::string(1, letter) + number);
+  }
+  if (number.size() != raw.size()) {
+    warn(Rule::blank_in_number,
+         "blank inside a number: \"" + shown() + "\" is read as " + letter + number);
+  }
+  return true;
+}
+
 // A parameter setting (#3=..., #<depth>=...), at the '#' at `at`; kept until the line is done.
 bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   ++at;
-  ExpressionReader reader(text, at, parameters_);
+  ExpressionReader reader(text, at, readable_parameters());
   auto name = reader.parameter_name();
   if (!name) return refuse(reader.error());
   while (at < text.size() && is_blank(text[at])) ++at;
@@ -701,7 +787,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
 // word of each letter.
 bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
   auto unknown = [&](Rule rule, const Word& word) {
-    return refuse(rule, word.text + " is not a code this controller knows (" +
+    return refuse(rule, word.text() + " is not a code this controller knows (" +
                             std::string(profile_.name) + " profile)");
   };
   for (std::size_t w = 0; w < words.size(); ++w) {
@@ -722,13 +808,14 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
         }
         if (code->group == GGroup::motion) {
           return refuse(Rule::two_motion_codes,
-                        "two motion codes on one line: " + first->text + " and " + word.text);
+                        "two motion codes on one line: " + first->text() + " and " + word.text());
         }
         return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
-                                                     first->text + " and " + word.text);
+                                                     first->text() + " and " + word.text());
       }
       sorted.g_codes[group] = code;
       sorted.g_words[group] = &word;
+      sorted.g_groups |= std::uint32_t{1} << group;
       sorted.actions |= LineWords::action_bit(code->action);
     } else if (word.letter == 'M') {
       const MCode* code = find_m_code(profile_, code_tenths(word.value));
@@ -736,10 +823,11 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
       auto group = static_cast<int>(code->group);
       if (const Word* first = sorted.m_words[group]) {
         return refuse(Rule::two_codes_one_group, "two codes of one modal group on one line: " +
-                                                     first->text + " and " + word.text);
+                                                     first->text() + " and " + word.text());
       }
       sorted.m_codes[group] = code;
       sorted.m_words[group] = &word;
+      sorted.m_groups |= std::uint32_t{1} << group;
     } else {
       const Word*& slot = sorted.by_letter[word.letter - 'A'];
       if (slot)
@@ -748,12 +836,13 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
       if (word.letter == 'N') {
         if (w != 0)
           return refuse(Rule::line_number_not_first,
-                        "line number " + word.text + " must begin the line");
+                        "line number " + word.text() + " must begin the line");
         // The controller takes a line number with decimals (N1.5), but none below zero.
         if (word.value < 0)
-          return refuse(Rule::negative_line_number, "line number " + word.text + " is below zero");
+          return refuse(Rule::negative_line_number, "line number " + word.text() + " is below zero");
       }
       slot = &word;
+      sorted.letters |= LineWords::letter_bit(word.letter);
     }
   }
   return true;
@@ -762,8 +851,8 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
 // The modes the line sets: plane, units, distance and feed modes, feed, speed, spindle, pause,
 // compensation and motion code.
 bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
-  for (const GCode* code : sorted.g_codes) {
-    if (!code) continue;
+  for (std::uint32_t groups = sorted.g_groups; groups; groups &= groups - 1) {
+    const GCode* code = sorted.g_codes[std::countr_zero(groups)];
     switch (code->action) {
       case GAction::plane_xy: next.plane = Plane::xy; break;
       case GAction::plane_zx: next.plane = Plane::zx; break;
@@ -796,27 +885,29 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       default: break;
     }
   }
-  place_origin(next);
+  // The program's zero is worked out again only on a line that moves it: G54 to G59.3 here, G92
+  // and its kin, G52 and G10 in next_move(). Otherwise it stands where the lines before put it.
+  if (sorted.has(GAction::work_offset)) place_origin(next);
   if (const Word* f = sorted.given('F')) {
-    if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text);
+    if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text());
     next.feed = f->value;
     next.feed_given = true;
   }
   if (const Word* s = sorted.given('S')) {
     if (s->value < 0)
-      return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text);
+      return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text());
     next.spindle_speed = s->value;
   }
   if (const Word* t = sorted.given('T'); t && (t->value < 0 || !whole(t->value))) {
     return refuse(Rule::bad_tool_number,
-                  "tool number " + t->text + " must be a whole number, 0 or more");
+                  "tool number " + t->text() + " must be a whole number, 0 or more");
   }
   if (const MCode* spindle = sorted.m(MGroup::spindle))
     next.spindle_on = spindle->action != MAction::spindle_stop;
   if (sorted.has(GAction::dwell)) {
     const Word* p = sorted.given('P');
     if (!p) return refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
-    if (p->value < 0) return refuse(Rule::negative_pause, "negative pause " + p->text);
+    if (p->value < 0) return refuse(Rule::negative_pause, "negative pause " + p->text());
     line_.dwell_seconds = p->value;
   }
   return true;
@@ -834,7 +925,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   bool offsets = given('I') || given('J') || given('K');
   if (arc_code && !sorted.axes() && (!offsets || given('R'))) {
     return refuse(Rule::arc_without_end,
-                  sorted.g_words[static_cast<int>(GGroup::motion)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
                       " with no axis word: an arc needs its end point");
   }
   bool arc_move = arc && sorted.axes() && !sorted.has(GAction::home) &&
@@ -846,7 +937,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
       const char* plane = next.plane == Plane::xy   ? "XY plane (G17)"
                           : next.plane == Plane::zx ? "XZ plane (G18)"
                                                     : "YZ plane (G19)";
-      return refuse(Rule::word_not_used, w->text + " on an arc in the " + plane);
+      return refuse(Rule::word_not_used, w->text() + " on an arc in the " + plane);
     }
   }
   // G64 reads P and Q, the tolerances of its blending.
@@ -860,29 +951,29 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
                 next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
-                    p->text + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
+                    p->text() + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
                     "G89, M50 to M53 or M98");
     }
     if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return refuse(Rule::arc_turns_not_whole,
-                    "an arc's " + p->text + ", its number of turns, must be a whole number of 1 "
+                    "an arc's " + p->text() + ", its number of turns, must be a whole number of 1 "
                     "or more");
     }
   }
   if (const Word* q = given('Q')) {
     if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83)
-      return refuse(Rule::word_not_used, q->text + " is read only with G10, G64, G73 or G83");
+      return refuse(Rule::word_not_used, q->text() + " is read only with G10, G64, G73 or G83");
   }
   const GCode* side = sorted.g(GGroup::cutter_radius);
   if (const Word* l = given('L')) {
     if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
         !(side && side->action != GAction::compensation_off)) {
       return refuse(Rule::word_not_used,
-                    l->text + " is read only with G10, G41, G42, M98 or a canned cycle");
+                    l->text() + " is read only with G10, G41, G42, M98 or a canned cycle");
     }
     // G41.1 and G42.1 read L, the tool's orientation, only in the XZ plane.
     if (side && side->tenths % 10 == 1 && next.plane != Plane::zx)
-      return refuse(Rule::word_not_used, l->text + " with " + code_name('G', side->tenths) +
+      return refuse(Rule::word_not_used, l->text() + " with " + code_name('G', side->tenths) +
                                              " is read only in the XZ plane (G18)");
   }
   if (next.cycle != 0 && (given('I') || given('J') || given('K'))) {
@@ -891,7 +982,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   }
   if (const Word* d = given('D')) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
-      return refuse(Rule::word_not_used, d->text + " is read only with G41 or G42");
+      return refuse(Rule::word_not_used, d->text() + " is read only with G41 or G42");
   }
   // G41.1 and G42.1 give the tool's diameter on their line.
   if (side && side->tenths % 10 == 1 && !given('D')) {
@@ -900,7 +991,7 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   }
   if (const Word* h = given('H')) {
     if (!sorted.has(GAction::length_on))
-      return refuse(Rule::word_not_used, h->text + " is read only with G43");
+      return refuse(Rule::word_not_used, h->text() + " is read only with G43");
   }
   return true;
 }
@@ -937,7 +1028,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
     double radius = std::fabs(r->value);
     double short_by = profile_.arc.r_short_inch * (next.millimetres ? 25.4 : 1);
     if (radius < half - short_by && radius < half * (1 - 1e-12)) {
-      return refuse(Rule::radius_too_small, "radius " + r->text + " too small for the end point");
+      return refuse(Rule::radius_too_small, "radius " + r->text() + " too small for the end point");
     }
     double offset = std::sqrt(std::max(0.0, radius * radius - half * half));
     double side = (move.motion == Motion::clockwise ? 1 : -1) * (r->value > 0 ? 1 : -1);
@@ -1025,13 +1116,13 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   bool motion_axes = motion && motion->action != GAction::motion_off;
   if (axes && non_modal_axes && motion_axes) {
     return refuse(Rule::two_codes_use_axes,
-                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text + " and " +
-                      sorted.g_words[static_cast<int>(GGroup::motion)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text() + " and " +
+                      sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
                       " on one line both take the axis words");
   }
   if (origin && !axes) {
     return refuse(Rule::origin_without_axes,
-                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text +
+                  sorted.g_words[static_cast<int>(GGroup::non_modal)]->text() +
                       " needs an axis word");
   }
   bool machine = sorted.has(GAction::machine_coordinates);
@@ -1056,13 +1147,14 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
     else next.saved_shift = {};
     next.shift = {};
+    place_origin(next);
   } else if (sorted.has(GAction::restore_origin)) {
     next.shift = next.saved_shift;
+    place_origin(next);
   }
-  place_origin(next);
   Move move;
-  move.from = state_.position;
-  move.to = state_.position;
+  move.from = current().position;
+  move.to = current().position;
   place('X', move.to.x, next.origin.x);
   place('Y', move.to.y, next.origin.y);
   place('Z', move.to.z, next.origin.z);
@@ -1075,7 +1167,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     // G92: the point where the tool stands takes the coordinates given; G52: the program's zero
     // goes to the point given in the coordinate system in effect.
     bool local = sorted.has(GAction::local_origin);
-    const Position& zero = next.system_zero[static_cast<std::size_t>(next.system)];
+    const Position& zero = system_zero(next.system);
     auto set = [&](char letter, double position, double system_zero, double& shift) {
       const Word* w = given(letter);
       if (!w) return;
@@ -1085,9 +1177,9 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
         shift = std::isnan(position) ? 0 : position - system_zero - w->value;
       }
     };
-    set('X', state_.position.x, zero.x, next.shift.x);
-    set('Y', state_.position.y, zero.y, next.shift.y);
-    set('Z', state_.position.z, zero.z, next.shift.z);
+    set('X', current().position.x, zero.x, next.shift.x);
+    set('Y', current().position.y, zero.y, next.shift.y);
+    set('Z', current().position.z, zero.z, next.shift.z);
     next.saved_shift = next.shift;
   } else if (offsets) {
     if (!set_offsets(sorted, next)) return false;
@@ -1120,7 +1212,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     next.position = move.to;
     line_.move = move;
   }
-  place_origin(next);
+  if (origin || offsets) place_origin(next);
   return end_of_program(sorted, next);
 }
 
@@ -1147,7 +1239,9 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
                       " needs P, the coordinate system: 1 to 9, or 0 for the one in effect");
   }
   int system = p->value == 0 ? next.system : static_cast<int>(p->value) - 1;
-  Position& zero = next.system_zero[static_cast<std::size_t>(system)];
+  new_zero_ = system_zero(system);
+  zero_set_ = system;
+  Position& zero = new_zero_;
   auto set = [&](char letter, double position, double shift, double& axis_zero) {
     const Word* w = given(letter);
     if (!w) return;
@@ -1157,9 +1251,9 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
       axis_zero = std::isnan(position) ? 0 : position - shift - w->value;
     }
   };
-  set('X', state_.position.x, next.shift.x, zero.x);
-  set('Y', state_.position.y, next.shift.y, zero.y);
-  set('Z', state_.position.z, next.shift.z, zero.z);
+  set('X', current().position.x, next.shift.x, zero.x);
+  set('Y', current().position.y, next.shift.y, zero.y);
+  set('Z', current().position.z, next.shift.z, zero.z);
   return true;
 }
 
@@ -1176,7 +1270,7 @@ bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
   // reader reads the file once, in order, and follows none of them.
   if (const MCode* sub = sorted.m(MGroup::subprogram); sub && sub->action == MAction::subprogram_call) {
     const Word* p = sorted.given('P');
-    std::string label = p ? p->text.substr(1) : std::string("?");
+    std::string label = p ? p->text().substr(1) : std::string("?");
     return refuse(Rule::sub_unknown, "M98 P" + label + ": the subprogram O" + label +
                                          " is not followed (M98 subprograms are not read)");
   }
@@ -1210,7 +1304,7 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
     return refuse(Rule::cycle_without_r, code + " needs Z, the bottom of the hole");
   CycleRequest q;
   q.code = next.cycle;
-  q.start = state_.position;
+  q.start = current().position;
   q.back_to_r = next.cycle_back_to_r;
   q.feed = next.feed;
   q.spindle_on = next.spindle_on;

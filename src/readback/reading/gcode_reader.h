@@ -140,7 +140,8 @@ struct ModalState {
   Position origin{};             // where the program's zero stands on those axes: the zero of
                                  // the coordinate system in effect, moved by G92 or G52
   int system = 0;                // the coordinate system in effect, 0 to 8 for G54 to G59.3
-  std::array<Position, 9> system_zero{};  // each system's zero, as G10 L2 or L20 set it
+                                 // (each system's zero, as G10 L2 or L20 sets it, the reader
+                                 // keeps apart, so that the state is small to copy)
   Position shift{};              // G92, G52: how far the program's zero is moved from it
   Position saved_shift{};        // G92.2: the shift G92.3 brings back
   bool compensation_used = false;  // G41, G42 or G43 read: the path is not where it is drawn
@@ -171,47 +172,64 @@ class GcodeReader {
   bool next();
 
   const ReadLine& line() const { return line_; }
-  const ModalState& state() const { return state_; }
+  const ModalState& state() const { return states_[current_]; }
 
  private:
   struct Word {  // one word of a line: its letter and number
     char letter;
     double value;
-    std::string text;  // the letter and the number as written, blanks removed ("G01", "F12")
+    std::string_view written;  // its number (or expression) as the line holds it, blanks and all
+    // The letter and the number as written, blanks removed ("G01", "F12"), for a finding.
+    std::string text() const;
   };
-  // The words of a line. The words, their texts' storage with them, are kept from line to line
-  // and refilled, so that a line's words take no new storage once the lines before have given it.
-  class WordList {
-   public:
-    void clear() { size_ = 0; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const Word& operator[](std::size_t n) const { return words_[n]; }
-    // The text of the line's next word, emptied, to be written before add() takes the word.
-    std::string& next_text() {
-      if (size_ == words_.size()) words_.emplace_back();
-      words_[size_].text.clear();
-      return words_[size_].text;
+  // The words of a line; kept from line to line, so that they take no new storage once the
+  // lines before have given it.
+  using WordList = std::vector<Word>;
+  // A line's words sorted by letter and modal group. It is kept from line to line: clear()
+  // empties only the slots the line filled, as its bits of letters and groups tell.
+  struct LineWords {
+    const Word* by_letter[26] = {};       // every word but G and M, by its letter
+    const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
+    const Word* g_words[kGGroups] = {};   // and the word that gave it
+    const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
+    const Word* m_words[kMGroups] = {};
+    std::uint64_t actions = 0;            // a bit for each GAction of the G codes
+    std::uint32_t letters = 0;            // a bit for each letter of by_letter filled, A first
+    std::uint32_t g_groups = 0;           // a bit for each G group filled
+    std::uint32_t m_groups = 0;           // and for each M group
+    const Word* given(char letter) const { return by_letter[letter - 'A']; }
+    const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
+    const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
+    bool has(GAction action) const { return actions & action_bit(action); }
+    static std::uint64_t action_bit(GAction action) {
+      return std::uint64_t{1} << static_cast<int>(action);
     }
-    void add(char letter, double value) {
-      Word& word = words_[size_++];
-      word.letter = letter;
-      word.value = value;
+    static constexpr std::uint32_t letter_bit(char letter) {
+      return std::uint32_t{1} << (letter - 'A');
     }
-
-   private:
-    std::vector<Word> words_;
-    std::size_t size_ = 0;
+    // Whether the line names an axis: X, Y, Z, A, B or C.
+    bool axes() const {
+      constexpr std::uint32_t axis_letters = letter_bit('X') | letter_bit('Y') | letter_bit('Z') |
+                                             letter_bit('A') | letter_bit('B') | letter_bit('C');
+      return letters & axis_letters;
+    }
+    void clear();
   };
-  struct LineWords;  // a line's words sorted by letter and modal group
 
   bool next_raw_line();
   // Reads the current line: first the whole line is checked (its bytes, its words, the words
   // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
   bool line_readable();
+  bool refuse_unreadable(std::size_t counted);
   bool read_words(std::string_view text, WordList& words);
+  bool read_expression_word(std::string_view text, std::size_t& at, Word& word);
+  bool check_word(std::string_view text, std::size_t at, Word& word);
   bool read_setting(std::string_view text, std::size_t& at);
+  // Whether the profile knows words of this letter (upper case).
+  bool knows(char letter) const {
+    return letter >= 'A' && letter <= 'Z' && (letters_ & LineWords::letter_bit(letter));
+  }
   bool sort_words(const WordList& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool words_used(const LineWords& sorted, const ModalState& next);
@@ -222,7 +240,10 @@ class GcodeReader {
   bool set_offsets(const LineWords& sorted, ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   std::string_view o_word_text(std::string_view text, std::string& relabelled);
-  void show_state();
+  // The parameters for an expression to read, the interpreter's own set first from the state
+  // they show.
+  const ParameterStore& readable_parameters();
+  void show_state(const ModalState& s, std::uint64_t number);
   // A line that begins with an O word: its control run.
   void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
                   std::size_t rest);
@@ -236,11 +257,14 @@ class GcodeReader {
   std::vector<char> buffer_;
   std::size_t buffer_at_ = 0;
   std::size_t buffer_end_ = 0;
+  std::size_t buffer_nul_ = 0;  // where the buffer's first NUL stands; buffer_end_ if it has none
   bool input_done_ = false;
   bool stopped_ = false;
 
   const ControllerProfile& profile_;
-  std::string text_;            // the current line, cut at kLongestLineOfAny characters
+  std::string_view text_;       // the current line, cut at kLongestLineOfAny characters: in
+                                // the buffer, or in stored_
+  std::string stored_;          // a line read again, or one that runs over the buffer's end
   std::size_t text_length_ = 0; // its whole length, its line end left out
   bool cr_ended_ = false;       // it ended in CR LF
   bool nul_seen_ = false;       // the current line holds a NUL byte
@@ -250,20 +274,37 @@ class GcodeReader {
   bool open_reported_ = false;   // a block left open at the end has been reported
 
   ParameterStore parameters_;
+  // The interpreter's own parameters show the modal state as it stood before the last line of
+  // words, and that line's number. They are set from it only when an expression is to read
+  // them; till then the state stays as it was in one of states_, for a line works in the other.
+  const ModalState* shown_state_ = nullptr;
+  std::uint64_t shown_line_ = 0;
   OWordControl flow_;
   std::vector<double> seek_arguments_;  // the values of a call whose subroutine is looked for
   std::uint64_t seek_number_ = 0;       // and the line of that call
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
 
-  // Kept from line to line for their storage: the words of the line being read, and a word's
-  // number and text as written, made for a finding.
+  // Kept from line to line: the words of the line being read, for their storage, and the same
+  // words sorted, whose slots are emptied one by one after each line rather than all at once.
   WordList words_;
-  std::string compact_;
-  std::string shown_;
+  LineWords sorted_;
+  std::string compact_;        // a word's number without blanks, made when check_word reads it
+  std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n
 
   ReadLine line_;
-  ModalState state_;
+  // The modal state as the lines read so far left it, and the one the current line is worked
+  // out in; they change places when a line takes effect, so that a line copies the state once.
+  std::array<ModalState, 2> states_;
+  std::size_t current_ = 0;
+  ModalState& current() { return states_[current_]; }
+  // Each coordinate system's zero, as G10 L2 or L20 set it on the lines that took effect, and
+  // the one the current line's G10 sets, which joins them when the line does.
+  std::array<Position, 9> system_zeros_{};
+  int zero_set_ = -1;  // the system of new_zero_; -1 when the line sets none
+  Position new_zero_{};
+  const Position& system_zero(int system) const;
+  void place_origin(ModalState& state) const;
 };
 
 }  // namespace wux::readback

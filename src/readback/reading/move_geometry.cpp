@@ -12,10 +12,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kSameAngle = 1e-12;
 }  // namespace
 
-bool is_arc(const Move& move) {
-  return move.motion == Motion::clockwise || move.motion == Motion::counter_clockwise;
-}
-
 bool plane_known(const Position& p) { return !std::isnan(p.x) && !std::isnan(p.y); }
 
 PlanePoint in_plane(Plane plane, const Position& p) {

@@ -10,7 +10,9 @@
 
 namespace wux::readback {
 
-bool is_arc(const Move& move);
+inline bool is_arc(const Move& move) {
+  return move.motion == Motion::clockwise || move.motion == Motion::counter_clockwise;
+}
 bool plane_known(const Position& p);  // X and Y both known
 
 // A point on the two axes of an arc's plane, in the order that makes G03 counter-clockwise

@@ -16,8 +16,10 @@ bool OWordControl::read_from_file(std::uint64_t number, std::string_view text,
   if (window_size_ == window_.size()) window_.emplace_back();
   SourceLine& kept = window_[window_size_++];
   kept.number = number;
-  kept.text.assign(text);
   kept.length = length;
+  // Its text is copied by line_done(), and only if a block is open then.
+  unkept_text_ = text;
+  unkept_ = true;
   window_at_ = window_size_;
   return ++kept_ <= kMostKeptLines;
 }
@@ -31,7 +33,10 @@ void OWordControl::line_done() {
     if (window_.size() > kStorageKept) window_.clear();
     window_size_ = 0;
     window_at_ = 0;
+  } else if (unkept_) {
+    window_[window_size_ - 1].text.assign(unkept_text_);
   }
+  unkept_ = false;
 }
 
 bool OWordControl::pass(const std::string& label, OKeyword keyword, const SourceLine& line,

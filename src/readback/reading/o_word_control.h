@@ -46,9 +46,11 @@ class OWordControl {
   // is the file's next one.
   const SourceLine* replay();
   // A line read from the file (its number, its text and its whole length), kept while an open
-  // block may need it again; false when that passes kMostKeptLines.
+  // block may need it again; false when that passes kMostKeptLines. The text is not copied
+  // until line_done(), and must stay in place until then.
   bool read_from_file(std::uint64_t number, std::string_view text, std::size_t length);
-  // Forgets the kept file lines once no block needs them; called after each line.
+  // Forgets the kept file lines once no block needs them, or else copies in the text of the
+  // line just read from the file; called after each line.
   void line_done();
 
   // While the body of a subroutine is being stored, or lines are passed over (a false branch, a
@@ -102,6 +104,8 @@ class OWordControl {
   std::vector<SourceLine> window_;
   std::size_t window_size_ = 0;
   std::size_t window_at_ = 0;       // the next kept file line to run again
+  std::string_view unkept_text_;    // the text of the window's last line, not yet copied in
+  bool unkept_ = false;
   std::map<std::string, std::vector<SourceLine>> subs_;
   std::size_t kept_ = 0;
   std::uint64_t reruns_ = 0;

@@ -71,7 +71,7 @@ void ParameterStore::pending(int number, std::string_view name, double value) {
   s.value = value;
 }
 
-bool ParameterStore::apply_line() {
+bool ParameterStore::apply_settings() {
   bool kept = true;
   for (std::size_t n = 0; n < pending_size_; ++n) {
     const Setting& s = pending_[n];

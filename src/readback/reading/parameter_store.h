@@ -59,7 +59,7 @@ class ParameterStore {
   void set_named(std::string_view name, double value) { pending(0, name, value); }
   // Applies the current line's settings in the order written, so the last of one parameter wins;
   // false when a new named parameter would pass kMostNamedParameters (that one is not kept).
-  bool apply_line();
+  bool apply_line() { return pending_size_ == 0 || apply_settings(); }
   void drop_line() { pending_size_ = 0; }
 
   // A subroutine call: a new scope of local names, #1..#30 saved and set to the arguments.
@@ -81,6 +81,7 @@ class ParameterStore {
   };
 
   void pending(int number, std::string_view name, double value);
+  bool apply_settings();
 
   std::vector<double> numbered_;
   std::array<double, kPredefinedKept> predefined_{};

@@ -44,13 +44,6 @@ std::optional<double> mill_diameter_comment(const std::string& comment) {
   return value;
 }
 
-void Extent::add(double value) {
-  if (std::isnan(value)) return;
-  if (!seen || value < low) low = value;
-  if (!seen || value > high) high = value;
-  seen = true;
-}
-
 double ToolpathSummary::rapid_rate(std::optional<double> given) const {
   if (given) return *given;
   return millimetres ? kDefaultRapidInch * kMillimetresPerInch : kDefaultRapidInch;

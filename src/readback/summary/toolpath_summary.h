@@ -2,6 +2,7 @@
 // deepest cut, the distances moved at feed and at rapid, and the machining time they take.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -34,7 +35,13 @@ struct Extent {
   double low = 0;
   double high = 0;
   bool seen = false;  // no value yet
-  void add(double value);
+  // Widens the extent to take in value; NaN, an axis not yet known, is left out.
+  void add(double value) {
+    if (std::isnan(value)) return;
+    if (!seen || value < low) low = value;
+    if (!seen || value > high) high = value;
+    seen = true;
+  }
 };
 
 // What the stock simulation adds to the summary.

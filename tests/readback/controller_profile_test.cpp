@@ -100,6 +100,33 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"a line number before an O word, labels worked out", "linuxcnc",
        job("N5 o100 sub\nG00 X1\nN6 o100 endsub\n#1=7\no[#1 * 2] if [1]\no14 endif\n"
            "N10 o100 call\n"), {}, 0},
+      {"what cutter compensation forbids while it is on", "linuxcnc",
+       job("G41\nG18\nG40 M6 T1\nG55\nG92 X1\nG28\nG43 H1\nG81 X1 R.1 Z-.5\nG42\n"
+           "G10 L2 P1 X1\nG10 L2 P2 X1\nG17\nG53 G00 X1\nG92.1\nG40 G55\n"),
+       {":4: error: another plane while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":5: error: a tool change (M6) while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":6: error: a coordinate system chosen while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":7: error: the program's zero moved (G92, G52) while cutter compensation is on (G40 "
+        "first) [change-under-compensation]",
+        ":8: error: a move to a stored point (G28, G30) while cutter compensation is on (G40 "
+        "first) [change-under-compensation]",
+        ":9: error: a tool length changed while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":10: error: a canned cycle while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":11: error: compensation turned on again while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":12: error: the zero of the coordinate system in effect moved (G10) while cutter "
+        "compensation is on (G40 first) [change-under-compensation]"}, 1},
+      {"a canned cycle code with no axis word, R alone, G01 alone at F0", "linuxcnc",
+       "G00 X0 Y0 Z1\nF5 M3\nG81\nG81 X1 R.1 Z-.5\nR.2\nG80\nF0\nG01\nM30\n",
+       {":3: error: G81 with no axis word: a canned cycle needs its hole [cycle-without-axes]",
+        ":5: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
+        "[centre-without-arc]",
+        ":8: error: cannot cut (G01) at a feed rate of zero (F0) [zero-feed]"}, 1},
       {"G73 without Q", "linuxcnc", job("G73 X1 R.1 Z-.5\n"),
        {":3: error: G73 needs Q, the depth of a peck, above zero [cycle-without-peck]"}, 1},
       {"each cut before any F is refused, none after the F", "linuxcnc",

@@ -868,6 +868,10 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       case GAction::per_revolution: next.feed_mode = FeedMode::per_revolution; break;
       case GAction::compensation_left:
       case GAction::compensation_right:
+        next.compensation_used = true;
+        next.cutter_on = true;
+        break;
+      case GAction::compensation_off: next.cutter_on = false; break;
       case GAction::length_on:
       case GAction::length_dynamic: next.compensation_used = true; break;
       case GAction::rapid: next.motion = Motion::rapid; next.cycle = 0; break;
@@ -888,6 +892,7 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
   // The program's zero is worked out again only on a line that moves it: G54 to G59.3 here, G92
   // and its kin, G52 and G10 in next_move(). Otherwise it stands where the lines before put it.
   if (sorted.has(GAction::work_offset)) place_origin(next);
+  if (!compensation_allows(sorted, next)) return false;
   if (const Word* f = sorted.given('F')) {
     if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text());
     next.feed = f->value;
@@ -1090,8 +1095,12 @@ bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next,
 bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
   bool axes = sorted.axes();
-  if (next.cycle != 0 && (axes || given('R')))
-    return cycle_moves(sorted, next) && end_of_program(sorted, next);
+  if (next.cycle != 0 && axes) return cycle_moves(sorted, next) && end_of_program(sorted, next);
+  if (sorted.has(GAction::canned_cycle)) {
+    return refuse(Rule::cycle_without_axes,
+                  sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
+                      " with no axis word: a canned cycle needs its hole");
+  }
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   bool home = sorted.has(GAction::home) || sorted.has(GAction::home_second);
   bool origin = sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin);
@@ -1199,6 +1208,11 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     if (axes) line_.move = move;
     line_.second_move = on;
     next.position = on.to;
+  } else if (!axes && !full_circle && motion && motion->action == GAction::line &&
+             next.feed_mode == FeedMode::per_minute && next.feed == 0 &&
+             profile_.zero_feed_refused) {
+    // G01 with no axis word moves nothing, and yet its feed rate is held to.
+    return feed_for(sorted, next, cut_code_name(Motion::line));
   } else if ((axes || full_circle) && !(length && !next.motion)) {
     if (!next.motion) {
       return refuse(Rule::axes_without_motion,
@@ -1214,6 +1228,37 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   }
   if (origin || offsets) place_origin(next);
   return end_of_program(sorted, next);
+}
+
+// What the controller forbids while cutter compensation is on from the lines before: another
+// plane or a tool change even beside a G40; beside no G40, a coordinate system chosen or moved,
+// G92 or G52, G28 or G30, a tool length, a canned cycle, or G41 or G42 again.
+bool GcodeReader::compensation_allows(const LineWords& sorted, const ModalState& next) {
+  if (!current().cutter_on) return true;
+  auto forbid = [&](const char* what) {
+    return refuse(Rule::change_under_compensation,
+                  std::string(what) + " while cutter compensation is on (G40 first)");
+  };
+  if (next.plane != current().plane) return forbid("another plane");
+  if (sorted.m(MGroup::tool_change)) return forbid("a tool change (M6)");
+  const GCode* side = sorted.g(GGroup::cutter_radius);
+  if (side && side->action == GAction::compensation_off) return true;
+  if (side) return forbid("compensation turned on again");
+  if (sorted.has(GAction::work_offset)) return forbid("a coordinate system chosen");
+  if (sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin))
+    return forbid("the program's zero moved (G92, G52)");
+  if (sorted.has(GAction::home) || sorted.has(GAction::home_second))
+    return forbid("a move to a stored point (G28, G30)");
+  if (sorted.g(GGroup::tool_length)) return forbid("a tool length changed");
+  if (sorted.has(GAction::canned_cycle)) return forbid("a canned cycle");
+  if (sorted.has(GAction::set_offsets)) {
+    const Word* l = sorted.given('L');
+    const Word* p = sorted.given('P');
+    bool system_form = l && (l->value == 2 || l->value == 20);
+    if (system_form && p && (p->value == 0 || p->value - 1 == next.system))
+      return forbid("the zero of the coordinate system in effect moved (G10)");
+  }
+  return true;
 }
 
 // G10: with L2 or L20 the zero of a coordinate system (P1 to P9 for G54 to G59.3, P0 the one in

@@ -145,6 +145,7 @@ struct ModalState {
   Position shift{};              // G92, G52: how far the program's zero is moved from it
   Position saved_shift{};        // G92.2: the shift G92.3 brings back
   bool compensation_used = false;  // G41, G42 or G43 read: the path is not where it is drawn
+  bool cutter_on = false;        // G41 or G42 in effect, not yet ended by G40
   bool percent_opened = false;   // the first line is %: the next % line ends the program
   bool ended = false;            // M2, M30, M99 or the closing % has been read
   int cycle = 0;                 // the canned cycle in effect (81 to 89), 0 while none
@@ -238,6 +239,7 @@ class GcodeReader {
   bool feed_for(const LineWords& sorted, const ModalState& next, const std::string& code);
   bool cycle_moves(const LineWords& sorted, ModalState& next);
   bool set_offsets(const LineWords& sorted, ModalState& next);
+  bool compensation_allows(const LineWords& sorted, const ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   std::string_view o_word_text(std::string_view text, std::string& relabelled);
   // The parameters for an expression to read, the interpreter's own set first from the state

@@ -97,6 +97,12 @@ constexpr std::array kRules = {
             "a pecking canned cycle with no Q, or Q not above zero"},
     RuleRow{cycle_without_spindle, "cycle-without-spindle", E,
             "a tapping or boring cycle (G84, G86) while the spindle is stopped"},
+    RuleRow{cycle_without_axes, "cycle-without-axes", E,
+            "a canned cycle code on a line with no axis word"},
+    RuleRow{change_under_compensation, "change-under-compensation", E,
+            "what cutter compensation (G41, G42) forbids while it is on: another plane or "
+            "coordinate system, an offset, a tool change or length, G28, G30, a canned cycle, "
+            "or G41 or G42 again"},
     RuleRow{code_misused, "code-misused", E,
             "a code where the controller refuses it: G53 on an arc or in G91, a fraction on a "
             "whole code, G10 without the L and P it needs"},

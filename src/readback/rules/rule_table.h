@@ -71,6 +71,8 @@ enum class Rule : std::uint8_t {
   cycle_without_pause,
   cycle_without_peck,
   cycle_without_spindle,
+  cycle_without_axes,
+  change_under_compensation,
   code_misused,
   // The moves and the whole file.
   arc_end_off_circle,

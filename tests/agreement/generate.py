@@ -671,6 +671,17 @@ HAND_WRITTEN = [
     ("cutter-comp", ["G41", "G92.1", "G92.2", "G92.3", "G20", "G53 G0 X1", "G40", "M30"]),
     ("cutter-comp", ["G41", "G40", "G18", "G41", "M30"]),
     ("canned-cycle", ["F5", "G81", "M30"]),
+    ("canned-cycle", ["F5", "G00 Z1", "G81 X1 R.1 Z-.5", "G82 X2 P1", "M30"]),
+    ("canned-cycle", ["F5", "G00 Z1", "G81 X1 R.1 Z-.5", "G80", "G81 X2", "M30"]),
+    ("canned-cycle", ["F5", "M3 S100", "G00 Z1", "G86 X1 R0.1 Z-0.5", "M30"]),
+    ("feed-modes", ["F5", "G94", "G01 X1", "M30"]),
+    ("feed-modes", ["F5", "G95 S100 F0.1", "G94", "G01 X1", "M30"]),
+    ("g53-g28-g30", ["G00 X0", "G53", "M30"]),
+    ("g53-g28-g30", ["G28 G0", "M30"]),
+    ("cutter-comp", ["G41 D-1", "M30"]),
+    ("cutter-comp", ["G42 D1.5", "M30"]),
+    ("cutter-comp", ["G41 G54", "M30"]),
+    ("cutter-comp", ["G61 G42", "M30"]),
     ("canned-cycle", ["F5", "G81 R0.1 Z-1", "M30"]),
     ("canned-cycle", ["F5", "G81 X1 R0.1 Z-1", "R0.2", "M30"]),
     ("zero-feed", ["G01", "M30"]),
@@ -750,6 +761,35 @@ def hand_files():
         yield kind, "hand #%d" % n, "".join(line + "\n" for line in lines).encode("latin-1")
 
 
+# Random short programs from a grammar of codes and words, so that codes meet words and each other
+# in ways no hand thought of. Q and L are never negative: the interpreter reads Q-1 as no Q at
+# all, a quirk of its own that a file written by hand would not rely on.
+RANDOM_CODES = ["G0", "G1", "G2", "G3", "G4", "G17", "G18", "G19", "G20", "G21", "G28", "G30",
+                "G40", "G41", "G42", "G43", "G49", "G53", "G54", "G55", "G61", "G64", "G80",
+                "G81", "G82", "G83", "G90", "G91", "G90.1", "G91.1", "G92", "G92.1", "G93", "G94",
+                "G95", "G98", "G99", "M0", "M1", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "G10",
+                "G52", "G73", "G85", "G86", "G89"]
+RANDOM_LETTERS = "XYZIJKRPQLFSTDH"
+RANDOM_FILES = 150
+
+
+def random_files(rng):
+    for n in range(RANDOM_FILES):
+        lines = ["G00 X0 Y0 Z0", "F5", "M3 S1000"]
+        for _ in range(rng.randint(1, 4)):
+            words = [rng.choice(RANDOM_CODES) for _ in range(rng.randint(0, 2))]
+            for _ in range(rng.randint(0, 4)):
+                letter = rng.choice(RANDOM_LETTERS)
+                values = ["0", "1", "0.5", "2", "3", "10", "0.001"]
+                if letter not in "QL":
+                    values += ["-1", "-0.25"]
+                words.append(letter + rng.choice(values))
+            rng.shuffle(words)
+            lines.append(" ".join(words))
+        lines.append("M30")
+        yield "random-lines", "random #%d" % n, "".join(line + "\n" for line in lines).encode()
+
+
 # ---------------------------------------------------------------------------------------------
 
 def split_lines(data):
@@ -807,6 +847,7 @@ def build(wux, seed):
             files.append((kind, origin, join_lines(changed, end)))
             made += 1
     files.extend(hand_files())
+    files.extend(random_files(random.Random(seed + 1)))
     return files
 
 

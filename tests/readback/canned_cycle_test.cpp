@@ -43,7 +43,7 @@ TEST(CannedCycles, DrillingFileLengthsWorkedByHand) {
       "F10\n"
       "M3\n"
       "G99 G81 X1 Y0 R.1 Z-.5\n"
-      "G82 X2 P.5\n"
+      "G82 X2 R.1 Z-.5 P.5\n"
       "G00 Z.5\n"
       "G98 G83 X3 Y0 R.1 Z-.4 Q.2\n"
       "G00 X3 Y1\n"
@@ -91,7 +91,7 @@ TEST(CannedCycles, WordsACycleCannotGoWithout) {
        {"2:cycle-without-peck", "3:cycle-without-peck"}},
       {"G00 X0 Y0 Z1\nG83 X1 R.1 Z-1 Q.0000001\n", {"2:loop-bound"}},
       {"G00 X0 Y0 Z1\nG81 X1 R.1 Z-1 L0\nG80 X1\n", {"2:number-out-of-range", "3:axes-without-motion"}},
-      {"F1\nG00 X0 Y0 Z1\nG84 X1 R.1 Z-1\nG86 X1 R.1 Z-1\nM3\nG86 X1 R.1 Z-1\n",
+      {"F1\nG00 X0 Y0 Z1\nG84 X1 R.1 Z-1\nG86 X1 R.1 Z-1 P0\nM3\nG86 X1 R.1 Z-1 P0\n",
        {"3:cycle-without-spindle", "4:cycle-without-spindle"}},
       {"G00 X0 Y0 Z1\nG81 X1 R.1 Z-1\nF1\nG81 X1 R.1 Z-1\nF0\nX2\n",
        {"2:zero-feed", "6:zero-feed"}},

@@ -90,7 +90,7 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        "G92.1 X1\nG01 X0 Y0 F5\nG53 G02 X1 I.5\nM30\n",
        {":1: error: X, Y or Z with no motion code in effect (G00 or G01 first) "
         "[axes-without-motion]",
-        ":3: error: G53 moves only in a straight line (G00 or G01) [code-misused]"}, 1},
+        ":3: error: G53 is read only with G00 or G01 in effect [code-misused]"}, 1},
       {"the interpreter's own parameters are read, never set", "linuxcnc",
        job("G00 X1 Y2\nG00 X#<_x> Y#5421 Z#<_feed>\n#<_x>=1\n#5420=1\n#5601=1\n"),
        {":5: error: #<_x> is the interpreter's own: a program reads it, never sets it "
@@ -121,6 +121,15 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         "[change-under-compensation]",
         ":12: error: the zero of the coordinate system in effect moved (G10) while cutter "
         "compensation is on (G40 first) [change-under-compensation]"}, 1},
+      // In the controller's order G40, G41 and G42 come after the plane and the tool change and
+      // before the coordinate system and the path mode.
+      {"compensation turned on, on the line that changes what it forbids", "linuxcnc",
+       job("G41 G55\nG42 G64\nG41 G18\nG40\nG28 G00\n"),
+       {":3: error: a coordinate system chosen while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":4: error: the path mode changed while cutter compensation is on (G40 first) "
+        "[change-under-compensation]",
+        ":7: error: G28 and G00 on one line both take the axis words [two-codes-use-axes]"}, 1},
       {"a canned cycle code with no axis word, R alone, G01 alone at F0", "linuxcnc",
        "G00 X0 Y0 Z1\nF5 M3\nG81\nG81 X1 R.1 Z-.5\nR.2\nG80\nF0\nG01\nM30\n",
        {":3: error: G81 with no axis word: a canned cycle needs its hole [cycle-without-axes]",
@@ -222,7 +231,7 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"a file that says neither", "linuxcnc", "G01 X1 Y1 F10\nM30\n", {}, 0,
        ", inch (assumed: no G20/G21)\n"},
       {"canned cycles and their return planes, parameters, O words", "linuxcnc",
-       job("G99 G81 X1 R.1 Z-.5\nG98 G83 X2 Q.2\nG82 X3 P.5\nG80\n#1=2\nG01 X#1\n"
+       job("G99 G81 X1 R.1 Z-.5\nG98 G83 X2 R.1 Z-.5 Q.2\nG82 X3 R.1 Z-.5 P.5\nG80\n#1=2\nG01 X#1\n"
            "o1 if [#1 GT 1]\nG01 X[#1*2]\no1 endif\n"), {}, 0},
       {"G87 and G88 are not read", "linuxcnc", job("G87 X1 R.1 Z-.5\n"),
        {":3: error: G87 is not a code this controller knows (linuxcnc profile) [unknown-g-code]"},

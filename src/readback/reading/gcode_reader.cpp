@@ -863,9 +863,16 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       case GAction::incremental: next.incremental = true; break;
       case GAction::centre_absolute: next.centre_absolute = true; break;
       case GAction::centre_incremental: next.centre_absolute = false; break;
-      case GAction::inverse_time: next.feed_mode = FeedMode::inverse_time; break;
-      case GAction::per_minute: next.feed_mode = FeedMode::per_minute; break;
-      case GAction::per_revolution: next.feed_mode = FeedMode::per_revolution; break;
+      // A feed mode named, even the one in effect, sets the feed rate to zero until an F.
+      case GAction::inverse_time:
+      case GAction::per_minute:
+      case GAction::per_revolution:
+        next.feed_mode = code->action == GAction::inverse_time ? FeedMode::inverse_time
+                         : code->action == GAction::per_minute ? FeedMode::per_minute
+                                                               : FeedMode::per_revolution;
+        next.feed = 0;
+        next.feed_given = false;
+        break;
       case GAction::compensation_left:
       case GAction::compensation_right:
         next.compensation_used = true;
@@ -988,6 +995,11 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   if (const Word* d = given('D')) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
       return refuse(Rule::word_not_used, d->text() + " is read only with G41 or G42");
+    // G41 and G42 name a tool of the table by D; G41.1 and G42.1 give its diameter.
+    const GCode* side = sorted.g(GGroup::cutter_radius);
+    if (side->tenths % 10 == 0 && (d->value < 0 || !whole(d->value)))
+      return refuse(Rule::bad_tool_number, code_name('G', side->tenths) + " takes " + d->text() +
+                                               ": a tool number must be a whole number, 0 or more");
   }
   // G41.1 and G42.1 give the tool's diameter on their line.
   if (side && side->tenths % 10 == 1 && !given('D')) {
@@ -1123,7 +1135,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   }
   const GCode* motion = sorted.g(GGroup::motion);
   bool motion_axes = motion && motion->action != GAction::motion_off;
-  if (axes && non_modal_axes && motion_axes) {
+  if (non_modal_axes && motion_axes) {
     return refuse(Rule::two_codes_use_axes,
                   sorted.g_words[static_cast<int>(GGroup::non_modal)]->text() + " and " +
                       sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
@@ -1138,8 +1150,9 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   if (machine && next.incremental) {
     return refuse(Rule::code_misused, "G53 cannot be used in incremental distance mode (G91)");
   }
-  if (machine && axes && arc) {
-    return refuse(Rule::code_misused, "G53 moves only in a straight line (G00 or G01)");
+  // G53 is read with a move of G00 or G01: axis words, and one of those in effect.
+  if (machine && (!axes || (next.motion != Motion::rapid && next.motion != Motion::line))) {
+    return refuse(Rule::code_misused, "G53 is read only with G00 or G01 in effect");
   }
   // Where the words send each axis: from the program's origin, or by G91 from where it stands.
   auto place = [&](char letter, double& axis, double zero) {
@@ -1209,7 +1222,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     line_.second_move = on;
     next.position = on.to;
   } else if (!axes && !full_circle && motion && motion->action == GAction::line &&
-             next.feed_mode == FeedMode::per_minute && next.feed == 0 &&
+             next.feed_mode != FeedMode::inverse_time && next.feed == 0 &&
              profile_.zero_feed_refused) {
     // G01 with no axis word moves nothing, and yet its feed rate is held to.
     return feed_for(sorted, next, cut_code_name(Motion::line));
@@ -1230,20 +1243,24 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   return end_of_program(sorted, next);
 }
 
-// What the controller forbids while cutter compensation is on from the lines before: another
-// plane or a tool change even beside a G40; beside no G40, a coordinate system chosen or moved,
-// G92 or G52, G28 or G30, a tool length, a canned cycle, or G41 or G42 again.
+// What the controller forbids while cutter compensation is on. A line acts in the controller's
+// order: the tool change and the plane come before G40, G41 and G42, so they are held to the
+// compensation of the lines before; a tool length, a coordinate system, the path mode, G28, G30,
+// G10, G92, G52 and the motion come after, so they are held to the compensation the line leaves.
 bool GcodeReader::compensation_allows(const LineWords& sorted, const ModalState& next) {
-  if (!current().cutter_on) return true;
   auto forbid = [&](const char* what) {
     return refuse(Rule::change_under_compensation,
                   std::string(what) + " while cutter compensation is on (G40 first)");
   };
-  if (next.plane != current().plane) return forbid("another plane");
-  if (sorted.m(MGroup::tool_change)) return forbid("a tool change (M6)");
-  const GCode* side = sorted.g(GGroup::cutter_radius);
-  if (side && side->action == GAction::compensation_off) return true;
-  if (side) return forbid("compensation turned on again");
+  if (current().cutter_on) {
+    if (next.plane != current().plane) return forbid("another plane");
+    if (sorted.m(MGroup::tool_change)) return forbid("a tool change (M6)");
+    const GCode* side = sorted.g(GGroup::cutter_radius);
+    if (side && side->action != GAction::compensation_off)
+      return forbid("compensation turned on again");
+  }
+  if (!next.cutter_on) return true;
+  if (sorted.g(GGroup::path_control)) return forbid("the path mode changed");
   if (sorted.has(GAction::work_offset)) return forbid("a coordinate system chosen");
   if (sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin))
     return forbid("the program's zero moved (G92, G52)");
@@ -1338,6 +1355,11 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
   auto keep = [&](char letter, double& kept) {
     if (const Word* w = given(letter)) kept = w->value;
   };
+  // R, Z, P and Q carry over only while the same cycle goes on from the line before; a cycle begun
+  // anew (after G80, another motion or another cycle) gives them again.
+  if (current().cycle != next.cycle) {
+    next.cycle_r = next.cycle_z = next.cycle_p = next.cycle_q = kNotGiven;
+  }
   keep('R', next.cycle_r);
   keep('Z', next.cycle_z);
   keep('P', next.cycle_p);
@@ -1371,14 +1393,13 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
   }
   if (q.r < q.z)
     return refuse(Rule::cycle_without_r, code + ": the R plane lies below Z, the bottom of the hole");
-  if (next.cycle == 82 || next.cycle == 89) {
+  // G82 and G89 pause at the bottom, G86 before the spindle stops there.
+  if (next.cycle == 82 || next.cycle == 86 || next.cycle == 89) {
     if (std::isnan(next.cycle_p))
       return refuse(Rule::cycle_without_pause, code + " needs P, the pause at the bottom");
     if (next.cycle_p < 0) return refuse(Rule::negative_pause, "negative pause in " + code);
     q.pause = next.cycle_p;
   }
-  // G86 may pause at the bottom too, before the spindle stops.
-  if (next.cycle == 86 && next.cycle_p > 0) q.pause = next.cycle_p;
   if ((next.cycle == 84 || next.cycle == 86) && !next.spindle_on) {
     return refuse(Rule::cycle_without_spindle,
                   code + " needs the spindle turning (M3 or M4 first)");

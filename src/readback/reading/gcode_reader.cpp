@@ -176,6 +176,13 @@ double& second_of(Plane plane, Position& p) {
 }
 
 
+// The coordinate system whose zero a G10 L2 or L20 moves by its P: P1 to P9 for G54 to G59.3,
+// P0 the one in effect; -1 for another form of G10 or a P that names none.
+int g10_system(double l, double p, int in_effect) {
+  if ((l != 2 && l != 20) || !(p >= 0 && p <= 9) || !whole(p)) return -1;
+  return p == 0 ? in_effect : static_cast<int>(p) - 1;
+}
+
 // The coordinate system a G54 to G59.3 code selects: 0 to 8.
 int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
 
@@ -863,16 +870,9 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
       case GAction::incremental: next.incremental = true; break;
       case GAction::centre_absolute: next.centre_absolute = true; break;
       case GAction::centre_incremental: next.centre_absolute = false; break;
-      // A feed mode named, even the one in effect, sets the feed rate to zero until an F.
-      case GAction::inverse_time:
-      case GAction::per_minute:
-      case GAction::per_revolution:
-        next.feed_mode = code->action == GAction::inverse_time ? FeedMode::inverse_time
-                         : code->action == GAction::per_minute ? FeedMode::per_minute
-                                                               : FeedMode::per_revolution;
-        next.feed = 0;
-        next.feed_given = false;
-        break;
+      case GAction::inverse_time: next.feed_mode = FeedMode::inverse_time; break;
+      case GAction::per_minute: next.feed_mode = FeedMode::per_minute; break;
+      case GAction::per_revolution: next.feed_mode = FeedMode::per_revolution; break;
       case GAction::compensation_left:
       case GAction::compensation_right:
         next.compensation_used = true;
@@ -899,6 +899,11 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
   // The program's zero is worked out again only on a line that moves it: G54 to G59.3 here, G92
   // and its kin, G52 and G10 in next_move(). Otherwise it stands where the lines before put it.
   if (sorted.has(GAction::work_offset)) place_origin(next);
+  // A feed mode named, even the one in effect, sets the feed rate to zero until an F.
+  if (sorted.g(GGroup::feed_mode)) {
+    next.feed = 0;
+    next.feed_given = false;
+  }
   if (!compensation_allows(sorted, next)) return false;
   if (const Word* f = sorted.given('F')) {
     if (f->value < 0) return refuse(Rule::negative_feed, "negative feed rate " + f->text());
@@ -996,7 +1001,6 @@ bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
       return refuse(Rule::word_not_used, d->text() + " is read only with G41 or G42");
     // G41 and G42 name a tool of the table by D; G41.1 and G42.1 give its diameter.
-    const GCode* side = sorted.g(GGroup::cutter_radius);
     if (side->tenths % 10 == 0 && (d->value < 0 || !whole(d->value)))
       return refuse(Rule::bad_tool_number, code_name('G', side->tenths) + " takes " + d->text() +
                                                ": a tool number must be a whole number, 0 or more");
@@ -1271,8 +1275,7 @@ bool GcodeReader::compensation_allows(const LineWords& sorted, const ModalState&
   if (sorted.has(GAction::set_offsets)) {
     const Word* l = sorted.given('L');
     const Word* p = sorted.given('P');
-    bool system_form = l && (l->value == 2 || l->value == 20);
-    if (system_form && p && (p->value == 0 || p->value - 1 == next.system))
+    if (l && p && g10_system(l->value, p->value, next.system) == next.system)
       return forbid("the zero of the coordinate system in effect moved (G10)");
   }
   return true;
@@ -1300,7 +1303,7 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
                   "G10 L" + std::to_string(form) +
                       " needs P, the coordinate system: 1 to 9, or 0 for the one in effect");
   }
-  int system = p->value == 0 ? next.system : static_cast<int>(p->value) - 1;
+  int system = g10_system(l->value, p->value, next.system);
   new_zero_ = system_zero(system);
   zero_set_ = system;
   Position& zero = new_zero_;

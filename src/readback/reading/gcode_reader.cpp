@@ -23,56 +23,58 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // No machine travels, feeds or waits this far: a larger number is a fault in the file.
 constexpr double kLargestNumber = 1e9;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// The classes of the characters, by one table, as they are asked of every character of a line.
+enum : unsigned char { kBlank = 1, kDigit = 2, kLetter = 4, kEndsNumber = 8 };
+constexpr auto kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    unsigned char& k = classes[static_cast<std::size_t>(b)];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f') k |= kBlank;
+    if (c >= '0' && c <= '9') k |= kDigit;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) k |= kLetter;
+    // A letter or a comment's start ends the number of a word.
+    if ((k & kLetter) || c == '(' || c == ';') k |= kEndsNumber;
+  }
+  return classes;
+}();
+unsigned char class_of(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+bool is_blank(char c) { return class_of(c) & kBlank; }
+bool is_letter(char c) { return class_of(c) & kLetter; }
+bool is_digit(char c) { return class_of(c) & kDigit; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool ends_number(char c) { return class_of(c) & kEndsNumber; }
 
-// Whether a character ends the number of a word: a letter, or a comment's start. By a table, as
-// it is asked of every character of every word.
-bool ends_number(char c) {
-  static constexpr auto table = [] {
-    std::array<bool, 256> ends{};
-    for (int b = 0; b < 256; ++b) {
-      char ch = static_cast<char>(b);
-      ends[static_cast<std::size_t>(b)] =
-          (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '(' || ch == ';';
-    }
-    return ends;
-  }();
-  return table[static_cast<unsigned char>(c)];
-}
-
-// A word of a known letter and a plain number, read in one pass from `at`, just after its letter,
-// to `end`, where the next word or comment begins: blanks around the number, an optional sign,
-// digits with at most one point, and at most kExactDigits digits that count (leading zeros do
-// not), so that it is read exactly as decimal_value() reads it. False for any other form, a blank inside
-// the number included: such a word is held to each rule in turn.
-bool plain_word(std::string_view text, std::size_t at, std::size_t& end, double& value) {
-  const char* p = text.data() + at;
-  const char* stop = text.data() + text.size();
+// A word of a known letter and a plain number, read in one pass from `p`, just after its letter,
+// to `end`, where the next word or comment begins (`stop` ends the line): blanks around the
+// number, an optional sign, digits with at most one point, and at most kExactDigits digits that
+// count (leading zeros do not), so that it is read exactly as decimal_value() reads it. False for
+// any other form, a blank inside the number included: such a word is held to each rule in turn.
+bool plain_word(const char* p, const char* stop, const char*& end, double& value) {
   while (p < stop && is_blank(*p)) ++p;
-  bool negative = p < stop && *p == '-';
-  if (p < stop && (*p == '+' || *p == '-')) ++p;
+  bool negative = false;
+  if (p < stop && (*p == '+' || *p == '-')) negative = *p++ == '-';
   // The whole part, its leading zeros passed over, then the decimals after the point.
   const char* zeros = p;
   while (p < stop && *p == '0') ++p;
   bool digit = p > zeros;
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  for (; p < stop && is_digit(*p); ++p, ++digits)
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  int decimals = 0;
+  const char* whole = p;
+  for (; p < stop && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  auto digits = p - whole;
+  decltype(digits) decimals = 0;
   if (p < stop && *p == '.') {
-    for (++p; p < stop && is_digit(*p); ++p, ++decimals)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    const char* point = ++p;
+    for (; p < stop && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    decimals = p - point;
   }
   digit = digit || digits + decimals > 0;
   while (p < stop && is_blank(*p)) ++p;
   if (!digit || digits + decimals > kExactDigits || (p < stop && !ends_number(*p))) return false;
-  value = decimal_digits(mantissa, decimals);
+  value = decimal_digits(mantissa, static_cast<int>(decimals));
   if (negative) value = -value;
-  end = static_cast<std::size_t>(p - text.data());
+  end = p;
   return true;
 }
 
@@ -158,10 +160,9 @@ std::string code_name(char letter, int tenths) {
   return text;
 }
 
-// The name of a cut's motion code, made once: the feed check of every cut is given it.
-const std::string& cut_code_name(Motion motion) {
-  static const std::string names[] = {code_name('G', 10), code_name('G', 20), code_name('G', 30)};
-  return names[motion == Motion::line ? 0 : motion == Motion::clockwise ? 1 : 2];
+// A cut's motion code in tenths: G01, G02 or G03.
+int cut_code(Motion motion) {
+  return motion == Motion::line ? 10 : motion == Motion::clockwise ? 20 : 30;
 }
 
 bool whole(double value) { return value == std::floor(value); }
@@ -669,20 +670,26 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       if (!read_setting(text, i)) return false;
     } else if (is_letter(c)) {
       Word word{upper(c), 0, {}};
-      std::size_t end = i + 1;
       // Most words are a known letter and a plain number, read in one pass. Any other is held
       // to each rule in turn, for the finding that tells what is wrong with it.
-      if (!knows(word.letter) || !plain_word(text, i + 1, end, word.value) ||
-          !(std::fabs(word.value) < kLargestNumber)) {
-        if (profile_.reads_language && expression_follows(text, i + 1)) {
-          end = i;
-          if (!read_expression_word(text, end, word)) return false;
-        } else {
-          end = i + 1;
-          while (end < text.size() && !ends_number(text[end])) ++end;
-          word.written = text.substr(i + 1, end - i - 1);
-          if (!check_word(text, i, word)) return false;
-        }
+      const char* after = text.data() + i + 1;
+      const char* stop = text.data() + text.size();
+      const char* plain_end = nullptr;
+      if (knows(word.letter) && plain_word(after, stop, plain_end, word.value) &&
+          std::fabs(word.value) < kLargestNumber) {
+        word.written = std::string_view(after, static_cast<std::size_t>(plain_end - after));
+        words.push_back(word);
+        i = static_cast<std::size_t>(plain_end - text.data());
+        continue;
+      }
+      std::size_t end = i;
+      if (profile_.reads_language && expression_follows(text, i + 1)) {
+        if (!read_expression_word(text, end, word)) return false;
+      } else {
+        end = i + 1;
+        while (end < text.size() && !ends_number(text[end])) ++end;
+        word.written = text.substr(i + 1, end - i - 1);
+        if (!check_word(text, i, word)) return false;
       }
       word.written = text.substr(i + 1, end - i - 1);
       words.push_back(word);
@@ -933,10 +940,16 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
 // Words that no code of the line reads, and the arc's words against its plane.
 bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
-  bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   const GCode* motion = sorted.g(GGroup::motion);
   bool arc_code = motion && (motion->action == GAction::clockwise ||
                              motion->action == GAction::counter_clockwise);
+  // Most lines hold none of the words held to here, nor an arc code or a compensation code.
+  constexpr std::uint32_t held = LineWords::letter_bit('I') | LineWords::letter_bit('J') |
+                                 LineWords::letter_bit('K') | LineWords::letter_bit('P') |
+                                 LineWords::letter_bit('Q') | LineWords::letter_bit('L') |
+                                 LineWords::letter_bit('D') | LineWords::letter_bit('H');
+  if (!(sorted.letters & held) && !arc_code && !sorted.g(GGroup::cutter_radius)) return true;
+  bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   // With no axis word an arc given by its centre offsets is a full circle back to where it starts;
   // with nothing else it has no end at all.
   bool offsets = given('I') || given('J') || given('K');
@@ -1078,33 +1091,34 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   return true;
 }
 
-// Whether the controller takes a cut by the code named (G01, G81...) at the feed in effect.
-bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next,
-                           const std::string& code) {
+// Whether the controller takes a cut by the G code of `tenths` (G01, G81...) at the feed in
+// effect. The code's name is made only for a finding.
+bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next, int tenths) {
   if (!profile_.zero_feed_refused) return true;
+  auto code = [tenths] { return code_name('G', tenths); };
   if (next.feed_mode == FeedMode::inverse_time) {
     if (!sorted.given('F')) {
       return refuse(Rule::inverse_time_without_feed,
-                    code + " in inverse time (G93) needs an F word on its line");
+                    code() + " in inverse time (G93) needs an F word on its line");
     }
     // The interpreter plans it, at no speed: its time is not counted.
     if (next.feed == 0) {
       warn(Rule::inverse_time_zero_feed,
-           code + " in inverse time (G93) at F0: the move has no speed, and no time is counted "
+           code() + " in inverse time (G93) at F0: the move has no speed, and no time is counted "
                   "for it");
     }
     return true;
   }
   if (next.feed_mode == FeedMode::per_revolution && next.spindle_speed == 0) {
     return refuse(Rule::feed_per_rev_without_speed,
-                  code + " in feed per revolution (G95) while the spindle speed is zero (S0)");
+                  code() + " in feed per revolution (G95) while the spindle speed is zero (S0)");
   }
   if (next.feed > 0) return true;
   if (!next.feed_given) {
-    return refuse(Rule::zero_feed, "cannot cut (" + code + ") before any feed rate (F): the "
+    return refuse(Rule::zero_feed, "cannot cut (" + code() + ") before any feed rate (F): the "
                                    "feed rate is zero");
   }
-  return refuse(Rule::zero_feed, "cannot cut (" + code + ") at a feed rate of zero (F0)");
+  return refuse(Rule::zero_feed, "cannot cut (" + code() + ") at a feed rate of zero (F0)");
 }
 
 // The moves the line makes in the modes worked out, the origin it sets, and the program end.
@@ -1178,7 +1192,8 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     next.shift = next.saved_shift;
     place_origin(next);
   }
-  Move move;
+  // The move is made in its place on the line, and taken off again where the line makes none.
+  Move& move = line_.move.emplace();
   move.from = current().position;
   move.to = current().position;
   place('X', move.to.x, next.origin.x);
@@ -1190,6 +1205,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   move.spindle_on = next.spindle_on;
 
   if (origin) {
+    line_.move.reset();
     // G92: the point where the tool stands takes the coordinates given; G52: the program's zero
     // goes to the point given in the coordinate system in effect.
     bool local = sorted.has(GAction::local_origin);
@@ -1208,6 +1224,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     set('Z', current().position.z, zero.z, next.shift.z);
     next.saved_shift = next.shift;
   } else if (offsets) {
+    line_.move.reset();
     if (!set_offsets(sorted, next)) return false;
   } else if (home) {
     // Rapid to the point given, then on to the stored point, the machine's zero unless the
@@ -1222,14 +1239,15 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
       if (given('Y')) on.to.y = 0;
       if (given('Z')) on.to.z = 0;
     }
-    if (axes) line_.move = move;
+    if (!axes) line_.move.reset();
     line_.second_move = on;
     next.position = on.to;
   } else if (!axes && !full_circle && motion && motion->action == GAction::line &&
              next.feed_mode != FeedMode::inverse_time && next.feed == 0 &&
              profile_.zero_feed_refused) {
     // G01 with no axis word moves nothing, and yet its feed rate is held to.
-    return feed_for(sorted, next, cut_code_name(Motion::line));
+    line_.move.reset();
+    return feed_for(sorted, next, cut_code(Motion::line));
   } else if ((axes || full_circle) && !(length && !next.motion)) {
     if (!next.motion) {
       return refuse(Rule::axes_without_motion,
@@ -1238,10 +1256,11 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
     move.motion = *next.motion;
     if (arc && !arc_centre(sorted, next, move)) return false;
     if (move.motion != Motion::rapid &&
-        !feed_for(sorted, next, cut_code_name(move.motion)))
+        !feed_for(sorted, next, cut_code(move.motion)))
       return false;
     next.position = move.to;
-    line_.move = move;
+  } else {
+    line_.move.reset();
   }
   if (origin || offsets) place_origin(next);
   return end_of_program(sorted, next);
@@ -1425,7 +1444,7 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
                                         std::to_string(static_cast<long>(kMostCycleMoves)) +
                                         " moves on one line");
   }
-  if (!feed_for(sorted, next, code)) return false;
+  if (!feed_for(sorted, next, next.cycle * 10)) return false;
   std::vector<CycleStep> steps = expand_cycle(q);
   for (std::size_t n = 0; n < steps.size(); ++n) {
     ReadLine& target = n == 0 ? line_ : queued_.emplace_back();

@@ -236,7 +236,7 @@ class GcodeReader {
   bool words_used(const LineWords& sorted, const ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
   bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
-  bool feed_for(const LineWords& sorted, const ModalState& next, const std::string& code);
+  bool feed_for(const LineWords& sorted, const ModalState& next, int tenths);
   bool cycle_moves(const LineWords& sorted, ModalState& next);
   bool set_offsets(const LineWords& sorted, ModalState& next);
   bool compensation_allows(const LineWords& sorted, const ModalState& next);

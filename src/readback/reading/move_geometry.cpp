@@ -60,13 +60,7 @@ double full_turns_sweep(const Move& arc) {
   return std::fabs(arc_sweep(arc)) + kTwoPi * std::max(0, arc.turns - 1);
 }
 
-double move_length(const Move& move) {
-  if (!is_arc(move)) {
-    double dz = std::isnan(move.from.z) || std::isnan(move.to.z) ? 0 : move.to.z - move.from.z;
-    double dx = move.to.x - move.from.x;
-    double dy = move.to.y - move.from.y;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
+double arc_length(const Move& move) {
   double h0 = across_plane(move.plane, move.from), h1 = across_plane(move.plane, move.to);
   double rise = std::isnan(h0) || std::isnan(h1) ? 0 : h1 - h0;
   double plane = full_turns_sweep(move) * (start_radius(move) + end_radius(move)) / 2;

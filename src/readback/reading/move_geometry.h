@@ -3,6 +3,7 @@
 // whose end point does not lie on the circle through its start or whose radius is too small.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 
@@ -39,8 +40,16 @@ double full_turns_sweep(const Move& arc);
 
 // Length of the path of the move, a helix for an arc that changes Z; NaN when its start is not
 // known. An arc whose radius changes is taken at its mean radius; the spiral it moves along is
-// longer only by half the square of (its change of radius per radian / its radius).
-double move_length(const Move& move);
+// longer only by half the square of (its change of radius per radian / its radius). A straight
+// move is measured here, inline, since every move read is measured.
+double arc_length(const Move& arc);
+inline double move_length(const Move& move) {
+  if (is_arc(move)) return arc_length(move);
+  double dz = std::isnan(move.from.z) || std::isnan(move.to.z) ? 0 : move.to.z - move.from.z;
+  double dx = move.to.x - move.from.x;
+  double dy = move.to.y - move.from.y;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // Calls point(a, b) for each point where the arc reaches furthest along either axis of its plane,
 // in the plane's order (X, Y for G17; Z, X for G18; Y, Z for G19), on the path the controller

@@ -5,40 +5,6 @@
 
 namespace wux::readback {
 
-const SourceLine* OWordControl::replay() {
-  Context& c = contexts_.back();
-  if (c.body) return c.at < c.body->size() ? &(*c.body)[c.at++] : nullptr;
-  return window_at_ < window_size_ ? &window_[window_at_++] : nullptr;
-}
-
-bool OWordControl::read_from_file(std::uint64_t number, std::string_view text,
-                                  std::size_t length) {
-  if (window_size_ == window_.size()) window_.emplace_back();
-  SourceLine& kept = window_[window_size_++];
-  kept.number = number;
-  kept.length = length;
-  // Its text is copied by line_done(), and only if a block is open then.
-  unkept_text_ = text;
-  unkept_ = true;
-  window_at_ = window_size_;
-  return ++kept_ <= kMostKeptLines;
-}
-
-void OWordControl::line_done() {
-  // The storage of a few lines is kept for the next ones; that of a long loop is given back.
-  constexpr std::size_t kStorageKept = 16;
-  if (contexts_.size() == 1 && contexts_[0].blocks.empty() && !passing_ && !seeking_ &&
-      window_at_ == window_size_) {
-    kept_ -= std::min(kept_, window_size_);
-    if (window_.size() > kStorageKept) window_.clear();
-    window_size_ = 0;
-    window_at_ = 0;
-  } else if (unkept_) {
-    window_[window_size_ - 1].text.assign(unkept_text_);
-  }
-  unkept_ = false;
-}
-
 bool OWordControl::pass(const std::string& label, OKeyword keyword, const SourceLine& line,
                         OResult& result) {
   result = OResult::done;

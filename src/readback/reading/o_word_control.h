@@ -5,6 +5,7 @@
 // and a loop that would run without end is stopped at a bound.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -44,14 +45,41 @@ class OWordControl {
  public:
   // The next line to run from a subroutine or a loop being run again; none when the next line
   // is the file's next one.
-  const SourceLine* replay();
+  const SourceLine* replay() {
+    Context& c = contexts_.back();
+    if (c.body) return c.at < c.body->size() ? &(*c.body)[c.at++] : nullptr;
+    return window_at_ < window_size_ ? &window_[window_at_++] : nullptr;
+  }
   // A line read from the file (its number, its text and its whole length), kept while an open
   // block may need it again; false when that passes kMostKeptLines. The text is not copied
   // until line_done(), and must stay in place until then.
-  bool read_from_file(std::uint64_t number, std::string_view text, std::size_t length);
+  bool read_from_file(std::uint64_t number, std::string_view text, std::size_t length) {
+    if (window_size_ == window_.size()) window_.emplace_back();
+    SourceLine& kept = window_[window_size_++];
+    kept.number = number;
+    kept.length = length;
+    // Its text is copied by line_done(), and only if a block is open then.
+    unkept_text_ = text;
+    unkept_ = true;
+    window_at_ = window_size_;
+    return ++kept_ <= kMostKeptLines;
+  }
   // Forgets the kept file lines once no block needs them, or else copies in the text of the
   // line just read from the file; called after each line.
-  void line_done();
+  void line_done() {
+    // The storage of a few lines is kept for the next ones; that of a long loop is given back.
+    constexpr std::size_t kStorageKept = 16;
+    if (contexts_.size() == 1 && contexts_[0].blocks.empty() && !passing_ && !seeking_ &&
+        window_at_ == window_size_) {
+      kept_ -= std::min(kept_, window_size_);
+      if (window_.size() > kStorageKept) window_.clear();
+      window_size_ = 0;
+      window_at_ = 0;
+    } else if (unkept_) {
+      window_[window_size_ - 1].text.assign(unkept_text_);
+    }
+    unkept_ = false;
+  }
 
   // While the body of a subroutine is being stored, or lines are passed over (a false branch, a
   // loop left), the lines are not run: true when `label` and `keyword` (of the line's O word,

@@ -170,16 +170,44 @@ const ControllerProfile* profile_named(std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// The codes of a table by their tenths (0 to 1000), for each profile's bit: the place of the
+// code in the table plus one, 0 where the profile knows none. Looked up for every G and M word.
+constexpr int kHighestTenths = 10000;
+template <typename Code, std::size_t n>
+constexpr auto code_index(const std::array<Code, n>& codes) {
+  std::array<std::array<unsigned char, kHighestTenths + 1>, 2> index{};
+  for (std::size_t c = n; c-- > 0;) {
+    for (int profile = 0; profile < 2; ++profile) {
+      if (codes[c].known_by & (1 << profile))
+        index[static_cast<std::size_t>(profile)][static_cast<std::size_t>(codes[c].tenths)] =
+            static_cast<unsigned char>(c + 1);
+    }
+  }
+  return index;
+}
+static_assert(kGCodes.size() < 256 && kMCodes.size() < 256, "a code's place fits in a byte");
+static_assert(kLinuxcncBit == 1 && kGrblBit == 2, "the index has a row for each profile's bit");
+constexpr auto kGIndex = code_index(kGCodes);
+constexpr auto kMIndex = code_index(kMCodes);
+
+template <typename Code, std::size_t n, typename Index>
+const Code* find_code(const std::array<Code, n>& codes, const Index& index,
+                      const ControllerProfile& profile, int tenths) {
+  if (tenths < 0 || tenths > kHighestTenths) return nullptr;
+  unsigned char at = index[profile.bit == kGrblBit][static_cast<std::size_t>(tenths)];
+  return at ? &codes[at - 1u] : nullptr;
+}
+
+}  // namespace
+
 const GCode* find_g_code(const ControllerProfile& profile, int tenths) {
-  for (const GCode& code : kGCodes)
-    if (code.tenths == tenths && (code.known_by & profile.bit)) return &code;
-  return nullptr;
+  return find_code(kGCodes, kGIndex, profile, tenths);
 }
 
 const MCode* find_m_code(const ControllerProfile& profile, int tenths) {
-  for (const MCode& code : kMCodes)
-    if (code.tenths == tenths && (code.known_by & profile.bit)) return &code;
-  return nullptr;
+  return find_code(kMCodes, kMIndex, profile, tenths);
 }
 
 bool knows_letter(const ControllerProfile& profile, char letter) {

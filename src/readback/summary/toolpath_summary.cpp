@@ -15,6 +15,12 @@ namespace {
 constexpr std::size_t kFeaturesKept = 1000;
 constexpr std::size_t kHeaderKept = 2;
 
+// The lower of two heights, either of which may be unknown (NaN), as std::fmin takes them; asked
+// of every move.
+double lower_known(double a, double b) {
+  return std::isnan(a) ? b : std::isnan(b) ? a : a < b ? a : b;
+}
+
 std::optional<long> number_after(const std::string& text, std::size_t at) {
   while (at < text.size() && text[at] == ' ') ++at;
   if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
@@ -60,8 +66,11 @@ void SummaryBuilder::name_feature(long number) {
   constexpr long kSmall = 1L << 24;
   bool first_time;
   if (number >= 0 && number < kSmall) {
-    if (small_numbers_.empty()) small_numbers_.resize(kSmall / 64);
-    std::uint64_t& word = small_numbers_[static_cast<std::size_t>(number) / 64];
+    // The bits reach only as far as the largest number seen, so that a file of few features
+    // does not clear them all.
+    auto at = static_cast<std::size_t>(number) / 64;
+    if (at >= small_numbers_.size()) small_numbers_.resize(at + 1);
+    std::uint64_t& word = small_numbers_[at];
     std::uint64_t bit = std::uint64_t{1} << (number % 64);
     first_time = (word & bit) == 0;
     word |= bit;
@@ -95,7 +104,7 @@ void SummaryBuilder::observe_move(const Move& move) {
   s.y.add(move.to.y);
   s.z.add(move.to.z);
   // An arc in the XZ or YZ plane may reach its lowest Z between its ends.
-  double low = std::fmin(move.from.z, move.to.z);
+  double low = lower_known(move.from.z, move.to.z);
   if (is_arc(move) && arc_plane_known(move)) {
     Extent& first = move.plane == Plane::xy ? s.x : move.plane == Plane::zx ? s.z : s.y;
     Extent& second = move.plane == Plane::xy ? s.y : move.plane == Plane::zx ? s.x : s.z;

@@ -34,7 +34,8 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
   for_each_move(line, [&](const Move& move) { observe_move(line.number, move, state, found); });
 }
 
-void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
+// Inlined in observe(): it is asked of every move.
+[[gnu::always_inline]] inline void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
                                std::vector<Diagnostic>& found) {
   auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
     found.push_back({number, rule, std::move(text), std::move(figures), {}});

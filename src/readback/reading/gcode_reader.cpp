@@ -202,7 +202,6 @@ GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
 // put together in stored_.
 bool GcodeReader::next_raw_line() {
   stored_.clear();
-  text_ = {};
   text_length_ = 0;
   cr_ended_ = false;
   nul_seen_ = false;
@@ -210,12 +209,16 @@ bool GcodeReader::next_raw_line() {
   bool any = false;
   for (;;) {
     if (buffer_at_ == buffer_end_) {
-      if (input_done_) return any;
+      if (input_done_) {
+        text_ = stored_;
+        return any;
+      }
       in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
       buffer_end_ = static_cast<std::size_t>(in_.gcount());
       buffer_at_ = 0;
       if (buffer_end_ == 0) {
         input_done_ = true;
+        text_ = stored_;
         return any;
       }
       const void* nul = std::memchr(buffer_.data(), '\0', buffer_end_);
@@ -223,37 +226,39 @@ bool GcodeReader::next_raw_line() {
                         : buffer_end_;
     }
     const char* start = buffer_.data() + buffer_at_;
-    std::size_t available = buffer_end_ - buffer_at_;
-    const void* lf = std::memchr(start, '\n', available);
-    std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
+    const void* lf = std::memchr(start, '\n', buffer_end_ - buffer_at_);
+    std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start)
+                          : buffer_end_ - buffer_at_;
     // A NUL ends the line where it stands: the file is not text, and nothing after it is read.
     if (buffer_nul_ < buffer_at_ + take) {
       nul_seen_ = true;
       take = buffer_nul_ - buffer_at_;
       lf = nullptr;
     }
+    if (take > 0) last_ = start[take - 1];
+    text_length_ += take;
+    buffer_at_ += take;
     bool ends_here = lf || nul_seen_;
     if (ends_here && !any) {
-      text_ = std::string_view(start, std::min(take, kLongestLineOfAny + 1));
+      // The whole line lies in the buffer, as most do.
+      text_ = std::string_view(start, take);
     } else {
       if (stored_.size() <= kLongestLineOfAny)
         stored_.append(start, std::min(take, kLongestLineOfAny + 1 - stored_.size()));
       text_ = stored_;
     }
     any = true;
-    if (take > 0) last_ = start[take - 1];
-    text_length_ += take;
-    buffer_at_ += take;
-    if (nul_seen_) return true;
+    if (!ends_here) continue;
     if (lf) {
       ++buffer_at_;
       if (text_length_ > 0 && last_ == '\r') {
         --text_length_;
         cr_ended_ = true;
-        if (text_.size() > text_length_) text_.remove_suffix(1);
       }
-      return true;
     }
+    // Cut at the longest line a controller reads (one more, for a line too long to be told).
+    text_ = text_.substr(0, std::min(text_length_, kLongestLineOfAny + 1));
+    return true;
   }
 }
 
@@ -653,27 +658,15 @@ std::string GcodeReader::Word::text() const {
 
 // The words and comments of the line, each word's number read.
 bool GcodeReader::read_words(std::string_view text, WordList& words) {
+  const char* const stop = text.data() + text.size();
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
-    if (is_blank(c)) {
-      ++i;
-    } else if (c == '(') {
-      std::size_t close = text.find(')', i + 1);
-      if (close == std::string_view::npos)
-        return refuse(Rule::comment_not_closed, "comment not closed: no ')'");
-      line_.comments.push_back(trimmed(text.substr(i + 1, close - i - 1)));
-      i = close + 1;
-    } else if (c == ';') {
-      line_.comments.push_back(trimmed(text.substr(i + 1)));
-      break;
-    } else if (c == '#' && profile_.reads_language) {
-      if (!read_setting(text, i)) return false;
-    } else if (is_letter(c)) {
+    unsigned char kind = class_of(c);
+    if (kind & kLetter) {
       Word word{upper(c), 0, {}};
       // Most words are a known letter and a plain number, read in one pass. Any other is held
       // to each rule in turn, for the finding that tells what is wrong with it.
       const char* after = text.data() + i + 1;
-      const char* stop = text.data() + text.size();
       const char* plain_end = nullptr;
       if (knows(word.letter) && plain_word(after, stop, plain_end, word.value) &&
           std::fabs(word.value) < kLargestNumber) {
@@ -694,6 +687,19 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
       word.written = text.substr(i + 1, end - i - 1);
       words.push_back(word);
       i = end;
+    } else if (kind & kBlank) {
+      ++i;
+    } else if (c == '(') {
+      std::size_t close = text.find(')', i + 1);
+      if (close == std::string_view::npos)
+        return refuse(Rule::comment_not_closed, "comment not closed: no ')'");
+      line_.comments.push_back(trimmed(text.substr(i + 1, close - i - 1)));
+      i = close + 1;
+    } else if (c == ';') {
+      line_.comments.push_back(trimmed(text.substr(i + 1)));
+      break;
+    } else if (c == '#' && profile_.reads_language) {
+      if (!read_setting(text, i)) return false;
     } else {
       return refuse(Rule::unexpected_character, "unexpected character " + character_name(c));
     }
@@ -799,7 +805,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
 
 // Every word checked against the others and the profile: one code of each modal group, one
 // word of each letter.
-bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
+[[gnu::always_inline]] inline bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
   auto unknown = [&](Rule rule, const Word& word) {
     return refuse(rule, word.text() + " is not a code this controller knows (" +
                             std::string(profile_.name) + " profile)");
@@ -864,7 +870,7 @@ bool GcodeReader::sort_words(const WordList& words, LineWords& sorted) {
 
 // The modes the line sets: plane, units, distance and feed modes, feed, speed, spindle, pause,
 // compensation and motion code.
-bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
+[[gnu::always_inline]] inline bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
   for (std::uint32_t groups = sorted.g_groups; groups; groups &= groups - 1) {
     const GCode* code = sorted.g_codes[std::countr_zero(groups)];
     switch (code->action) {
@@ -938,7 +944,7 @@ bool GcodeReader::next_modes(const LineWords& sorted, ModalState& next) {
 }
 
 // Words that no code of the line reads, and the arc's words against its plane.
-bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
+[[gnu::always_inline]] inline bool GcodeReader::words_used(const LineWords& sorted, const ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
   const GCode* motion = sorted.g(GGroup::motion);
   bool arc_code = motion && (motion->action == GAction::clockwise ||
@@ -1093,7 +1099,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
 
 // Whether the controller takes a cut by the G code of `tenths` (G01, G81...) at the feed in
 // effect. The code's name is made only for a finding.
-bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next, int tenths) {
+[[gnu::always_inline]] inline bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next, int tenths) {
   if (!profile_.zero_feed_refused) return true;
   auto code = [tenths] { return code_name('G', tenths); };
   if (next.feed_mode == FeedMode::inverse_time) {
@@ -1122,7 +1128,7 @@ bool GcodeReader::feed_for(const LineWords& sorted, const ModalState& next, int 
 }
 
 // The moves the line makes in the modes worked out, the origin it sets, and the program end.
-bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
+[[gnu::always_inline]] inline bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
   bool axes = sorted.axes();
   if (next.cycle != 0 && axes) return cycle_moves(sorted, next) && end_of_program(sorted, next);
@@ -1270,7 +1276,7 @@ bool GcodeReader::next_move(const LineWords& sorted, ModalState& next) {
 // order: the tool change and the plane come before G40, G41 and G42, so they are held to the
 // compensation of the lines before; a tool length, a coordinate system, the path mode, G28, G30,
 // G10, G92, G52 and the motion come after, so they are held to the compensation the line leaves.
-bool GcodeReader::compensation_allows(const LineWords& sorted, const ModalState& next) {
+[[gnu::always_inline]] inline bool GcodeReader::compensation_allows(const LineWords& sorted, const ModalState& next) {
   auto forbid = [&](const char* what) {
     return refuse(Rule::change_under_compensation,
                   std::string(what) + " while cutter compensation is on (G40 first)");
@@ -1342,7 +1348,7 @@ bool GcodeReader::set_offsets(const LineWords& sorted, ModalState& next) {
 }
 
 // M2, M30, or M99 in the main program: the program ends, the spindle stops.
-bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
+[[gnu::always_inline]] inline bool GcodeReader::end_of_program(const LineWords& sorted, ModalState& next) {
   if (const MCode* stop = sorted.m(MGroup::stop)) {
     if (stop->action == MAction::end || stop->action == MAction::end_and_rewind) {
       line_.ends_program = true;

@@ -98,7 +98,8 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   for_each_move(line, [&](const Move& move) { observe_move(move); });
 }
 
-void SummaryBuilder::observe_move(const Move& move) {
+// Inlined in observe(): it is asked of every move.
+[[gnu::always_inline]] inline void SummaryBuilder::observe_move(const Move& move) {
   ToolpathSummary& s = summary_;
   s.x.add(move.to.x);
   s.y.add(move.to.y);

@@ -53,6 +53,8 @@ inline constexpr int kExactDigits = 15;
 inline double decimal_digits(std::uint64_t mantissa, int decimals) {
   static constexpr std::array<double, kExactDigits + 1> powers = {
       1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // A whole number needs no division (whose latency every number read would wait on).
+  if (decimals == 0) return static_cast<double>(mantissa);
   return static_cast<double>(mantissa) / powers[static_cast<std::size_t>(decimals)];
 }
 

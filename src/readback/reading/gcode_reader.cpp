@@ -22,6 +22,9 @@ constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kBufferSize = 1 << 16;
 // No machine travels, feeds or waits this far: a larger number is a fault in the file.
 constexpr double kLargestNumber = 1e9;
+// A plain number below it has at most this many digits before its point, its leading zeros left
+// out; with at most kExactDigits digits in all, no such number rounds up to it.
+constexpr int kLargestWholeDigits = 9;
 
 // The classes of the characters, by one table, as they are asked of every character of a line.
 enum : unsigned char { kBlank = 1, kDigit = 2, kLetter = 4, kEndsNumber = 8 };
@@ -49,8 +52,9 @@ bool ends_number(char c) { return class_of(c) & kEndsNumber; }
 // A word of a known letter and a plain number, read in one pass from `p`, just after its letter,
 // to `end`, where the next word or comment begins (`stop` ends the line): blanks around the
 // number, an optional sign, digits with at most one point, and at most kExactDigits digits that
-// count (leading zeros do not), so that it is read exactly as decimal_value() reads it. False for
-// any other form, a blank inside the number included: such a word is held to each rule in turn.
+// count (leading zeros do not), so that it is read exactly as decimal_value() reads it, and below
+// kLargestNumber. False for any other form, a blank inside the number or a number out of range
+// included: such a word is held to each rule in turn.
 bool plain_word(const char* p, const char* stop, const char*& end, double& value) {
   while (p < stop && is_blank(*p)) ++p;
   bool negative = false;
@@ -71,7 +75,9 @@ bool plain_word(const char* p, const char* stop, const char*& end, double& value
   }
   digit = digit || digits + decimals > 0;
   while (p < stop && is_blank(*p)) ++p;
-  if (!digit || digits + decimals > kExactDigits || (p < stop && !ends_number(*p))) return false;
+  if (!digit || digits + decimals > kExactDigits || digits > kLargestWholeDigits ||
+      (p < stop && !ends_number(*p)))
+    return false;
   value = decimal_digits(mantissa, static_cast<int>(decimals));
   if (negative) value = -value;
   end = p;
@@ -166,6 +172,18 @@ int cut_code(Motion motion) {
 }
 
 bool whole(double value) { return value == std::floor(value); }
+
+// Where an axis word sends its axis: from the program's origin `zero`, by G91 from where it
+// stands, or by G53 to that point on the machine's own axes. No word leaves it where it is.
+template <typename Word>
+void place_axis(const Word* word, double& axis, double zero, bool machine, bool incremental) {
+  if (!word) return;
+  if (machine) {
+    axis = word->value;
+  } else {
+    axis = incremental ? axis + word->value : word->value + zero;
+  }
+}
 
 // The two coordinates of a point in an arc's plane, in the order that makes G03 turn
 // counter-clockwise, and the axis across it.
@@ -386,10 +404,12 @@ void GcodeReader::interpret() {
   // Block delete: the switch is off, as a controller starts, so a line that begins with '/' is
   // run like any other.
   if (!text.empty() && text.front() == '/') text = trimmed(text.substr(1));
-  std::string label;
+  // The line's O word, if it has one: kept from line to line for their storage.
+  std::string& label = o_label_;
+  label.clear();
   OKeyword keyword = OKeyword::none;
   std::size_t rest = 0;
-  std::string relabelled;
+  std::string& relabelled = relabelled_;
   bool o_word = false;
   // Only a line that begins with O, or with a line number, may hold an O word.
   bool o_word_first = !text.empty() && (upper(text[0]) == 'O' || upper(text[0]) == 'N');
@@ -663,18 +683,20 @@ bool GcodeReader::read_words(std::string_view text, WordList& words) {
     char c = text[i];
     unsigned char kind = class_of(c);
     if (kind & kLetter) {
-      Word word{upper(c), 0, {}};
+      char letter = upper(c);
       // Most words are a known letter and a plain number, read in one pass. Any other is held
       // to each rule in turn, for the finding that tells what is wrong with it.
       const char* after = text.data() + i + 1;
       const char* plain_end = nullptr;
-      if (knows(word.letter) && plain_word(after, stop, plain_end, word.value) &&
-          std::fabs(word.value) < kLargestNumber) {
-        word.written = std::string_view(after, static_cast<std::size_t>(plain_end - after));
-        words.push_back(word);
+      double value = 0;
+      if (knows(letter) && plain_word(after, stop, plain_end, value)) {
+        // Made where it is kept, field by field.
+        words.emplace_back(letter, value,
+                           std::string_view(after, static_cast<std::size_t>(plain_end - after)));
         i = static_cast<std::size_t>(plain_end - text.data());
         continue;
       }
+      Word word{letter, 0, {}};
       std::size_t end = i;
       if (profile_.reads_language && expression_follows(text, i + 1)) {
         if (!read_expression_word(text, end, word)) return false;
@@ -1178,16 +1200,6 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   if (machine && (!axes || (next.motion != Motion::rapid && next.motion != Motion::line))) {
     return refuse(Rule::code_misused, "G53 is read only with G00 or G01 in effect");
   }
-  // Where the words send each axis: from the program's origin, or by G91 from where it stands.
-  auto place = [&](char letter, double& axis, double zero) {
-    if (const Word* w = given(letter)) {
-      if (machine) {
-        axis = w->value;
-      } else {
-        axis = next.incremental ? axis + w->value : w->value + zero;
-      }
-    }
-  };
   // G92.1 and G92.2 drop the shift, G92.3 brings it back, before the line's move.
   if (sorted.has(GAction::clear_origin) || sorted.has(GAction::drop_origin)) {
     if (sorted.has(GAction::drop_origin)) next.saved_shift = next.shift;
@@ -1202,9 +1214,9 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   Move& move = line_.move.emplace();
   move.from = current().position;
   move.to = current().position;
-  place('X', move.to.x, next.origin.x);
-  place('Y', move.to.y, next.origin.y);
-  place('Z', move.to.z, next.origin.z);
+  place_axis(given('X'), move.to.x, next.origin.x, machine, next.incremental);
+  place_axis(given('Y'), move.to.y, next.origin.y, machine, next.incremental);
+  place_axis(given('Z'), move.to.z, next.origin.z, machine, next.incremental);
   move.feed = next.feed;
   move.feed_mode = next.feed_mode;
   move.spindle_speed = next.spindle_speed;

@@ -44,6 +44,9 @@ struct Position {
 
 // One move of the tool, as the controller would make it.
 struct Move {
+  // Provided, so that making a Move in place (as optional::emplace does) sets each field once
+  // rather than clearing the whole first.
+  Move() noexcept {}
   Motion motion = Motion::line;
   Position from{};            // where the move starts
   Position to{};              // where it ends
@@ -292,6 +295,8 @@ class GcodeReader {
   WordList words_;
   LineWords sorted_;
   std::string compact_;        // a word's number without blanks, made when check_word reads it
+  std::string o_label_;        // the label of the line's O word
+  std::string relabelled_;     // the line with its O word's label worked out (o#1, o[100])
   std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n
 
   ReadLine line_;

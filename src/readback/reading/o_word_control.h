@@ -69,8 +69,8 @@ class OWordControl {
   void line_done() {
     // The storage of a few lines is kept for the next ones; that of a long loop is given back.
     constexpr std::size_t kStorageKept = 16;
-    if (contexts_.size() == 1 && contexts_[0].blocks.empty() && !passing_ && !seeking_ &&
-        window_at_ == window_size_) {
+    if (!passing_ && !seeking_ && window_at_ == window_size_ &&
+        &contexts_.front() == &contexts_.back() && contexts_.front().blocks.empty()) {
       kept_ -= std::min(kept_, window_size_);
       if (window_.size() > kStorageKept) window_.clear();
       window_size_ = 0;

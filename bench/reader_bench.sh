@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the reader of `wux check --no-stock` against the yardstick of a bare tokeniser
 # (bench/line_tokeniser.cpp) on the pocket of about a million lines that WUX writes for it, both
-# in this one run, best of 3 each, and gives the ratio against the goal of 3 times the
-# tokeniser's time. Where valgrind is found it also counts the heap allocations a line costs:
+# in this one run, taken in turns seven times and the shortest of each kept, and gives the ratio
+# against the goal of 3 times the tokeniser's time. Where valgrind is found it also counts the
+# heap allocations a line costs:
 # those of 200,000 lines of the pocket less those of 100,000, over 100,000. Use a Release build:
 #   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release -j 4
 #   bash bench/reader_bench.sh build-release
@@ -19,10 +20,10 @@ source "$bench/million_line_pocket.sh"
 source "$bench/best_time.sh"
 
 # wux check answers 1 when the file holds an error; the time is what is wanted here.
-check() { "$wux" check --no-stock "$1" || [ $? -eq 1 ]; }
+check() { "$wux" check --no-stock POCKET.TXT || [ $? -eq 1 ]; }
+tokenise() { "$tokeniser" POCKET.TXT; }
 
-tokens=$(best "$tokeniser" POCKET.TXT)
-reading=$(best check POCKET.TXT)
+read -r tokens reading < <(best_of_both 7 tokenise check)
 ratio=$(echo "$reading / $tokens" | bc -l)
 goal=3
 lines=$(wc -l <POCKET.TXT)

@@ -16,8 +16,9 @@ source "$bench/million_line_pocket.sh"
 lines=$(wc -l <POCKET.TXT)
 
 source "$bench/best_time.sh"
-plain=$(best "$wux" check --no-stock POCKET.TXT)
-stock=$(best "$wux" check POCKET.TXT)
+plain() { "$wux" check --no-stock POCKET.TXT; }
+stock() { "$wux" check POCKET.TXT; }
+read -r plain stock < <(best_of_both 5 plain stock)
 updates=$("$wux" check --format=json POCKET.TXT | sed -n 's/.*"cell_updates": \([0-9]*\).*/\1/p')
 
 printf 'file                 %d lines\n' "$lines"

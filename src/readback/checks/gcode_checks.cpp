@@ -24,7 +24,7 @@ GcodeChecks::GcodeChecks(const ControllerProfile& profile) : profile_(profile) {
 
 void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
                           std::vector<Diagnostic>& found) {
-  found.insert(found.end(), line.findings.begin(), line.findings.end());
+  if (!line.findings.empty()) found.insert(found.end(), line.findings.begin(), line.findings.end());
   if (line.ends_program) ended_ = true;
   if (line.after_end && !after_end_warned_) {
     after_end_warned_ = true;
@@ -34,8 +34,7 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
   for_each_move(line, [&](const Move& move) { observe_move(line.number, move, state, found); });
 }
 
-// Inlined in observe(): it is asked of every move.
-[[gnu::always_inline]] inline void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
+void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
                                std::vector<Diagnostic>& found) {
   auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
     found.push_back({number, rule, std::move(text), std::move(figures), {}});

@@ -295,15 +295,27 @@ bool GcodeReader::next() {
     nul_seen_ = false;
   } else if (next_raw_line()) {
     number_ = ++file_lines_;
-    if (!flow_.read_from_file(number_, text_, text_length_)) {
-      line_.restart(number_);
-      stopped_ = true;
-      refuse(Rule::program_too_long, "the open blocks keep more than " +
-                                         std::to_string(kMostKeptLines) +
-                                         " lines; reading stops here");
-      return true;
-    }
-  } else if (flow_.seeking()) {
+    if (!flow_.read_from_file(number_, text_, text_length_)) return stop_kept_lines();
+  } else {
+    return end_of_input();
+  }
+  interpret();
+  flow_.line_done();
+  return true;
+}
+
+// The open blocks keep too many lines: reading stops at this one.
+bool GcodeReader::stop_kept_lines() {
+  line_.restart(number_);
+  stopped_ = true;
+  refuse(Rule::program_too_long, "the open blocks keep more than " +
+                                     std::to_string(kMostKeptLines) + " lines; reading stops here");
+  return true;
+}
+
+// The file has ended: a subroutine still looked for, or a block still open, is refused.
+bool GcodeReader::end_of_input() {
+  if (flow_.seeking()) {
     // The file ends without the subroutine called: the call is refused where it stands, and the
     // lines after it are run.
     std::string label;
@@ -313,36 +325,18 @@ bool GcodeReader::next() {
     refuse(Rule::sub_unknown, "O" + label + " call: no subroutine of that label is defined");
     if (!within) refuse_rerun_bound();
     return true;
-  } else {
-    auto open = flow_.open_block();
-    if (!open || open_reported_ || current().ended) return false;
-    open_reported_ = true;
-    stopped_ = true;
-    line_.restart(number_);
-    refuse(Rule::o_word_unmatched, "the file ends inside the block of O" + *open);
-    return true;
   }
-  interpret();
-  flow_.line_done();
+  auto open = flow_.open_block();
+  if (!open || open_reported_ || current().ended) return false;
+  open_reported_ = true;
+  stopped_ = true;
+  line_.restart(number_);
+  refuse(Rule::o_word_unmatched, "the file ends inside the block of O" + *open);
   return true;
 }
 
 static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
 
-void GcodeReader::LineWords::clear() {
-  for (std::uint32_t bits = letters; bits; bits &= bits - 1)
-    by_letter[std::countr_zero(bits)] = nullptr;
-  for (std::uint32_t bits = g_groups; bits; bits &= bits - 1) {
-    g_codes[std::countr_zero(bits)] = nullptr;
-    g_words[std::countr_zero(bits)] = nullptr;
-  }
-  for (std::uint32_t bits = m_groups; bits; bits &= bits - 1) {
-    m_codes[std::countr_zero(bits)] = nullptr;
-    m_words[std::countr_zero(bits)] = nullptr;
-  }
-  actions = 0;
-  letters = g_groups = m_groups = 0;
-}
 
 const Position& GcodeReader::system_zero(int system) const {
   return system == zero_set_ ? new_zero_ : system_zeros_[static_cast<std::size_t>(system)];
@@ -835,8 +829,14 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   for (std::size_t w = 0; w < words.size(); ++w) {
     const Word& word = words[w];
     if (word.letter == 'G') {
-      const GCode* code = find_g_code(profile_, code_tenths(word.value));
-      if (!code) return unknown(Rule::unknown_g_code, word);
+      // Most lines name the code of the line before: the one found last is kept.
+      const GCode* code = last_g_code_;
+      if (word.value != last_g_value_) {
+        code = find_g_code(profile_, code_tenths(word.value));
+        if (!code) return unknown(Rule::unknown_g_code, word);
+        last_g_value_ = word.value;
+        last_g_code_ = code;
+      }
       auto group = static_cast<int>(code->group);
       if (const Word* first = sorted.g_words[group]) {
         // G80 beside another motion code gives way to it: the other one is run.

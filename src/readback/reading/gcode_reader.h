@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -217,10 +218,26 @@ class GcodeReader {
                                              letter_bit('A') | letter_bit('B') | letter_bit('C');
       return letters & axis_letters;
     }
-    void clear();
+    // Empties the slots the line filled, as its bits of letters and groups tell.
+    void clear() {
+      for (std::uint32_t bits = letters; bits; bits &= bits - 1)
+        by_letter[std::countr_zero(bits)] = nullptr;
+      for (std::uint32_t bits = g_groups; bits; bits &= bits - 1) {
+        g_codes[std::countr_zero(bits)] = nullptr;
+        g_words[std::countr_zero(bits)] = nullptr;
+      }
+      for (std::uint32_t bits = m_groups; bits; bits &= bits - 1) {
+        m_codes[std::countr_zero(bits)] = nullptr;
+        m_words[std::countr_zero(bits)] = nullptr;
+      }
+      actions = 0;
+      letters = g_groups = m_groups = 0;
+    }
   };
 
   bool next_raw_line();
+  bool stop_kept_lines();
+  bool end_of_input();
   // Reads the current line: first the whole line is checked (its bytes, its words, the words
   // against each other and against the modal state), then, if nothing was refused, it acts.
   void interpret();
@@ -298,6 +315,8 @@ class GcodeReader {
   std::string o_label_;        // the label of the line's O word
   std::string relabelled_;     // the line with its O word's label worked out (o#1, o[100])
   std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n
+  double last_g_value_ = kNotGiven;  // the number of the last G word whose code was found
+  const GCode* last_g_code_ = nullptr;  // and that code
 
   ReadLine line_;
   // The modal state as the lines read so far left it, and the one the current line is worked

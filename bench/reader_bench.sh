@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the reader of `wux check --no-stock` against the yardstick of a bare tokeniser
 # (bench/line_tokeniser.cpp) on the pocket of about a million lines that WUX writes for it, both
-# in this one run, taken in turns seven times and the shortest of each kept, and gives the ratio
+# in this one run, taken in turns eleven times and the shortest of each kept, and gives the ratio
 # against the goal of 3 times the tokeniser's time. Where valgrind is found it also counts the
 # heap allocations a line costs:
 # those of 200,000 lines of the pocket less those of 100,000, over 100,000. Use a Release build:
@@ -23,7 +23,7 @@ source "$bench/best_time.sh"
 check() { "$wux" check --no-stock POCKET.TXT || [ $? -eq 1 ]; }
 tokenise() { "$tokeniser" POCKET.TXT; }
 
-read -r tokens reading < <(best_of_both 7 tokenise check)
+read -r tokens reading < <(best_of_both 11 tokenise check)
 ratio=$(echo "$reading / $tokens" | bc -l)
 goal=3
 lines=$(wc -l <POCKET.TXT)

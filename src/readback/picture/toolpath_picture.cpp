@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -270,6 +271,15 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   double ymin = strokes.plan_y().seen ? strokes.plan_y().low : 0, ymax = strokes.plan_y().seen ? strokes.plan_y().high : 1;
   double pad = tool / 2 + 0.04 * std::max({xmax - xmin, ymax - ymin, tool, 1e-6});
   xmin -= pad, xmax += pad, ymin -= pad, ymax += pad;
+  // Far from the origin a margin finer than the spacing of the numbers there is lost in the sum:
+  // the extents then reach to the next numbers out, so that the scale stays finite.
+  auto widen = [](double& low, double& high) {
+    if (high > low) return;
+    low = std::nextafter(low, -std::numeric_limits<double>::infinity());
+    high = std::nextafter(high, std::numeric_limits<double>::infinity());
+  };
+  widen(xmin, xmax);
+  widen(ymin, ymax);
   double xr = xmax - xmin, yr = ymax - ymin;
   double s = std::min(kPlanWidth / xr, kPlanHeight / yr);
   double plan_top = kTitleHeight + 14;

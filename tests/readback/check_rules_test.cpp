@@ -6,12 +6,6 @@
 namespace wux_test {
 namespace {
 
-struct RuleCase {
-  const char* rule;
-  std::string file;                    // the G-code file's bytes
-  std::vector<std::string> findings;   // expected, each after the file's name
-  int status;
-};
 
 // A file that starts the spindle and ends the program around the given lines.
 std::string job(const std::string& body) {
@@ -19,7 +13,7 @@ std::string job(const std::string& body) {
 }
 
 TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
-  const RuleCase cases[] = {
+  const FileCase cases[] = {
       {"clean file: CR LF, lower case, comments, a leading N number, G91",
        "(JOB)\r\nN10 g01 x0 y0 f10\r\nm3\r\nG91 G01 Z-.1 (DOWN)\r\nX1\r\nG90 G00 "
        "Z.1\r\nM5\r\nM30\r\n",
@@ -141,17 +135,7 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        1},
   };
   RunDir dir;
-  for (const RuleCase& c : cases) {
-    SCOPED_TRACE(c.rule);
-    std::string path = (dir / "T.NC").string();
-    dir.write("T.NC", c.file);
-    CommandResult r = run_in_process({"check", path});
-    std::vector<std::string> expected;
-    for (const std::string& f : c.findings) expected.push_back(path + f);
-    EXPECT_EQ(findings(r.out), expected) << r.out;
-    EXPECT_EQ(r.exit_status, c.status) << r.out;
-    EXPECT_TRUE(contains(r.out, path + ": ")) << r.out;
-  }
+  expect_findings(dir, cases, {"check"}, true);
 }
 
 // The tolerance for an arc's end point: t = 0.002 * sqrt(2) (0.0028) in inch, ten times that in

@@ -12,12 +12,6 @@
 namespace wux_test {
 namespace {
 
-struct GrblCase {
-  const char* what;
-  std::string file;                   // the G-code file's bytes
-  std::vector<std::string> findings;  // expected, each after the file's name
-  int status;
-};
 
 // A file in millimetres that starts the spindle and ends the program around the given lines,
 // which begin at line 4.
@@ -42,7 +36,7 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
   const std::string pocket =
       "G01 Z .1 F10\nG01 X 1.5  Y  1.6875  F10\nM3\nG01 Z-.050 F1\n"
       "G02 X 1.5  Y 1.688 I 0 J -0.188 F 5\nM5\nM30\n";
-  const GrblCase cases[] = {
+  const FileCase cases[] = {
       {"a clean file: lower case, comments, CR LF, N numbers, a dwell, block delete",
        "(JOB)\r\nG21 G90\r\nn10 g01 x0 y0 f100 ; start\r\nM3 S1000\r\nG4 P0.5\r\n/G01 X1\r\n"
        "G02 X2 Y1 I0 J1\r\nG03 X1 Y2 R1\r\nM5\r\nM30\r\n",
@@ -237,16 +231,7 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        1},
   };
   RunDir dir;
-  for (const GrblCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string path = (dir / "T.NC").string();
-    dir.write("T.NC", c.file);
-    CommandResult r = run_in_process({"check", "--controller", "grbl", path});
-    std::vector<std::string> expected;
-    for (const std::string& f : c.findings) expected.push_back(path + f);
-    EXPECT_EQ(findings(r.out), expected) << r.out;
-    EXPECT_EQ(r.exit_status, c.status) << r.out;
-  }
+  expect_findings(dir, cases, {"check", "--controller", "grbl"});
 }
 
 // The summary: units as GRBL takes them and the time of its planner, with its default settings

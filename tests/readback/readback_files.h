@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,36 @@ inline std::vector<std::string> findings(const std::string& text) {
       lines.push_back(line);
   }
   return lines;
+}
+
+// A small G-code file, the findings wux check reports on it and the status it ends with.
+struct FileCase {
+  const char* what;
+  std::string file;                   // the G-code file's bytes
+  std::vector<std::string> findings;  // expected, each after the file's name
+  int status;
+};
+
+// Writes each case's file as T.NC in dir and runs `wux check`, the words given before the file's
+// name, in this process: exactly the findings and the status expected. With named, the report
+// also names the file in its summary.
+inline void expect_findings(const RunDir& dir, std::span<const FileCase> cases,
+                            const std::vector<std::string>& words, bool named = false) {
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = (dir / "T.NC").string();
+    dir.write("T.NC", c.file);
+    std::vector<std::string> typed = words;
+    typed.push_back(path);
+    CommandResult r = run_in_process(typed);
+    std::vector<std::string> expected;
+    for (const std::string& f : c.findings) expected.push_back(path + f);
+    EXPECT_EQ(findings(r.out), expected) << r.out;
+    EXPECT_EQ(r.exit_status, c.status) << r.out;
+    if (named) {
+      EXPECT_TRUE(contains(r.out, path + ": ")) << r.out;
+    }
+  }
 }
 
 }  // namespace wux_test

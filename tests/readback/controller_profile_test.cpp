@@ -86,6 +86,11 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         ":7: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
         "[centre-without-arc]",
         ":8: error: L3 with G41.1 is read only in the XZ plane (G18) [word-not-used]"}, 1},
+      // A return may name an if or loop of its subroutine, as the interpreter takes it.
+      {"a return inside an if of its subroutine", "linuxcnc",
+       job("o110 sub\no111 if [1]\no111 return [5]\no111 endif\no110 endsub\no110 call\n"
+           "o112 return\n"),
+       {":9: error: O112 closes, continues or leaves no open block [o-word-unmatched]"}, 1},
       {"G53 on an arc, G92.1 with axes and no motion", "linuxcnc",
        "G92.1 X1\nG01 X0 Y0 F5\nG53 G02 X1 I.5\nM30\n",
        {":1: error: X, Y or Z with no motion code in effect (G00 or G01 first) "
@@ -339,6 +344,16 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       // G53 reads its words in the machine's frame, the G92 origin left out.
       {"G53 beside a G92 origin", "G20\nG00 X1 Y0 Z0\nG92 X0\nG53 G00 X5\nM30\n",
        {"  extents     X 1 to 5", "  at rapid     4 in\n"}},
+      // G53 G00 with no axis word moves nothing (a CAM preamble's `G53 G00 G17`).
+      {"G53 G00 with no axis word", "G20\nG00 X1 Y0 Z0\nG53 G00 G17\nG01 X2 F10\nM30\n",
+       {"  at feed      1 in\n", "  at rapid     0 in\n"}},
+      // G43.1 Z takes a tool length: with no motion code on its line nothing moves; beside G00
+      // the axis words move too.
+      {"G43.1 Z is not a move", "G20\nG00 X0 Y0 Z0\nG43.1 Z.5\nG01 X1 F10\nG43.1 Z.25 G00\nM30\n",
+       {"  at feed      1 in\n", "  at rapid     0.25 in\n"}},
+      // A lathe file never names Y: its moves are measured all the same.
+      {"a file that never names Y", "G20\nG18 M3\nG0 X1 Z0\nG1 Z-2 F10\nG1 Z-3.18\nM30\n",
+       {"  at feed      3.18 in\n"}},
   };
   RunDir dir;
   for (const Case& c : cases) {

@@ -1163,7 +1163,8 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   bool home = sorted.has(GAction::home) || sorted.has(GAction::home_second);
   bool origin = sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin);
   bool offsets = sorted.has(GAction::set_offsets);
-  // G43.1 takes the axis words as the tool's offsets, and a motion in effect moves by them too.
+  // G43.1 takes the axis words as the tool's offsets; only a motion code on its own line moves by
+  // them too.
   bool length = sorted.has(GAction::length_dynamic);
   // Codes that take the axis words for themselves: nothing moves by them (G28 and G30 move on
   // their own terms).
@@ -1196,8 +1197,10 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   if (machine && next.incremental) {
     return refuse(Rule::code_misused, "G53 cannot be used in incremental distance mode (G91)");
   }
-  // G53 is read with a move of G00 or G01: axis words, and one of those in effect.
-  if (machine && (!axes || (next.motion != Motion::rapid && next.motion != Motion::line))) {
+  // G53 is read with G00 or G01: on its line, or in effect when the line names an axis (with
+  // no axis word, `G53 G00` moves nothing).
+  std::optional<Motion> g53_motion = motion_axes || axes ? next.motion : std::nullopt;
+  if (machine && g53_motion != Motion::rapid && g53_motion != Motion::line) {
     return refuse(Rule::code_misused, "G53 is read only with G00 or G01 in effect");
   }
   // G92.1 and G92.2 drop the shift, G92.3 brings it back, before the line's move.
@@ -1266,7 +1269,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
     // G01 with no axis word moves nothing, and yet its feed rate is held to.
     line_.move.reset();
     return feed_for(sorted, next, cut_code(Motion::line));
-  } else if ((axes || full_circle) && !(length && !next.motion)) {
+  } else if ((axes || full_circle) && !(length && !motion_axes)) {
     if (!next.motion) {
       return refuse(Rule::axes_without_motion,
                     "X, Y or Z with no motion code in effect (G00 or G01 first)");

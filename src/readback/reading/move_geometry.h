@@ -46,8 +46,12 @@ double arc_length(const Move& arc);
 inline double move_length(const Move& move) {
   if (is_arc(move)) return arc_length(move);
   double dz = std::isnan(move.from.z) || std::isnan(move.to.z) ? 0 : move.to.z - move.from.z;
-  double dx = move.to.x - move.from.x;
-  double dy = move.to.y - move.from.y;
+  // An axis the file has never named stands still: a lathe file that names no Y is measured.
+  auto along = [](double from, double to) {
+    return std::isnan(from) && std::isnan(to) ? 0 : to - from;
+  };
+  double dx = along(move.from.x, move.to.x);
+  double dy = along(move.from.y, move.to.y);
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 

@@ -95,7 +95,9 @@ OResult OWordControl::act(const std::string& label, OKeyword keyword, double con
       return OResult::done;
     case endsub:
     case return_:
-      if (call_depth() == 0 || c.label != label) return OResult::unmatched;
+      // A return may carry the label of any block of the subroutine (an if, a loop) or none of
+      // them: the interpreter leaves the subroutine all the same. Its endsub names it.
+      if (call_depth() == 0 || (keyword == endsub && c.label != label)) return OResult::unmatched;
       contexts_.pop_back();
       leave_call = true;
       return OResult::done;

@@ -74,15 +74,15 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         "read) [sub-unknown]"}, 1},
       {"P on M48", "linuxcnc", job("M48 P1\n"),
        {":3: error: P1 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
-        "G89, M50 to M53 or M98 [word-not-used]"}, 1},
+        "G89, M50 to M53, M62 to M66 or M98 [word-not-used]"}, 1},
       {"L, Q and I where nothing reads them", "linuxcnc",
        job("G01 X1 L2\nG04 P1 Q1\nG81 X1 R.1 Z-.5 Q2\nG81 X1 R.1 Z-.5 P2\nG81 X1 R.1 Z-.5 I1\n"
            "G41.1 D.1 L3\n"),
-       {":3: error: L2 is read only with G10, G41, G42, M98 or a canned cycle [word-not-used]",
-        ":4: error: Q1 is read only with G10, G64, G73 or G83 [word-not-used]",
-        ":5: error: Q2 is read only with G10, G64, G73 or G83 [word-not-used]",
+       {":3: error: L2 is read only with G10, G41, G42, M66, M98 or a canned cycle [word-not-used]",
+        ":4: error: Q1 is read only with G10, G64, G73, G83, M61 or M66 to M68 [word-not-used]",
+        ":5: error: Q2 is read only with G10, G64, G73, G83, M61 or M66 to M68 [word-not-used]",
         ":6: error: P2 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, G89, M50 to "
-        "M53 or M98 [word-not-used]",
+        "M53, M62 to M66 or M98 [word-not-used]",
         ":7: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
         "[centre-without-arc]",
         ":8: error: L3 with G41.1 is read only in the XZ plane (G18) [word-not-used]"}, 1},
@@ -166,9 +166,9 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        {":3: error: K0 on an arc in the XY plane (G17) [word-not-used]"}, 1},
       {"P on G01", "linuxcnc", job("G01 X1 P2\n"),
        {":3: error: P2 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, G89, "
-        "M50 to M53 or M98 [word-not-used]"}, 1},
+        "M50 to M53, M62 to M66 or M98 [word-not-used]"}, 1},
       {"D without G41", "linuxcnc", job("G01 X1 D1\n"),
-       {":3: error: D1 is read only with G41 or G42 [word-not-used]"}, 1},
+       {":3: error: D1 is read only with G41, G42 or G96 [word-not-used]"}, 1},
       {"a negative P on an arc", "linuxcnc", job("G02 X1 Y1 I1 P-1\n"),
        {":3: error: an arc's P-1, its number of turns, must be a whole number of 1 or more "
         "[arc-turns-not-whole]"}, 1},

@@ -76,7 +76,7 @@ void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const Mod
         {{"z", lowest(move)}});
   }
   // Where the controller takes a cut with no feed rate, the first of each run of them is said.
-  bool feedless = !state.feed_given;
+  bool feedless = !state.feed_given && !(move.feed > 0);  // G33 moves by its K, not F
   if (feedless && !feedless_run_) add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
   feedless_run_ = feedless;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string_view>
 
 #include "readback/readback_text.h"
@@ -35,7 +36,8 @@ constexpr auto kClasses = [] {
     unsigned char& k = classes[static_cast<std::size_t>(b)];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\f') k |= kBlank;
     if (c >= '0' && c <= '9') k |= kDigit;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) k |= kLetter;
+    // '@' and '^' begin the words of polar coordinates, as letters do.
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@' || c == '^') k |= kLetter;
     // A letter or a comment's start ends the number of a word.
     if ((k & kLetter) || c == '(' || c == ';') k |= kEndsNumber;
   }
@@ -175,13 +177,16 @@ bool whole(double value) { return value == std::floor(value); }
 
 // Where an axis word sends its axis: from the program's origin `zero`, by G91 from where it
 // stands, or by G53 to that point on the machine's own axes. No word leaves it where it is.
+// In diameter mode (G07) an X word is a diameter: `scale` is then one half.
 template <typename Word>
-void place_axis(const Word* word, double& axis, double zero, bool machine, bool incremental) {
+void place_axis(const Word* word, double& axis, double zero, bool machine, bool incremental,
+                double scale = 1) {
   if (!word) return;
+  double value = word->value * scale;
   if (machine) {
-    axis = word->value;
+    axis = value;
   } else {
-    axis = incremental ? axis + word->value : word->value + zero;
+    axis = incremental ? axis + value : value + zero;
   }
 }
 
@@ -205,11 +210,31 @@ int g10_system(double l, double p, int in_effect) {
 // The coordinate system a G54 to G59.3 code selects: 0 to 8.
 int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
 
+// What M72 brings back of the state M70 (or M73) saved: the units, plane, distance and feed
+// modes, feed, speed and spindle, coordinate system, cycle return and the lathe's modes. The
+// motion code and the position are not part of it.
+void restore_modes(const ModalState& saved, ModalState& to) {
+  to.plane = saved.plane;
+  to.millimetres = saved.millimetres;
+  to.incremental = saved.incremental;
+  to.centre_absolute = saved.centre_absolute;
+  to.feed_mode = saved.feed_mode;
+  to.feed = saved.feed;
+  to.feed_given = saved.feed_given;
+  to.spindle_speed = saved.spindle_speed;
+  to.spindle_on = saved.spindle_on;
+  to.system = saved.system;
+  to.cycle_back_to_r = saved.cycle_back_to_r;
+  to.diameter_mode = saved.diameter_mode;
+  to.surface_speed = saved.surface_speed;
+}
+
 }  // namespace
 
 GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
     : in_(in), buffer_(kBufferSize), profile_(profile) {
   for (char letter : profile.letters) letters_ |= LineWords::letter_bit(letter);
+  if (profile.reads_language) letters_ |= LineWords::letter_bit('@') | LineWords::letter_bit('^');
   stored_.reserve(kLongestLineOfAny + 1);
   current().position = {kUnknown, kUnknown, kUnknown};
   current().millimetres = profile.millimetres_at_start;
@@ -446,8 +471,8 @@ void GcodeReader::interpret() {
   ModalState& next = states_[1 - current_];
   next = current();
   if (!words.empty() &&
-      (!sort_words(words, sorted) || !next_modes(sorted, next) || !words_used(sorted, next) ||
-       !next_move(sorted, next))) {
+      (!sort_words(words, sorted) || !next_modes(sorted, next) || !polar_axes(sorted, next) ||
+       !words_used(sorted, next) || !next_move(sorted, next))) {
     parameters_.drop_line();
     queued_.clear();
     return;
@@ -641,7 +666,16 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
       break;
   }
   if (enter) parameters_.enter_call(arguments);
-  if (leave) parameters_.leave_call();
+  if (leave) {
+    parameters_.leave_call();
+    // M73 in the subroutine: the modal state it saved comes back as the call returns.
+    std::size_t depth = flow_.call_depth() + 1;
+    if (depth < call_modes_.size() && call_modes_[depth]) {
+      restore_modes(*call_modes_[depth], current());
+      place_origin(current());
+      call_modes_[depth].reset();
+    }
+  }
 }
 
 // The line as bytes: text, and not longer than the controller reads.
@@ -673,6 +707,7 @@ std::string GcodeReader::Word::text() const {
 // The words and comments of the line, each word's number read.
 bool GcodeReader::read_words(std::string_view text, WordList& words) {
   const char* const stop = text.data() + text.size();
+  words_text_ = text.data();
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
     unsigned char kind = class_of(c);
@@ -871,7 +906,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
       sorted.m_words[group] = &word;
       sorted.m_groups |= std::uint32_t{1} << group;
     } else {
-      const Word*& slot = sorted.by_letter[word.letter - 'A'];
+      const Word*& slot = sorted.by_letter[LineWords::letter_index(word.letter)];
       if (slot)
         return refuse(Rule::repeated_word,
                       std::string("two ") + word.letter + " words on one line");
@@ -916,15 +951,34 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
       case GAction::compensation_off: next.cutter_on = false; break;
       case GAction::length_on:
       case GAction::length_dynamic: next.compensation_used = true; break;
-      case GAction::rapid: next.motion = Motion::rapid; next.cycle = 0; break;
-      case GAction::line: next.motion = Motion::line; next.cycle = 0; break;
-      case GAction::clockwise: next.motion = Motion::clockwise; next.cycle = 0; break;
+      case GAction::rapid: next.motion = Motion::rapid; next.cycle = next.special = 0; break;
+      case GAction::line: next.motion = Motion::line; next.cycle = next.special = 0; break;
+      case GAction::clockwise: next.motion = Motion::clockwise; next.cycle = next.special = 0; break;
       case GAction::counter_clockwise:
         next.motion = Motion::counter_clockwise;
-        next.cycle = 0;
+        next.cycle = next.special = 0;
         break;
-      case GAction::motion_off: next.motion.reset(); next.cycle = 0; break;
-      case GAction::canned_cycle: next.motion.reset(); next.cycle = code->tenths / 10; break;
+      case GAction::motion_off: next.motion.reset(); next.cycle = next.special = 0; break;
+      case GAction::canned_cycle:
+        next.motion.reset();
+        next.cycle = code->tenths / 10;
+        next.special = 0;
+        break;
+      // Moves made of straight lines: a spline, a thread, a rigid tap, a probe.
+      case GAction::spline:
+      case GAction::thread:
+      case GAction::rigid_tap:
+      case GAction::probe:
+        next.motion = Motion::line;
+        next.cycle = 0;
+        next.special = code->tenths;
+        if (code->action == GAction::probe) next.notes |= kNoteProbe;
+        break;
+      case GAction::diameter_mode: next.diameter_mode = true; next.notes |= kNoteDiameterMode; break;
+      case GAction::radius_mode: next.diameter_mode = false; break;
+      case GAction::surface_speed: next.surface_speed = true; next.notes |= kNoteSurfaceSpeed; break;
+      case GAction::spindle_rpm: next.surface_speed = false; break;
+      case GAction::lathe_cycle: next.notes |= kNoteLatheCycle; break;
       case GAction::return_to_start: next.cycle_back_to_r = false; break;
       case GAction::return_to_r: next.cycle_back_to_r = true; break;
       case GAction::work_offset: next.system = system_of(code->tenths); break;
@@ -956,6 +1010,10 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   }
   if (const MCode* spindle = sorted.m(MGroup::spindle))
     next.spindle_on = spindle->action != MAction::spindle_stop;
+  constexpr std::uint32_t state_groups = 1u << static_cast<int>(MGroup::tool_change) |
+                                         1u << static_cast<int>(MGroup::io) |
+                                         1u << static_cast<int>(MGroup::modal_state);
+  if ((sorted.m_groups & state_groups) && !state_codes(sorted, next)) return false;
   if (sorted.has(GAction::dwell)) {
     const Word* p = sorted.given('P');
     if (!p) return refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
@@ -975,8 +1033,14 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   constexpr std::uint32_t held = LineWords::letter_bit('I') | LineWords::letter_bit('J') |
                                  LineWords::letter_bit('K') | LineWords::letter_bit('P') |
                                  LineWords::letter_bit('Q') | LineWords::letter_bit('L') |
-                                 LineWords::letter_bit('D') | LineWords::letter_bit('H');
+                                 LineWords::letter_bit('D') | LineWords::letter_bit('H') |
+                                 LineWords::letter_bit('E');
   if (!(sorted.letters & held) && !arc_code && !sorted.g(GGroup::cutter_radius)) return true;
+  // The lathe cycles read their own words, and are not followed.
+  if (sorted.has(GAction::lathe_cycle)) return true;
+  const MCode* io = sorted.m(MGroup::io);
+  const MCode* tool = sorted.m(MGroup::tool_change);
+  bool tool_number = tool && tool->action == MAction::tool_number;
   bool arc = next.motion == Motion::clockwise || next.motion == Motion::counter_clockwise;
   // With no axis word an arc given by its centre offsets is a full circle back to where it starts;
   // with nothing else it has no end at all.
@@ -1005,12 +1069,12 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
     // M48 and M49 switch every override at once; M50 to M53 name theirs by P.
     const MCode* overrides = sorted.m(MGroup::overrides);
     bool used = sorted.has(GAction::dwell) || blending || sorted.has(GAction::set_offsets) ||
-                sorted.m(MGroup::subprogram) || arc_move || next.cycle == 82 ||
+                sorted.m(MGroup::subprogram) || arc_move || next.cycle == 82 || io ||
                 next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
                     p->text() + " is read only with G04, an arc (G02, G03), G10, G64, G82, G86, "
-                    "G89, M50 to M53 or M98");
+                    "G89, M50 to M53, M62 to M66 or M98");
     }
     if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return refuse(Rule::arc_turns_not_whole,
@@ -1019,15 +1083,18 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
     }
   }
   if (const Word* q = given('Q')) {
-    if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83)
-      return refuse(Rule::word_not_used, q->text() + " is read only with G10, G64, G73 or G83");
+    if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83 &&
+        !io && !tool_number)
+      return refuse(Rule::word_not_used,
+                    q->text() + " is read only with G10, G64, G73, G83, M61 or M66 to M68");
   }
   const GCode* side = sorted.g(GGroup::cutter_radius);
   if (const Word* l = given('L')) {
     if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
-        !(side && side->action != GAction::compensation_off)) {
+        !(side && side->action != GAction::compensation_off) &&
+        !(io && io->action == MAction::io_wait)) {
       return refuse(Rule::word_not_used,
-                    l->text() + " is read only with G10, G41, G42, M98 or a canned cycle");
+                    l->text() + " is read only with G10, G41, G42, M66, M98 or a canned cycle");
     }
     // G41.1 and G42.1 read L, the tool's orientation, only in the XZ plane.
     if (side && side->tenths % 10 == 1 && next.plane != Plane::zx)
@@ -1038,9 +1105,22 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
     return refuse(Rule::centre_without_arc,
                   "I, J, K and R are read only with the end point of an arc (G02, G03)");
   }
-  if (const Word* d = given('D')) {
+  if (const Word* e = given('E')) {
+    if (!io || io->tenths < 660) {
+      // An E straight after a number's digits is that number's exponent, which is not read.
+      const char* letter = e->written.data() - 1;
+      bool exponent = letter > words_text_ && (is_digit(letter[-1]) || letter[-1] == '.');
+      if (exponent) {
+        return refuse(Rule::exponent_number,
+                      "a number in exponent form cannot be read (" + e->text() + ")");
+      }
+      return refuse(Rule::word_not_used, e->text() + " is read only with M66 to M68, G70 or G76");
+    }
+  }
+  // G96 D: the highest spindle speed the surface speed may ask for.
+  if (const Word* d = given('D'); d && !sorted.has(GAction::surface_speed)) {
     if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
-      return refuse(Rule::word_not_used, d->text() + " is read only with G41 or G42");
+      return refuse(Rule::word_not_used, d->text() + " is read only with G41, G42 or G96");
     // G41 and G42 name a tool of the table by D; G41.1 and G42.1 give its diameter.
     if (side->tenths % 10 == 0 && (d->value < 0 || !whole(d->value)))
       return refuse(Rule::bad_tool_number, code_name('G', side->tenths) + " takes " + d->text() +
@@ -1154,6 +1234,9 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   auto given = [&](char letter) { return sorted.given(letter); };
   bool axes = sorted.axes();
   if (next.cycle != 0 && axes) return cycle_moves(sorted, next) && end_of_program(sorted, next);
+  // A lathe cycle is taken and not followed: the tool stands where it began, and the summary
+  // says its moves are left out.
+  if (sorted.has(GAction::lathe_cycle)) return end_of_program(sorted, next);
   if (sorted.has(GAction::canned_cycle)) {
     return refuse(Rule::cycle_without_axes,
                   sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
@@ -1170,7 +1253,9 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   // their own terms).
   bool non_modal_axes = home || origin || offsets;
   // G10 L2 reads R as the system's turn, not as an arc's radius.
-  bool centre_words = given('I') || given('J') || given('K') || (given('R') && !offsets);
+  // G05.1 reads I and J as its control point, G33 and G33.1 K as the way moved in a turn.
+  bool centre_words = !(next.special == 51 || next.special == 330 || next.special == 331) &&
+                      (given('I') || given('J') || given('K') || (given('R') && !offsets));
   // G02 or G03 with centre offsets and no axis word: a full circle from where the tool stands.
   const GCode* arc_code = sorted.g(GGroup::motion);
   bool full_circle = arc && !axes && !home && !origin && !given('R') && centre_words && arc_code &&
@@ -1217,7 +1302,8 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   Move& move = line_.move.emplace();
   move.from = current().position;
   move.to = current().position;
-  place_axis(given('X'), move.to.x, next.origin.x, machine, next.incremental);
+  place_axis(given('X'), move.to.x, next.origin.x, machine, next.incremental,
+             next.diameter_mode ? 0.5 : 1);
   place_axis(given('Y'), move.to.y, next.origin.y, machine, next.incremental);
   place_axis(given('Z'), move.to.z, next.origin.z, machine, next.incremental);
   move.feed = next.feed;
@@ -1276,6 +1362,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
     }
     move.motion = *next.motion;
     if (arc && !arc_centre(sorted, next, move)) return false;
+    if (next.special != 0) return special_move(sorted, next, move) && end_of_program(sorted, next);
     if (move.motion != Motion::rapid &&
         !feed_for(sorted, next, cut_code(move.motion)))
       return false;
@@ -1477,6 +1564,163 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
     target.dwell_seconds += steps[n].pause;
   }
   if (!steps.empty()) next.position = steps.back().move.to;
+  return true;
+}
+
+}  // namespace wux::readback
+
+namespace wux::readback {
+
+// Polar coordinates: '@' the distance and '^' the angle (degrees) about the program's zero, in
+// place of X and Y; in G91 each adds to the distance and angle of where the tool stands. They are
+// read as the X and Y words they give.
+bool GcodeReader::polar_axes(LineWords& sorted, const ModalState& next) {
+  constexpr std::uint32_t polar = LineWords::letter_bit('@') | LineWords::letter_bit('^');
+  if (!(sorted.letters & polar)) return true;
+  if (sorted.given('X') || sorted.given('Y'))
+    return refuse(Rule::code_misused, "X and Y cannot be given with polar coordinates (@, ^)");
+  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  double x = known(current().position.x - next.origin.x);
+  double y = known(current().position.y - next.origin.y);
+  double distance = std::hypot(x, y);
+  double angle = std::atan2(y, x) * 180 / std::numbers::pi;
+  const Word* at = sorted.given('@');
+  const Word* turn = sorted.given('^');
+  if (at) distance = next.incremental ? distance + at->value : at->value;
+  if (turn) angle = next.incremental ? angle + turn->value : turn->value;
+  double radians = angle * std::numbers::pi / 180;
+  double to_x = distance * std::cos(radians), to_y = distance * std::sin(radians);
+  std::string_view written = at ? at->written : turn->written;
+  polar_words_[0] = {'X', next.incremental ? to_x - x : to_x, written};
+  polar_words_[1] = {'Y', next.incremental ? to_y - y : to_y, written};
+  sorted.by_letter[LineWords::letter_index('X')] = &polar_words_[0];
+  sorted.by_letter[LineWords::letter_index('Y')] = &polar_words_[1];
+  sorted.letters |= LineWords::letter_bit('X') | LineWords::letter_bit('Y');
+  return true;
+}
+
+// The codes that set state only: M61 (the tool in the spindle), M62 to M68 (outputs and
+// inputs), M70 to M73 (the modal state saved and restored).
+bool GcodeReader::state_codes(const LineWords& sorted, ModalState& next) {
+  auto given = [&](char letter) { return sorted.given(letter); };
+  if (const MCode* tool = sorted.m(MGroup::tool_change); tool && tool->action == MAction::tool_number) {
+    const Word* q = given('Q');
+    if (!q || q->value < 0 || !whole(q->value))
+      return refuse(Rule::bad_tool_number, "M61 needs Q, a tool number: a whole number, 0 or more");
+  }
+  if (const MCode* io = sorted.m(MGroup::io)) {
+    std::string code = code_name('M', io->tenths);
+    if (io->tenths <= 650 && !given('P'))
+      return refuse(Rule::code_misused, code + " needs P, the output's number");
+    if (io->action == MAction::io_wait && !given('P') && !given('E'))
+      return refuse(Rule::code_misused, "M66 needs P or E, the input's number");
+    if (io->tenths >= 670 && (!given('E') || !given('Q')))
+      return refuse(Rule::code_misused, code + " needs E, the output's number, and Q, its value");
+  }
+  if (const MCode* modes = sorted.m(MGroup::modal_state)) {
+    switch (modes->action) {
+      case MAction::save_state: saved_modes_ = next; break;
+      case MAction::drop_state: saved_modes_.reset(); break;
+      case MAction::restore_state:
+        if (!saved_modes_)
+          return refuse(Rule::code_misused, "M72 with no modal state saved (M70 first)");
+        restore_modes(*saved_modes_, next);
+        place_origin(next);
+        break;
+      default: {  // M73: saved, and restored when the subroutine returns
+        std::size_t depth = flow_.call_depth();
+        if (call_modes_.size() <= depth) call_modes_.resize(depth + 1);
+        call_modes_[depth] = next;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+// The moves of a motion code made of straight lines, `move` made to its end point: G05.1 as
+// chords of its spline, G33 in step with the spindle, G33.1 in and back out, G38.2 to G38.5 at
+// feed to the end point given.
+bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& move) {
+  move.motion = Motion::line;
+  int code = next.special;
+  if (code == 51) return spline_moves(sorted, next, move);
+  if (code == 330 || code == 331) {
+    const Word* k = sorted.given('K');
+    if (!k || !(k->value > 0))
+      return refuse(Rule::code_misused, code_name('G', code) + " needs K, the way moved in a "
+                                                               "turn of the spindle, above zero");
+    if (!next.spindle_on || next.spindle_speed <= 0)
+      return refuse(Rule::cycle_without_spindle,
+                    code_name('G', code) + " needs the spindle turning (M3 or M4, and S)");
+    move.feed_mode = FeedMode::per_revolution;
+    move.feed = k->value;
+    if (code == 331) {
+      // In to the end point and back out again at the same pitch.
+      Move out = move;
+      out.from = move.to;
+      out.to = move.from;
+      line_.second_move = out;
+      return true;
+    }
+    next.position = move.to;
+    return true;
+  }
+  if (!feed_for(sorted, next, code)) return false;
+  next.position = move.to;
+  // The probe is taken to its end point, as if it touched nothing there: #5061 to #5063 hold
+  // that point (in the program's coordinates) and #5070 is 0.
+  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  parameters_.set_numbered(5061, known(move.to.x - next.origin.x));
+  parameters_.set_numbered(5062, known(move.to.y - next.origin.y));
+  parameters_.set_numbered(5063, known(move.to.z - next.origin.z));
+  parameters_.set_numbered(5070, 0);
+  return true;
+}
+
+// G05.1: the quadratic spline from where the tool stands to the end point, its control point
+// at I, J from the start, cut into chords that keep within the tolerance of it.
+bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& move) {
+  if (next.plane != Plane::xy)
+    return refuse(Rule::code_misused, "G05.1 is read only in the XY plane (G17)");
+  const Word* i = sorted.given('I');
+  const Word* j = sorted.given('J');
+  if (!i && !j) return refuse(Rule::arc_without_centre, "G05.1 needs I and J, its control point");
+  if (!feed_for(sorted, next, 51)) return false;
+  Position start = move.from, end = move.to;
+  if (std::isnan(start.x) || std::isnan(start.y)) {
+    next.position = end;
+    return true;  // from an unknown start, one move that is not measured
+  }
+  double cx = start.x + (i ? i->value : 0), cy = start.y + (j ? j->value : 0);
+  // A quadratic's chords of n even steps stray at most |P0 - 2 P1 + P2| / (4 n^2) from it.
+  double bend = std::hypot(start.x - 2 * cx + end.x, start.y - 2 * cy + end.y);
+  double tolerance = chord_tolerance_ > 0 ? chord_tolerance_
+                                          : (next.millimetres ? 25.4 : 1) * 0.125 / 100;
+  constexpr double kMostChords = 1000;
+  double pieces = std::clamp(std::ceil(std::sqrt(bend / (4 * tolerance))), 1.0, kMostChords);
+  auto n = static_cast<int>(pieces);
+  Position from = start;
+  for (int step = 1; step <= n; ++step) {
+    double t = static_cast<double>(step) / n, u = 1 - t;
+    Position to = end;
+    if (step < n) {
+      to.x = u * u * start.x + 2 * t * u * cx + t * t * end.x;
+      to.y = u * u * start.y + 2 * t * u * cy + t * t * end.y;
+      to.z = start.z + (std::isnan(end.z - start.z) ? 0 : t * (end.z - start.z));
+    }
+    Move* chord = &move;
+    if (step > 1) {
+      ReadLine& more = queued_.emplace_back();
+      more.number = number_;
+      more.has_command = true;
+      chord = &more.move.emplace(move);
+    }
+    chord->from = from;
+    chord->to = to;
+    from = to;
+  }
+  next.position = end;
   return true;
 }
 

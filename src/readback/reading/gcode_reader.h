@@ -126,6 +126,13 @@ struct ReadLine {
   }
 };
 
+// What a file asks for that the figures read otherwise or leave out, one bit each, for the
+// summary to say.
+inline constexpr unsigned kNoteDiameterMode = 1;  // G07: X words read as diameters
+inline constexpr unsigned kNoteLatheCycle = 2;    // G70 to G72, G76: their moves left out
+inline constexpr unsigned kNoteProbe = 4;         // G38.2 to G38.5: taken to the end point given
+inline constexpr unsigned kNoteSurfaceSpeed = 8;  // G96: the turns a minute are not known
+
 // The modal state the controller keeps from line to line.
 struct ModalState {
   std::optional<Motion> motion;  // the motion code in effect; none before the first
@@ -158,6 +165,11 @@ struct ModalState {
   double cycle_z = kNotGiven;
   double cycle_p = kNotGiven;
   double cycle_q = kNotGiven;
+  int special = 0;               // a motion code made of lines, in tenths (51 for G05.1, 330,
+                                 // 331, 382 to 385), 0 while the motion is G00 to G03 or none
+  bool diameter_mode = false;    // G07 in effect: X words are diameters
+  bool surface_speed = false;    // G96 in effect: S is a surface speed
+  unsigned notes = 0;            // the kNote bits of what the file has asked for
 };
 
 // Calls each(move) for the moves of a line, in the order they are made.
@@ -171,6 +183,10 @@ class GcodeReader {
  public:
   explicit GcodeReader(std::istream& in,
                        const ControllerProfile& profile = linuxcnc_profile());
+
+  // How far a spline's chords may stray from it, in file units: a hundredth of the tool's
+  // diameter (by default of the default tool).
+  void set_chord_tolerance(double tolerance) { chord_tolerance_ = tolerance; }
 
   // Reads the next line into line(); false at the end of the file, or after a line of binary
   // data, after which nothing more is read.
@@ -193,7 +209,8 @@ class GcodeReader {
   // A line's words sorted by letter and modal group. It is kept from line to line: clear()
   // empties only the slots the line filled, as its bits of letters and groups tell.
   struct LineWords {
-    const Word* by_letter[26] = {};       // every word but G and M, by its letter
+    const Word* by_letter[28] = {};       // every word but G and M, by its letter; '@' and
+                                          // '^' (polar coordinates) after Z
     const GCode* g_codes[kGGroups] = {};  // the G code of each modal group
     const Word* g_words[kGGroups] = {};   // and the word that gave it
     const MCode* m_codes[kMGroups] = {};  // the M code of each modal group
@@ -202,15 +219,18 @@ class GcodeReader {
     std::uint32_t letters = 0;            // a bit for each letter of by_letter filled, A first
     std::uint32_t g_groups = 0;           // a bit for each G group filled
     std::uint32_t m_groups = 0;           // and for each M group
-    const Word* given(char letter) const { return by_letter[letter - 'A']; }
+    const Word* given(char letter) const { return by_letter[letter_index(letter)]; }
     const GCode* g(GGroup group) const { return g_codes[static_cast<int>(group)]; }
     const MCode* m(MGroup group) const { return m_codes[static_cast<int>(group)]; }
     bool has(GAction action) const { return actions & action_bit(action); }
     static std::uint64_t action_bit(GAction action) {
       return std::uint64_t{1} << static_cast<int>(action);
     }
+    static constexpr unsigned letter_index(char letter) {
+      return letter == '@' ? 26u : letter == '^' ? 27u : static_cast<unsigned>(letter - 'A');
+    }
     static constexpr std::uint32_t letter_bit(char letter) {
-      return std::uint32_t{1} << (letter - 'A');
+      return std::uint32_t{1} << letter_index(letter);
     }
     // Whether the line names an axis: X, Y, Z, A, B or C.
     bool axes() const {
@@ -249,12 +269,17 @@ class GcodeReader {
   bool read_setting(std::string_view text, std::size_t& at);
   // Whether the profile knows words of this letter (upper case).
   bool knows(char letter) const {
-    return letter >= 'A' && letter <= 'Z' && (letters_ & LineWords::letter_bit(letter));
+    unsigned index = LineWords::letter_index(letter);
+    return index < 28 && (letters_ & (std::uint32_t{1} << index));
   }
   bool sort_words(const WordList& words, LineWords& sorted);
   bool next_modes(const LineWords& sorted, ModalState& next);
   bool words_used(const LineWords& sorted, const ModalState& next);
   bool next_move(const LineWords& sorted, ModalState& next);
+  bool polar_axes(LineWords& sorted, const ModalState& next);
+  bool state_codes(const LineWords& sorted, ModalState& next);
+  bool special_move(const LineWords& sorted, ModalState& next, Move& move);
+  bool spline_moves(const LineWords& sorted, ModalState& next, Move& move);
   bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
   bool feed_for(const LineWords& sorted, const ModalState& next, int tenths);
   bool cycle_moves(const LineWords& sorted, ModalState& next);
@@ -305,13 +330,19 @@ class GcodeReader {
   std::vector<double> seek_arguments_;  // the values of a call whose subroutine is looked for
   std::uint64_t seek_number_ = 0;       // and the line of that call
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
-  std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
+  std::deque<ReadLine> queued_;  // the further moves of a canned cycle's or a spline's line
+  double chord_tolerance_ = 0;   // a spline's chords' tolerance; 0 for the default tool's
+  Word polar_words_[2]{};        // the X and Y that a line's polar coordinates give
+  // M70's saved modal state, and M73's for each call depth (restored when the call returns).
+  std::optional<ModalState> saved_modes_;
+  std::vector<std::optional<ModalState>> call_modes_;
 
   // Kept from line to line: the words of the line being read, for their storage, and the same
   // words sorted, whose slots are emptied one by one after each line rather than all at once.
   WordList words_;
   LineWords sorted_;
   std::string compact_;        // a word's number without blanks, made when check_word reads it
+  const char* words_text_ = nullptr;  // where the text of the words being read begins
   std::string o_label_;        // the label of the line's O word
   std::string relabelled_;     // the line with its O word's label worked out (o#1, o[100])
   std::uint32_t letters_ = 0;  // the profile's letters, bit n for the letter 'A' + n

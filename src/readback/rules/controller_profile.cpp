@@ -16,16 +16,18 @@ constexpr unsigned char L = kLinuxcncBit;
 constexpr unsigned char R = kGrblBit;
 
 // Every G code a profile knows, with its modal group and the profiles that know it: for
-// linuxcnc the RS274/NGC interpreter's codes but its splines (G5 to G5.3), the planes G17.1 to
-// G19.1, lathe and threading codes (G7, G8, G33, G70 to G76, G96, G97), probing (G38), the boring
-// cycles G87 and G88, G43.2, and M19, M61 to M68 and M70 to M73; for grbl the g-code set of
-// GRBL 1.1.
+// linuxcnc the RS274/NGC interpreter's codes but its cubic spline G5 and NURBS (G5.2, G5.3), the
+// planes G17.1 to G19.1, the boring cycles G87 and G88, G43.2, and M19; for grbl the g-code set
+// of GRBL 1.1.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, L | R},
     GCode{10, G::motion, GA::line, L | R},
     GCode{20, G::motion, GA::clockwise, L | R},
     GCode{30, G::motion, GA::counter_clockwise, L | R},
     GCode{40, G::non_modal, GA::dwell, L | R},
+    GCode{51, G::motion, GA::spline, L},
+    GCode{70, G::lathe_diameter, GA::diameter_mode, L},
+    GCode{80, G::lathe_diameter, GA::radius_mode, L},
     GCode{100, G::non_modal, GA::set_offsets, L | R},
     GCode{170, G::plane, GA::plane_xy, L | R},
     GCode{180, G::plane, GA::plane_zx, L | R},
@@ -36,10 +38,12 @@ constexpr std::array kGCodes = {
     GCode{281, G::non_modal, GA::store_home, L | R},
     GCode{300, G::non_modal, GA::home_second, L | R},
     GCode{301, G::non_modal, GA::store_home, L | R},
-    GCode{382, G::motion, GA::probe, R},
-    GCode{383, G::motion, GA::probe, R},
-    GCode{384, G::motion, GA::probe, R},
-    GCode{385, G::motion, GA::probe, R},
+    GCode{330, G::motion, GA::thread, L},
+    GCode{331, G::motion, GA::rigid_tap, L},
+    GCode{382, G::motion, GA::probe, L | R},
+    GCode{383, G::motion, GA::probe, L | R},
+    GCode{384, G::motion, GA::probe, L | R},
+    GCode{385, G::motion, GA::probe, L | R},
     GCode{400, G::cutter_radius, GA::compensation_off, L | R},
     GCode{410, G::cutter_radius, GA::compensation_left, L},
     GCode{411, G::cutter_radius, GA::compensation_left, L},
@@ -62,7 +66,15 @@ constexpr std::array kGCodes = {
     GCode{610, G::path_control, GA::path_mode, L | R},
     GCode{611, G::path_control, GA::path_mode, L},
     GCode{640, G::path_control, GA::path_mode, L},
+    GCode{700, G::non_modal, GA::lathe_cycle, L},
+    GCode{710, G::non_modal, GA::lathe_cycle, L},
+    GCode{711, G::non_modal, GA::lathe_cycle, L},
+    GCode{712, G::non_modal, GA::lathe_cycle, L},
+    GCode{720, G::non_modal, GA::lathe_cycle, L},
+    GCode{721, G::non_modal, GA::lathe_cycle, L},
+    GCode{722, G::non_modal, GA::lathe_cycle, L},
     GCode{730, G::motion, GA::canned_cycle, L},
+    GCode{760, G::non_modal, GA::lathe_cycle, L},
     GCode{800, G::motion, GA::motion_off, L | R},
     GCode{810, G::motion, GA::canned_cycle, L},
     GCode{820, G::motion, GA::canned_cycle, L},
@@ -82,6 +94,8 @@ constexpr std::array kGCodes = {
     GCode{930, G::feed_mode, GA::inverse_time, L | R},
     GCode{940, G::feed_mode, GA::per_minute, L | R},
     GCode{950, G::feed_mode, GA::per_revolution, L},
+    GCode{960, G::spindle_mode, GA::surface_speed, L},
+    GCode{970, G::spindle_mode, GA::spindle_rpm, L},
     GCode{980, G::cycle_return, GA::return_to_start, L},
     GCode{990, G::cycle_return, GA::return_to_r, L},
 };
@@ -105,6 +119,18 @@ constexpr std::array kMCodes = {
     MCode{520, M::overrides, MA::override_switch, L},
     MCode{530, M::overrides, MA::override_switch, L},
     MCode{600, M::stop, MA::pallet_pause, L},
+    MCode{610, M::tool_change, MA::tool_number, L},
+    MCode{620, M::io, MA::io_output, L},
+    MCode{630, M::io, MA::io_output, L},
+    MCode{640, M::io, MA::io_output, L},
+    MCode{650, M::io, MA::io_output, L},
+    MCode{660, M::io, MA::io_wait, L},
+    MCode{670, M::io, MA::io_output, L},
+    MCode{680, M::io, MA::io_output, L},
+    MCode{700, M::modal_state, MA::save_state, L},
+    MCode{710, M::modal_state, MA::drop_state, L},
+    MCode{720, M::modal_state, MA::restore_state, L},
+    MCode{730, M::modal_state, MA::save_state_for_call, L},
     MCode{980, M::subprogram, MA::subprogram_call, L},
     MCode{990, M::subprogram, MA::subprogram_return, L},
 };
@@ -113,7 +139,8 @@ constexpr ControllerProfile kLinuxcnc{
     .name = "linuxcnc",
     .reader = LineReader::usual,
     .bit = kLinuxcncBit,
-    .letters = "ABCDFGHIJKLMNPQRSTXYZ",
+    // E: M66 to M68's input or output, G76's taper; '@' and '^' stand for polar coordinates.
+    .letters = "ABCDEFGHIJKLMNPQRSTXYZ",
     // A line of 253 characters is refused; the CR of a CR LF ending counts as one of them.
     .longest_line = 252,
     // Measured in inch mode: 0.002 * sqrt(2) in, 0.02 * sqrt(2) after G21; above that also

@@ -24,8 +24,10 @@ enum class GGroup : unsigned char {
   coordinates,    // G54 to G59.3
   path_control,   // G61, G61.1, G64
   cycle_return,   // G98, G99: where a canned cycle goes back to after each hole
+  lathe_diameter, // G07, G08: X words as diameters or as radii
+  spindle_mode,   // G96, G97: constant surface speed or turns per minute
 };
-inline constexpr int kGGroups = 12;
+inline constexpr int kGGroups = 14;
 
 // What a G code does once its line is read.
 enum class GAction : unsigned char {
@@ -50,6 +52,12 @@ enum class GAction : unsigned char {
   probe,                              // G38.2 to G38.5: a straight move toward a probe (grbl)
   set_offsets,                        // G10: stored offsets set from the line's words
   length_dynamic,                     // G43.1: a tool length given on the line
+  spline,                             // G05.1: a quadratic spline to the end point, by I, J
+  thread,                             // G33: a move in step with the spindle, K a turn
+  rigid_tap,                          // G33.1: in to the end point and back out, K a turn
+  lathe_cycle,                        // G70 to G72, G76: taken, their moves not followed
+  diameter_mode, radius_mode,         // G07, G08
+  surface_speed, spindle_rpm,         // G96, G97
 };
 
 // The profiles that know a code, one bit each.
@@ -64,8 +72,12 @@ struct GCode {
 };
 
 // The modal groups of M codes.
-enum class MGroup : unsigned char { stop, tool_change, spindle, coolant, subprogram, overrides };
-inline constexpr int kMGroups = 6;
+enum class MGroup : unsigned char {
+  stop, tool_change, spindle, coolant, subprogram, overrides,
+  io,            // M62 to M68: outputs set, an input waited for
+  modal_state,   // M70 to M73: the modal state saved, dropped, restored
+};
+inline constexpr int kMGroups = 8;
 
 enum class MAction : unsigned char {
   pause, optional_pause, end, end_and_rewind, pallet_pause,  // M0, M1, M2, M30, M60
@@ -74,6 +86,10 @@ enum class MAction : unsigned char {
   coolant_mist, coolant_flood, coolant_off,
   subprogram_call, subprogram_return,  // M98, M99
   override_switch,  // M48 to M53: the operator's feed and speed overrides, no change to the path
+  tool_number,      // M61 Q: the tool in the spindle named, with no change
+  io_output,        // M62 to M65 (P), M67, M68 (E, Q): outputs, no change to the path
+  io_wait,          // M66: an input waited for (P or E, L, Q)
+  save_state, drop_state, restore_state, save_state_for_call,  // M70, M71, M72, M73
 };
 
 struct MCode {

@@ -32,7 +32,9 @@ constexpr GrblGroup group_of(GGroup group) {
     case GGroup::tool_length: return tool_length;
     case GGroup::coordinates: return coordinates;
     case GGroup::path_control: return control;
-    case GGroup::cycle_return: return none;  // GRBL has no canned cycles
+    case GGroup::cycle_return:  // GRBL has no canned cycles, nor lathe modes
+    case GGroup::lathe_diameter:
+    case GGroup::spindle_mode: return none;
   }
   return none;
 }
@@ -44,7 +46,9 @@ constexpr GrblGroup group_of(MGroup group) {
     case MGroup::coolant: return coolant;
     case MGroup::tool_change:
     case MGroup::subprogram:
-    case MGroup::overrides: return none;
+    case MGroup::overrides:
+    case MGroup::io:
+    case MGroup::modal_state: return none;
   }
   return none;
 }

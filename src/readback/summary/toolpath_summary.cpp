@@ -1,6 +1,8 @@
 #include "readback/summary/toolpath_summary.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -88,6 +90,7 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   s.millimetres = state.millimetres;
   s.units_given = state.units_given;
   s.compensation_used = state.compensation_used;
+  s.notes = state.notes;
   s.dwell_seconds += line.dwell_seconds;
   for (const std::string& comment : line.comments) {
     if (!command_seen_ && s.header.size() < kHeaderKept) s.header.push_back(comment);
@@ -142,6 +145,23 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   }
 }
 
+std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes) {
+  static constexpr std::array<std::tuple<unsigned, const char*, const char*>, 4> kNotes = {{
+      {kNoteDiameterMode, "lathe        ",
+       "diameter mode (G07): X words read as diameters, the figures on the radius"},
+      {kNoteLatheCycle, "left out     ",
+       "the moves of the lathe cycles (G70 to G72, G76): taken, not followed"},
+      {kNoteProbe, "probing      ",
+       "G38.2 to G38.5 taken to the end point given, as if nothing was touched there"},
+      {kNoteSurfaceSpeed, "spindle      ",
+       "constant surface speed (G96): the turns a minute are not known, S is taken as them"},
+  }};
+  std::vector<std::pair<const char*, const char*>> lines;
+  for (const auto& [bit, label, text] : kNotes)
+    if (notes & bit) lines.emplace_back(label, text);
+  return lines;
+}
+
 std::string units_text(const ToolpathSummary& s) {
   std::string text = s.millimetres ? "millimetres" : "inch";
   if (s.units_given) return text + (s.millimetres ? " (the file says G21)" : " (the file says G20)");
@@ -194,6 +214,7 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << "  tool         " << decimal_text(tool.diameter) << " " << unit << " (" << tool.source
       << ")\n";
   if (s.compensation_used) out << "  " << kUnsimulatedNote << "\n";
+  for (const auto& [label, text] : note_lines(s.notes)) out << "  " << label << text << "\n";
   if (!s.stock) return;
   const StockFigures& st = *s.stock;
   out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
@@ -236,6 +257,13 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
       << ", \"tool_diameter\": " << json_number(tool.diameter)
       << ", \"tool_source\": " << json_string(tool.source)
       << ", \"compensation_unsimulated\": " << (s.compensation_used ? "true" : "false");
+  out << ", \"notes\": [";
+  const char* comma = "";
+  for (const auto& note : note_lines(s.notes)) {
+    out << comma << json_string(note.second);
+    comma = ", ";
+  }
+  out << "]";
   if (s.stock) {
     const StockFigures& st = *s.stock;
     out << ", \"removed_volume\": " << json_number(st.removed_volume)

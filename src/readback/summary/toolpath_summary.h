@@ -64,6 +64,7 @@ struct ToolpathSummary {
   bool millimetres = false;                // the file works in millimetres (G21)
   bool units_given = false;                // it says G20 or G21; else the controller's own
   bool compensation_used = false;          // G41, G42 or G43: the path is not simulated so
+  unsigned notes = 0;                      // the reader's kNote bits: what is read otherwise
   Extent x, y, z;                          // where the tool centre goes
   std::optional<double> deepest;           // lowest Z of a cutting move below the surface
   double feed_length = 0;                  // distance moved at feed (G01, G02, G03)
@@ -87,6 +88,10 @@ struct ToolpathSummary {
 inline constexpr const char* kUnsimulatedNote =
     "compensation  cutter radius (G41, G42) and tool length (G43) accepted, not simulated: "
     "the path is the one written";
+
+// The summary's lines on what the figures read otherwise or leave out, one per kNote bit the
+// file has set: its label and its text.
+std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes);
 
 // The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
 std::string units_text(const ToolpathSummary& summary);

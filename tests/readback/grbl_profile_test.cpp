@@ -265,9 +265,11 @@ TEST(GrblProfile, SummaryTakesGrblUnitsAndPlannerTime) {
        2,
        "wux check: --machine " + (dir / "BAD.TXT").string() +
            ":2: $999 is not a setting of GRBL 1.1\n"},
+      // Under linuxcnc --machine names an ini, which a `$$` dump is not.
       {{"check", "--machine", (dir / "FAST.TXT").string(), file},
        2,
-       "--machine is read only with --controller grbl"},
+       "wux check: --machine " + (dir / "FAST.TXT").string() +
+           ":1: a setting before any [section]: not a LinuxCNC ini file\n"},
       {{"check", "--controller", "fanuc", file}, 2, "--controller is linuxcnc or grbl"},
       // A half circle of radius 10 in the Z-X plane, down to Z-10: measured, and timed by the
       // planner in that plane, 31.4 mm at the 500 mm/min that GRBL's default rates allow.

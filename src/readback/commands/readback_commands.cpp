@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "readback/summary/grbl_planner.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
+#include "readback/reading/machine_ini.h"
 #include "readback/stock/stock_recorder.h"
 #include "readback/summary/toolpath_summary.h"
 
@@ -128,6 +130,7 @@ struct Reading {
   const ControllerProfile* profile = &linuxcnc_profile();
   GrblSettings settings;                                  // grbl: its planner's settings
   std::string settings_source = "GRBL's default settings";
+  std::optional<MachineIni> machine;                      // linuxcnc: the machine's ini
 };
 
 // Reads the file as the controller does. A file that cannot be read is said so on err.
@@ -157,6 +160,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     return result;
   }
   GcodeReader reader(in, *reading.profile);
+  if (reading.machine) reader.set_machine(*reading.machine);
   return read_lines(reader, in, *reading.profile, name, err, observe);
 }
 
@@ -169,6 +173,18 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
   if (options.machine.empty()) return reading;
   std::ifstream in;
   std::string reason = open_regular(options.machine, in);
+  if (reason.empty() && reading.profile->reader == LineReader::usual) {
+    // linuxcnc: the machine's ini, as LinuxCNC reads it.
+    std::string folder = std::filesystem::path(options.machine).parent_path().string();
+    auto read = read_machine_ini(in, folder);
+    if (const auto* fault = std::get_if<IniFault>(&read)) {
+      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
+          << ": " << fault->text << "\n";
+      return std::nullopt;
+    }
+    reading.machine = std::get<MachineIni>(read);
+    return reading;
+  }
   if (reason.empty()) {
     auto read = read_grbl_settings(in);
     if (const auto* fault = std::get_if<SettingsFault>(&read)) {

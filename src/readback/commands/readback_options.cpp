@@ -47,8 +47,9 @@ void write_help(std::ostream& out, ReadbackCommand command) {
   out << "  --controller linuxcnc|grbl\n"
          "                 whose rules the file is read by (linuxcnc: starts in inch,\n"
          "                 needs a program end; grbl: starts in millimetres)\n"
-         "  --machine FILE a GRBL `$$` dump: the settings its planner times the file\n"
-         "                 with (grbl; else GRBL's defaults)\n"
+         "  --machine FILE linuxcnc: the machine's ini (subroutine path, start-up code,\n"
+         "                 parameter file, units); grbl: a `$$` dump, the settings its\n"
+         "                 planner times the file with (else GRBL's defaults)\n"
          "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
          "                 comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)\n"
          "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
@@ -95,7 +96,7 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
       options.controller = profile;
     } else if (arg == "--machine") {
       const char* machine = value();
-      if (!machine || !*machine) return wrong("--machine needs the name of a GRBL settings file");
+      if (!machine || !*machine) return wrong("--machine needs the name of a machine's settings file");
       options.machine = machine;
     } else if (arg == "--no-stock") {
       options.stock = false;
@@ -114,8 +115,6 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
     }
   }
   if (options.help) return options;
-  if (!options.machine.empty() && options.controller != &grbl_profile())
-    return wrong("--machine is read only with --controller grbl");
   if (command == ReadbackCommand::check ? options.files.empty() : options.files.size() != 1) {
     err << usage_line(command) << "\n";
     return std::nullopt;

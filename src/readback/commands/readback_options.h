@@ -23,7 +23,7 @@ struct ReadbackOptions {
   std::optional<double> cell;      // --cell: the side of the stock's cells in file units
   bool json = false;               // check --format=json: one JSON document instead of text
   std::string output;              // view -o: the picture's name, empty for the default
-  std::string machine;             // --machine: a GRBL `$$` dump to plan with, empty for none
+  std::string machine;             // --machine: a LinuxCNC ini or a GRBL `$$` dump, empty for none
   bool help = false;               // --help: the usage and the options, and nothing else
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "readback/readback_text.h"
 #include "readback/reading/canned_cycles.h"
 #include "readback/reading/expression_reader.h"
+#include "readback/reading/move_geometry.h"
 
 namespace wux::readback {
 
@@ -312,8 +314,21 @@ bool GcodeReader::next() {
     return true;
   }
   if (stopped_) return false;
+  if (startup_pending_) {
+    // The machine's start-up code, as the controller reads it before the program: line 0.
+    startup_pending_ = false;
+    number_ = 0;
+    stored_ = startup_code_;
+    text_ = stored_;
+    text_length_ = stored_.size();
+    nul_seen_ = false;
+    interpret();
+    flow_.line_done();
+    return true;
+  }
   if (const SourceLine* again = flow_.replay()) {
-    number_ = again->number;
+    // A line of a subroutine file is counted as the line of its call.
+    if (again->number != 0) number_ = again->number;
     stored_ = again->text;
     text_ = stored_;
     text_length_ = again->length;
@@ -638,6 +653,7 @@ void GcodeReader::run_o_word(std::string_view text, const std::string& label, OK
     refuse(Rule::o_word_unknown, "words after O" + label + " cannot be read with it");
   if (line_.refused) return;
   line_.has_command = true;
+  if (keyword == call && !subroutine_path_.empty() && !flow_.defined(label)) load_subroutine_file(label);
   bool enter = false;
   bool leave = false;
   switch (flow_.act(label, keyword, condition, enter, leave)) {
@@ -1035,9 +1051,15 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
                                  LineWords::letter_bit('Q') | LineWords::letter_bit('L') |
                                  LineWords::letter_bit('D') | LineWords::letter_bit('H') |
                                  LineWords::letter_bit('E');
+  // The lathe cycles read their own words, and are not followed; G70 to G72 name the
+  // subroutine of their profile by Q.
+  if (sorted.has(GAction::lathe_cycle)) {
+    const Word* g = sorted.g_words[static_cast<int>(GGroup::non_modal)];
+    if (g->value < 75 && !given('Q'))
+      return refuse(Rule::code_misused, g->text() + " needs Q, the subroutine of its profile");
+    return true;
+  }
   if (!(sorted.letters & held) && !arc_code && !sorted.g(GGroup::cutter_radius)) return true;
-  // The lathe cycles read their own words, and are not followed.
-  if (sorted.has(GAction::lathe_cycle)) return true;
   const MCode* io = sorted.m(MGroup::io);
   const MCode* tool = sorted.m(MGroup::tool_change);
   bool tool_number = tool && tool->action == MAction::tool_number;
@@ -1667,13 +1689,28 @@ bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& 
     return true;
   }
   if (!feed_for(sorted, next, code)) return false;
-  next.position = move.to;
-  // The probe is taken to its end point, as if it touched nothing there: #5061 to #5063 hold
-  // that point (in the program's coordinates) and #5070 is 0.
+  // The interpreter refuses a probe toward the work (G38.2, G38.3) that would not move.
+  double scale = next.millimetres ? 25.4 : 1;
+  bool start_known = !std::isnan(move.from.x + move.from.y + move.from.z);
+  if (code <= 383 && start_known && move_length(move) < 0.0001 * scale)
+    return refuse(Rule::code_misused, code_name('G', code) + ": the start point is the end point");
+  // The probe is taken to its end point, and the tool then stands 0.01 in (0.254 mm) short of
+  // it, as rs274 leaves it: #5061 to #5063 hold that point (in the program's coordinates), and
+  // #5070 is 0, as if nothing was touched.
+  double length = move_length(move);
+  double back = 0.01 * scale;
+  Position stop = move.from;
+  if (length > back) {
+    double keep = (length - back) / length;
+    auto along = [keep](double a, double b) { return std::isnan(a) ? b : a + (b - a) * keep; };
+    stop = {along(move.from.x, move.to.x), along(move.from.y, move.to.y),
+            along(move.from.z, move.to.z)};
+  }
+  next.position = stop;
   auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
-  parameters_.set_numbered(5061, known(move.to.x - next.origin.x));
-  parameters_.set_numbered(5062, known(move.to.y - next.origin.y));
-  parameters_.set_numbered(5063, known(move.to.z - next.origin.z));
+  parameters_.set_numbered(5061, known(stop.x - next.origin.x));
+  parameters_.set_numbered(5062, known(stop.y - next.origin.y));
+  parameters_.set_numbered(5063, known(stop.z - next.origin.z));
   parameters_.set_numbered(5070, 0);
   return true;
 }
@@ -1722,6 +1759,52 @@ bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& 
   }
   next.position = end;
   return true;
+}
+
+}  // namespace wux::readback
+
+namespace wux::readback {
+
+void GcodeReader::set_machine(const MachineIni& machine) {
+  subroutine_path_ = machine.subroutine_path;
+  startup_code_ = machine.startup_code;
+  startup_pending_ = !startup_code_.empty();
+  if (machine.units_given) current().millimetres = machine.millimetres;
+  for (const auto& [number, value] : machine.parameters) parameters_.set_numbered(number, value);
+  parameters_.apply_line();
+}
+
+// A subroutine named o<name> that the file does not define is looked for as name.ngc in the
+// folders of the subroutine path, in their order: its lines from its sub line to its endsub
+// become its body, read in lines of the same bound as the file's.
+void GcodeReader::load_subroutine_file(const std::string& label) {
+  if (label.size() < 3 || label.front() != '<') return;
+  std::string name = label.substr(1, label.size() - 2);
+  for (const std::string& folder : subroutine_path_) {
+    std::ifstream in(folder + "/" + name + ".ngc");
+    if (!in) continue;
+    std::vector<SourceLine> body;
+    bool inside = false;
+    std::string text;
+    std::uint64_t lines = 0;
+    std::size_t length = 0;
+    while (read_bounded_line(in, text, kLongestLineOfAny + 1, length) && ++lines <= kMostKeptLines) {
+      std::string found;
+      OKeyword keyword = OKeyword::none;
+      std::size_t rest = 0;
+      bool o_word = o_word_head(trimmed(text), found, keyword, rest) && found == label;
+      if (!inside) {
+        inside = o_word && keyword == OKeyword::sub;
+        continue;
+      }
+      body.push_back({0, text, length});
+      if (o_word && keyword == OKeyword::endsub) {
+        flow_.define(label, std::move(body));
+        return;
+      }
+    }
+    return;
+  }
 }
 
 }  // namespace wux::readback

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "readback/reading/machine_ini.h"
 #include "readback/reading/o_word_control.h"
 #include "readback/reading/parameter_store.h"
 #include "readback/rules/controller_profile.h"
@@ -187,6 +188,10 @@ class GcodeReader {
   // How far a spline's chords may stray from it, in file units: a hundredth of the tool's
   // diameter (by default of the default tool).
   void set_chord_tolerance(double tolerance) { chord_tolerance_ = tolerance; }
+  // The machine's ini (linuxcnc): its units and parameters at the start, its start-up code read
+  // before the first line (as line 0), its subroutine path for the calls of subroutines the
+  // file does not define. Given before the first line is read.
+  void set_machine(const MachineIni& machine);
 
   // Reads the next line into line(); false at the end of the file, or after a line of binary
   // data, after which nothing more is read.
@@ -287,6 +292,7 @@ class GcodeReader {
   bool compensation_allows(const LineWords& sorted, const ModalState& next);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   std::string_view o_word_text(std::string_view text, std::string& relabelled);
+  void load_subroutine_file(const std::string& label);
   // The parameters for an expression to read, the interpreter's own set first from the state
   // they show.
   const ParameterStore& readable_parameters();
@@ -332,6 +338,9 @@ class GcodeReader {
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's or a spline's line
   double chord_tolerance_ = 0;   // a spline's chords' tolerance; 0 for the default tool's
+  std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
+  std::string startup_code_;     // read before the first line, as line 0
+  bool startup_pending_ = false;
   Word polar_words_[2]{};        // the X and Y that a line's polar coordinates give
   // M70's saved modal state, and M73's for each call depth (restored when the call returns).
   std::optional<ModalState> saved_modes_;

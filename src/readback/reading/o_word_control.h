@@ -98,6 +98,12 @@ class OWordControl {
               bool& enter_call, bool& leave_call);
   // Whether the bracket of an O word is read: not that of an elseif after a branch was run.
   bool reads_condition(const std::string& label, OKeyword keyword) const;
+  // Whether a subroutine of this label has been defined; and one defined from elsewhere (a
+  // file on the subroutine path), its lines after its sub line to its endsub.
+  bool defined(const std::string& label) const { return subs_.count(label) != 0; }
+  void define(const std::string& label, std::vector<SourceLine> body) {
+    subs_[label] = std::move(body);
+  }
   // Whether the line being run is in a subroutine called.
   std::size_t call_depth() const { return contexts_.size() - 1; }
   // Ends every call and block: the program has ended.

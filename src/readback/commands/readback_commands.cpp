@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -138,12 +139,14 @@ template <typename Observer>
 FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
                      Observer&& observe) {
   FileResult result;
-  std::ifstream in;
-  result.reason = open_regular(name, in);
+  // "-" is standard input, read as a file is.
+  std::ifstream file;
+  if (name != "-") result.reason = open_regular(name, file);
   if (!result.reason.empty()) {
     err << name << ": " << result.reason << "\n";
     return result;
   }
+  std::istream& in = name == "-" ? std::cin : file;
   if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in);
     GrblTime time(reading.settings);

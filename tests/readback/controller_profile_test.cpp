@@ -86,6 +86,15 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         ":7: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
         "[centre-without-arc]",
         ":8: error: L3 with G41.1 is read only in the XZ plane (G18) [word-not-used]"}, 1},
+      {"the words and codes of the lathe and I/O codes, refused", "linuxcnc",
+       job("G01 X1 E2\nG33 X2 Z-1\nM72\nG70 X1 Z1\n@1 X1\nM62\nM61 Q1.5\n"),
+       {":3: error: E2 is read only with M66 to M68, G70 or G76 [word-not-used]",
+        ":4: error: G33 needs K, the way moved in a turn of the spindle, above zero [code-misused]",
+        ":5: error: M72 with no modal state saved (M70 first) [code-misused]",
+        ":6: error: G70 needs Q, the subroutine of its profile [code-misused]",
+        ":7: error: X and Y cannot be given with polar coordinates (@, ^) [code-misused]",
+        ":8: error: M62 needs P, the output's number [code-misused]",
+        ":9: error: M61 needs Q, a tool number: a whole number, 0 or more [bad-tool-number]"}, 1},
       // A return may name an if or loop of its subroutine, as the interpreter takes it.
       {"a return inside an if of its subroutine", "linuxcnc",
        job("o110 sub\no111 if [1]\no111 return [5]\no111 endif\no110 endsub\no110 call\n"
@@ -351,6 +360,38 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       // the axis words move too.
       {"G43.1 Z is not a move", "G20\nG00 X0 Y0 Z0\nG43.1 Z.5\nG01 X1 F10\nG43.1 Z.25 G00\nM30\n",
        {"  at feed      1 in\n", "  at rapid     0.25 in\n"}},
+      // Polar coordinates: @ the distance and ^ the angle about the program's zero; in G91 they
+      // add to those of where the tool stands, (1, 1): to distance 1 + sqrt 2 at 135 degrees.
+      {"polar coordinates", "G20\nG00 X1 Y1 Z0\nG01 F10 @2 ^90\nG00 X1 Y1\nG91 G01 @1 ^90\nM30\n",
+       {"  at feed      4.2121 in\n"}},
+      // In diameter mode X words are diameters: X2 stands at radius 1.
+      {"G07 and G08", "G20\nG07 G00 X2 Y0 Z1\nG01 F10 X4\nG91 X2\nG08 G90 X2\nM30\n",
+       {"  extents     X 1 to 3", "  at feed      3 in\n",
+        "  lathe        diameter mode (G07): X words read as diameters, the figures on the radius\n"}},
+      // G33 at K0.1 a turn and 100 turns a minute: 10 in/min; G33.1 in and back out.
+      {"G33 and G33.1", "G20\nS100 M3\nG00 X0 Y0 Z0\nG33 X1 Z-1 K.1\nG00 Z0\nG00 X0\n"
+                        "G33.1 Z-1 K.1\nM30\n",
+       {"  at feed      3.4142 in\n", "  time         22 s"}},
+      // The probe goes to its end; the tool then stands 0.01 in short of it, as rs274 leaves it.
+      {"G38.2 to its end", "G20\nM3\nG00 X0 Y0 Z0\nG38.2 Z-1 F10\nG00 Z0\nM30\n",
+       {"  at feed      1 in\n", "  at rapid     0.99 in\n",
+        "  probing      G38.2 to G38.5 taken to the end point given, as if nothing was touched "
+        "there\n"}},
+      // G05.1 from (0, 0) by the control point (1, 1) to (2, 0): a parabola of length
+      // sqrt 2 + asinh 1 = 2.2956, its chords within a hundredth of the tool.
+      {"G05.1 in chords", "G20\nG00 X0 Y0 Z0\nG05.1 X2 Y0 I1 J1 F10\nM30\n",
+       {"  extents     X 0 to 2  Y 0 to 0.5", "  at feed      2.295"}},
+      // M72 brings back the inch that M70 saved.
+      {"M70 and M72", "G20\nM70\nG21\nM72\nM61 Q2\nM62 P1\nM66 P0 L0\nM67 E0 Q2\nG96 S100 D2000\n"
+                      "G97\nG00 X1 Y0 Z0\nM30\n",
+       {"inch (the file says G20)",
+        "  spindle      constant surface speed (G96): the turns a minute are not known, S is taken "
+        "as them\n"}},
+      {"a lathe cycle taken, its moves left out",
+       "G20\nG18 G00 X1 Y0 Z1\nS100 M3\nG76 P.05 Z-.5 I-.075 J.008 K.045 H3 R2 Q29.5 E.05 L2\n"
+       "M30\n",
+       {"  at rapid     0 in\n",
+        "  left out     the moves of the lathe cycles (G70 to G72, G76): taken, not followed\n"}},
       // A lathe file never names Y: its moves are measured all the same.
       {"a file that never names Y", "G20\nG18 M3\nG0 X1 Z0\nG1 Z-2 F10\nG1 Z-3.18\nM30\n",
        {"  at feed      3.18 in\n"}},

@@ -30,6 +30,7 @@
 #include "readback/reading/gcode_reader.h"
 #include "readback/reading/grbl_reader.h"
 #include "readback/summary/grbl_planner.h"
+#include "readback/summary/machine_time.h"
 #include "readback/readback_text.h"
 #include "readback/picture/toolpath_picture.h"
 #include "readback/reading/machine_ini.h"
@@ -132,6 +133,7 @@ struct Reading {
   GrblSettings settings;                                  // grbl: its planner's settings
   std::string settings_source = "GRBL's default settings";
   std::optional<MachineIni> machine;                      // linuxcnc: the machine's ini
+  std::string source;                                     // and its name
 };
 
 // Reads the file as the controller does. A file that cannot be read is said so on err.
@@ -164,7 +166,23 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   }
   GcodeReader reader(in, *reading.profile);
   if (reading.machine) reader.set_machine(*reading.machine);
-  return read_lines(reader, in, *reading.profile, name, err, observe);
+  if (!reading.machine || !MachineTime::times_rapids(reading.machine->axes))
+    return read_lines(reader, in, *reading.profile, name, err, observe);
+  // The machine's ini gives every axis's speed: the time is the machine's.
+  MachineTime time(reading.machine->axes, reading.machine->millimetres);
+  result = read_lines(reader, in, *reading.profile, name, err,
+                      [&](const ReadLine& line, const ModalState& state,
+                          const std::vector<Diagnostic>& found) {
+                        time.observe(line, state);
+                        observe(line, state, found);
+                      });
+  if (result.readable) {
+    result.summary.planner_seconds = time.seconds();
+    result.summary.planner_name = "the machine's speeds";
+    result.summary.planner_settings = "MAX_VELOCITY and MAX_ACCELERATION of " + reading.source +
+                                      ", each move from rest to rest";
+  }
+  return result;
 }
 
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
@@ -186,6 +204,7 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
       return std::nullopt;
     }
     reading.machine = std::get<MachineIni>(read);
+    reading.source = options.machine;
     return reading;
   }
   if (reason.empty()) {
@@ -240,6 +259,9 @@ std::optional<double> parameter_file_tool() {
 // the one of the parameter file here, else the default.
 ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summary) {
   if (given) return {*given, "--tool"};
+  if (summary.table_tool)
+    return {summary.table_tool->second, "T" + std::to_string(summary.table_tool->first) +
+                                            " of the machine's tool table"};
   if (summary.mill_diameter) return {*summary.mill_diameter, "MILL DIAMETER in the file"};
   if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
   return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,

@@ -16,6 +16,7 @@
 #include "readback/reading/canned_cycles.h"
 #include "readback/reading/expression_reader.h"
 #include "readback/reading/move_geometry.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
@@ -496,6 +497,19 @@ void GcodeReader::interpret() {
   if (!parameters_.apply_line()) {
     refuse(Rule::too_many_parameters, "more than " + std::to_string(kMostNamedParameters) +
                                           " named parameters: the new one is not kept");
+  }
+  if (travel_) {
+    // The controller stops at a move past its travel: the line is refused, and reading stops.
+    bool within = true;
+    for_each_move(line_, [&](const Move& move) { within = within && within_travel(move, next); });
+    for (const ReadLine& more : queued_)
+      for_each_move(more, [&](const Move& move) { within = within && within_travel(move, next); });
+    if (!within) {
+      parameters_.drop_line();
+      queued_.clear();
+      stopped_ = true;
+      return;
+    }
   }
   current_ = 1 - current_;
   if (zero_set_ >= 0) system_zeros_[static_cast<std::size_t>(zero_set_)] = new_zero_;
@@ -1020,9 +1034,14 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
       return refuse(Rule::negative_spindle_speed, "negative spindle speed " + s->text());
     next.spindle_speed = s->value;
   }
-  if (const Word* t = sorted.given('T'); t && (t->value < 0 || !whole(t->value))) {
-    return refuse(Rule::bad_tool_number,
-                  "tool number " + t->text() + " must be a whole number, 0 or more");
+  if (const Word* t = sorted.given('T')) {
+    if (t->value < 0 || !whole(t->value)) {
+      return refuse(Rule::bad_tool_number,
+                    "tool number " + t->text() + " must be a whole number, 0 or more");
+    }
+    next.tool_selected = static_cast<int>(std::min(t->value, 1e9));
+    if (tool_table_ && next.tool_selected != 0 && !tools_.count(next.tool_selected))
+      return refuse(Rule::tool_not_in_table, "tool " + t->text() + " is not in the machine's tool table");
   }
   if (const MCode* spindle = sorted.m(MGroup::spindle))
     next.spindle_on = spindle->action != MAction::spindle_stop;
@@ -1625,10 +1644,24 @@ bool GcodeReader::polar_axes(LineWords& sorted, const ModalState& next) {
 // inputs), M70 to M73 (the modal state saved and restored).
 bool GcodeReader::state_codes(const LineWords& sorted, ModalState& next) {
   auto given = [&](char letter) { return sorted.given(letter); };
-  if (const MCode* tool = sorted.m(MGroup::tool_change); tool && tool->action == MAction::tool_number) {
-    const Word* q = given('Q');
-    if (!q || q->value < 0 || !whole(q->value))
-      return refuse(Rule::bad_tool_number, "M61 needs Q, a tool number: a whole number, 0 or more");
+  if (const MCode* tool = sorted.m(MGroup::tool_change)) {
+    int number = next.tool_selected;
+    if (tool->action == MAction::tool_number) {
+      const Word* q = given('Q');
+      if (!q || q->value < 0 || !whole(q->value))
+        return refuse(Rule::bad_tool_number, "M61 needs Q, a tool number: a whole number, 0 or more");
+      number = static_cast<int>(std::min(q->value, 1e9));
+      if (tool_table_ && number != 0 && !tools_.count(number))
+        return refuse(Rule::tool_not_in_table, "tool Q" + std::to_string(number) +
+                                                   " is not in the machine's tool table");
+    }
+    next.tool_in_spindle = number;
+    auto found = tools_.find(number);
+    if (found != tools_.end()) {
+      double to_file = (table_millimetres_ ? 1 : kMillimetresPerInch) /
+                       (next.millimetres ? 1 : kMillimetresPerInch);
+      next.table_diameter = found->second.diameter * to_file;
+    }
   }
   if (const MCode* io = sorted.m(MGroup::io)) {
     std::string code = code_name('M', io->tenths);
@@ -1690,7 +1723,7 @@ bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& 
   }
   if (!feed_for(sorted, next, code)) return false;
   // The interpreter refuses a probe toward the work (G38.2, G38.3) that would not move.
-  double scale = next.millimetres ? 25.4 : 1;
+  double scale = next.millimetres ? kMillimetresPerInch : 1;
   bool start_known = !std::isnan(move.from.x + move.from.y + move.from.z);
   if (code <= 383 && start_known && move_length(move) < 0.0001 * scale)
     return refuse(Rule::code_misused, code_name('G', code) + ": the start point is the end point");
@@ -1733,7 +1766,7 @@ bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& 
   // A quadratic's chords of n even steps stray at most |P0 - 2 P1 + P2| / (4 n^2) from it.
   double bend = std::hypot(start.x - 2 * cx + end.x, start.y - 2 * cy + end.y);
   double tolerance = chord_tolerance_ > 0 ? chord_tolerance_
-                                          : (next.millimetres ? 25.4 : 1) * 0.125 / 100;
+                                          : (next.millimetres ? kMillimetresPerInch : 1) * 0.125 / 100;
   constexpr double kMostChords = 1000;
   double pieces = std::clamp(std::ceil(std::sqrt(bend / (4 * tolerance))), 1.0, kMostChords);
   auto n = static_cast<int>(pieces);
@@ -1767,6 +1800,11 @@ namespace wux::readback {
 
 void GcodeReader::set_machine(const MachineIni& machine) {
   subroutine_path_ = machine.subroutine_path;
+  tools_ = machine.tools;
+  tool_table_ = machine.tool_table;
+  table_millimetres_ = machine.millimetres;
+  axes_ = machine.axes;
+  travel_ = machine.travel_given;
   startup_code_ = machine.startup_code;
   startup_pending_ = !startup_code_.empty();
   if (machine.units_given) current().millimetres = machine.millimetres;
@@ -1805,6 +1843,32 @@ void GcodeReader::load_subroutine_file(const std::string& label) {
     }
     return;
   }
+}
+
+}  // namespace wux::readback
+
+namespace wux::readback {
+
+// Whether a move's end stays within each axis's travel (MIN_LIMIT, MAX_LIMIT, in the machine's
+// units, on its own axes); else the line is refused, naming the axis.
+bool GcodeReader::within_travel(const Move& move, const ModalState& state) {
+  double to_file = (table_millimetres_ ? 1 : kMillimetresPerInch) /
+                   (state.millimetres ? 1 : kMillimetresPerInch);
+  const double ends[3] = {move.to.x, move.to.y, move.to.z};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    double at = ends[axis];
+    double low = axes_[axis].min_limit * to_file, high = axes_[axis].max_limit * to_file;
+    if (std::isnan(at) || (at >= low - 1e-9 && at <= high + 1e-9)) continue;
+    char name = static_cast<char>('X' + axis);
+    bool below = at < low;
+    refuse(Rule::beyond_travel,
+           std::string("the move goes past the machine's travel in ") + name + ": " + name + " " +
+               decimal_text(at) + " is " + (below ? "below its MIN_LIMIT " : "above its MAX_LIMIT ") +
+               decimal_text(below ? low : high) + "; the controller stops here",
+           {{"axis", static_cast<double>(axis)}, {"position", at}, {"limit", below ? low : high}});
+    return false;
+  }
+  return true;
 }
 
 }  // namespace wux::readback

@@ -10,6 +10,7 @@
 #include <deque>
 #include <istream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -171,6 +172,9 @@ struct ModalState {
   bool diameter_mode = false;    // G07 in effect: X words are diameters
   bool surface_speed = false;    // G96 in effect: S is a surface speed
   unsigned notes = 0;            // the kNote bits of what the file has asked for
+  int tool_selected = 0;         // the last T word
+  int tool_in_spindle = -1;      // the tool M6 or M61 put in the spindle; -1 before any
+  double table_diameter = kNotGiven;  // its diameter in the machine's tool table, in file units
 };
 
 // Calls each(move) for the moves of a line, in the order they are made.
@@ -341,6 +345,12 @@ class GcodeReader {
   std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
   std::string startup_code_;     // read before the first line, as line 0
   bool startup_pending_ = false;
+  std::map<int, TableTool> tools_;  // the machine's tool table
+  bool tool_table_ = false;         // one was given: a tool it does not hold is refused
+  bool table_millimetres_ = false;  // the machine's units (LINEAR_UNITS), of its table and travel
+  std::array<MachineAxis, 3> axes_{};
+  bool travel_ = false;             // the machine's travel is known: moves are held to it
+  bool within_travel(const Move& move, const ModalState& state);
   Word polar_words_[2]{};        // the X and Y that a line's polar coordinates give
   // M70's saved modal state, and M73's for each call depth (restored when the call returns).
   std::optional<ModalState> saved_modes_;

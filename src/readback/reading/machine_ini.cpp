@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 namespace wux::readback {
 
@@ -50,6 +53,42 @@ void read_parameter_file(const std::string& path, std::map<int, double>& paramet
   }
 }
 
+// A LinuxCNC tool table: lines of words, T the tool, D its diameter, Z its length; text after
+// ';' a comment.
+void read_tool_table(const std::string& path, std::map<int, TableTool>& tools) {
+  std::ifstream in(path);
+  std::string line;
+  bool too_long = false;
+  while (bounded_line(in, line, too_long)) {
+    line = line.substr(0, line.find(';'));
+    int number = -1;
+    TableTool tool;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[at])));
+      char* end = nullptr;
+      double value = std::strtod(line.c_str() + at + 1, &end);
+      std::size_t after = static_cast<std::size_t>(end - line.c_str());
+      if (after == at + 1) {
+        ++at;
+        continue;
+      }
+      if (letter == 'T') number = static_cast<int>(value);
+      if (letter == 'D') tool.diameter = value;
+      if (letter == 'Z') tool.length = value;
+      at = after;
+    }
+    if (number >= 0) tools[number] = tool;
+  }
+}
+
+// A plain decimal number of an ini setting; false for any other text.
+bool ini_number(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
 }  // namespace
 
 std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std::string& folder) {
@@ -57,23 +96,24 @@ std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std:
   std::string section;
   std::string line;
   std::string parameter_file;
+  std::string tool_table;
   bool too_long = false;
-  std::size_t number = 0;
+  std::size_t line_number = 0;
   while (bounded_line(in, line, too_long)) {
-    ++number;
+    ++line_number;
     std::string text = trimmed(line);
     if (text.empty() || text.front() == '#' || text.front() == ';') continue;
     if (text.front() == '[') {
       std::size_t close = text.find(']');
-      if (close == std::string::npos) return IniFault{number, "a section with no closing ']'"};
+      if (close == std::string::npos) return IniFault{line_number, "a section with no closing ']'"};
       section = upper(trimmed(text.substr(1, close - 1)));
       continue;
     }
     std::size_t equals = text.find('=');
     if (equals == std::string::npos)
-      return IniFault{number, "neither a [section] nor a NAME = value setting"};
+      return IniFault{line_number, "neither a [section] nor a NAME = value setting"};
     if (section.empty())
-      return IniFault{number, "a setting before any [section]: not a LinuxCNC ini file"};
+      return IniFault{line_number, "a setting before any [section]: not a LinuxCNC ini file"};
     std::string name = upper(trimmed(text.substr(0, equals)));
     std::string value = trimmed(text.substr(equals + 1));
     // The first of a name in its section counts, as LinuxCNC reads it.
@@ -90,20 +130,41 @@ std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std:
       ini.startup_code = value;
     } else if (section == "RS274NGC" && name == "PARAMETER_FILE" && parameter_file.empty()) {
       parameter_file = value;
+    } else if (section == "EMCIO" && name == "TOOL_TABLE" && tool_table.empty()) {
+      tool_table = value;
+    } else if (section.size() == 6 && section.starts_with("AXIS_") &&
+               std::string_view("XYZ").find(section[5]) != std::string_view::npos &&
+               (name == "MIN_LIMIT" || name == "MAX_LIMIT" || name == "MAX_VELOCITY" ||
+                name == "MAX_ACCELERATION")) {
+      MachineAxis& axis = ini.axes[static_cast<std::size_t>(section[5] - 'X')];
+      double number = 0;
+      if (!ini_number(value, number))
+        return IniFault{line_number, name + " must be a plain number"};
+      if (name == "MIN_LIMIT") axis.min_limit = number;
+      if (name == "MAX_LIMIT") axis.max_limit = number;
+      if (name == "MAX_VELOCITY") axis.max_velocity = number;
+      if (name == "MAX_ACCELERATION") axis.max_acceleration = number;
+      if (name == "MIN_LIMIT" || name == "MAX_LIMIT") ini.travel_given = true;
     } else if (section == "TRAJ" && name == "LINEAR_UNITS" && !ini.units_given) {
       std::string units = upper(value);
       if (units == "MM" || units == "METRIC") {
         ini.millimetres = true;
       } else if (units != "INCH" && units != "IMPERIAL") {
-        return IniFault{number, "LINEAR_UNITS must be mm, metric, inch or imperial"};
+        return IniFault{line_number, "LINEAR_UNITS must be mm, metric, inch or imperial"};
       }
       ini.units_given = true;
     }
   }
   if (too_long)
-    return IniFault{number + 1, "a line longer than " + std::to_string(kLongestIniLine) +
+    return IniFault{line_number + 1, "a line longer than " + std::to_string(kLongestIniLine) +
                                     " characters: not a machine's ini file"};
   if (!parameter_file.empty()) read_parameter_file(resolved(parameter_file, folder), ini.parameters);
+  if (!tool_table.empty()) {
+    std::string path = resolved(tool_table, folder);
+    if (!std::ifstream(path)) return IniFault{0, "TOOL_TABLE " + path + " cannot be read"};
+    read_tool_table(path, ini.tools);
+    ini.tool_table = true;
+  }
   return ini;
 }
 

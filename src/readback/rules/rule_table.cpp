@@ -106,6 +106,11 @@ constexpr std::array kRules = {
     RuleRow{code_misused, "code-misused", E,
             "a code where the controller refuses it: G53 on an arc or in G91, a fraction on a "
             "whole code, G10 without the L and P it needs"},
+    RuleRow{tool_not_in_table, "tool-not-in-table", E,
+            "a tool (T, M61 Q) that the tool table of the machine's ini (--machine) does not hold"},
+    RuleRow{beyond_travel, "beyond-travel", E,
+            "a move past an axis's travel, the MIN_LIMIT and MAX_LIMIT of the machine's ini "
+            "(--machine): the controller stops there"},
     RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
             "an arc whose end point does not lie on the circle of its start"},
     RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose radius is zero or below the controller's smallest"},

@@ -74,6 +74,8 @@ enum class Rule : std::uint8_t {
   cycle_without_axes,
   change_under_compensation,
   code_misused,
+  tool_not_in_table,
+  beyond_travel,
   // The moves and the whole file.
   arc_end_off_circle,
   arc_radius_zero,

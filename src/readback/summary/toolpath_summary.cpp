@@ -91,6 +91,8 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   s.units_given = state.units_given;
   s.compensation_used = state.compensation_used;
   s.notes = state.notes;
+  if (!s.table_tool && !std::isnan(state.table_diameter))
+    s.table_tool = {state.tool_in_spindle, state.table_diameter};
   s.dwell_seconds += line.dwell_seconds;
   for (const std::string& comment : line.comments) {
     if (!command_seen_ && s.header.size() < kHeaderKept) s.header.push_back(comment);
@@ -204,7 +206,7 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   out << "  at rapid     " << decimal_text(s.rapid_length) << " " << unit << "\n";
   out << "  time         " << duration_text(s.seconds(rapid));
   if (s.planner_seconds) {
-    out << " (GRBL's planner, " << s.planner_settings;
+    out << " (" << s.planner_name << ", " << s.planner_settings;
   } else {
     out << " (rapids at " << decimal_text(s.rapid_rate(rapid)) << " " << unit << "/min";
   }

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "readback/reading/gcode_reader.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
 // Rapids are estimated at this rate (inch per minute) unless --rapid gives another; a G21 file
 // takes the same speed in millimetres.
 inline constexpr double kDefaultRapidInch = 60;
-inline constexpr double kMillimetresPerInch = 25.4;
 
 // The feature number a comment names: "THIS IS FEATURE #  3" opens feature 3, "END OF FEATURE
 // # 3" closes it.
@@ -73,9 +73,12 @@ struct ToolpathSummary {
   double dwell_seconds = 0;                // pauses of G04
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
+  std::optional<std::pair<int, double>> table_tool;  // the first tool put in the spindle that
+                                           // the machine's tool table holds, and its diameter
   std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
   std::optional<double> planner_seconds;   // grbl: the time GRBL's planner takes, pauses in
   std::string planner_settings;            // grbl: whose settings it planned with
+  std::string planner_name = "GRBL's planner";  // whose time planner_seconds is
 
   // The rapid rate in file units per minute, the given one or the default.
   double rapid_rate(std::optional<double> given) const;

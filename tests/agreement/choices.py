@@ -11,13 +11,22 @@ reaches today, and is raised as the gaps close, never lowered.
 CHOICES = {
     "tool-not-in-table":
         "the interpreter refuses a tool that its machine's tool table does not hold; the table "
-        "belongs to the machine, not to the file, so `check` takes any tool number",
+        "belongs to the machine, not to the file, so `check` takes any tool number unless "
+        "--machine names the machine's ini and its table",
     "codes-left-out":
-        "splines (G5 to G5.3), the planes G17.1 to G19.1, lathe and threading codes (G7, G8, "
-        "G33, G76, G96, G97), probing (G38), G43.2, the boring cycles G87 and G88 and the "
-        "interpreter's spindle, tool, I/O and state codes (M19, M61 to M68, M70 to M73) are known "
-        "to the interpreter but left out of the linuxcnc profile: `check` refuses them as codes "
-        "it does not know, so a file that needs them is never passed unread",
+        "the cubic spline G5 and the NURBS G5.2/G5.3, the planes G17.1 to G19.1, G43.2, the "
+        "boring cycles G87 and G88, M19 and the U, V and W axes are known to the interpreter but "
+        "left out of the linuxcnc profile: `check` refuses them as codes it does not know, so a "
+        "file that needs them is never passed unread",
+    "lathe-cycle-moves":
+        "G70 to G72 and G76 are taken but their moves are not followed, so what the interpreter "
+        "refuses in the profile they cut is not found",
+    "binary-data":
+        "at a NUL byte `check` stops, as the file is not G-code text; rs274 drops the rest of "
+        "that line and reads on",
+    "large-numbers":
+        "a number of 1e9 or more is refused as beyond any machine's travel, feed or pause; rs274 "
+        "runs it",
     "start-unknown":
         "the interpreter starts with the tool at zero on every axis; `check` takes the start as "
         "unknown, so an incremental move or an arc before the first absolute position is not "

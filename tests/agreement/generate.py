@@ -389,9 +389,28 @@ def unknown_code(lines, rng):
 
 
 def left_out_code(lines, rng):
-    code = rng.choice(["G5.2", "G7", "G8", "G76", "G96 S100", "G97", "M19", "M66 P0", "M62 P0",
-                       "G38.2 Z-1 F5", "G33 Z-1 K0.1", "G43.2 H1", "M61 Q1"])
+    code = rng.choice(["G5.2", "G5 X1 I0 J1 P1 Q0", "M19", "G43.2 H1", "G17.1", "G87 X1 R0 Z-1"])
     return insert_after_first_move(lines, rng, [code])
+
+
+def lathe_and_state_code(lines, rng):
+    """The lathe, probing, spindle, I/O and state codes, and polar coordinates, with their
+    words, right and wrong."""
+    code = rng.choice([["G7"], ["G8"], ["G7", "G01 X2 F5", "G8"], ["G96 S100 D2000"], ["G97"],
+                       ["G96 D100"], ["M66 P0 L0"], ["M66 L1"], ["M62 P0"], ["M62"], ["M65 P3"],
+                       ["M67 E0 Q1"], ["M68 E1"], ["M61 Q1"], ["M61"], ["M61 Q-1"],
+                       ["M70", "G21", "M72"], ["M72"], ["M71", "M72"], ["M73"],
+                       ["G38.2 Z-1 F5"], ["G38.3 X0.5"], ["G38.4 Z1 F5"], ["G38.5 Z0.5 F5"],
+                       ["M3 S100", "G33 Z-0.5 K0.1"], ["G33 Z-0.5"], ["M3 S100", "G33.1 Z-0.5 K0.1"],
+                       ["G01 @1 ^45 F5"], ["G01 @1"], ["G91 G01 ^30 F5", "G90"], ["G01 @1 X1 F5"],
+                       ["G5.1 X1 Y1 I0.5 J0 F5"], ["G5.1 X1 Y1 F5"], ["G18", "G5.1 X1 Z1 I1 J0 F5"],
+                       ["G01 X1 E1 F5"], ["G01 X1.5E2 F5"], ["G70 X1 Z1"],
+                       ["G53 G00"], ["G53 G01"], ["G43.1 Z0.1"], ["G43.1 Z0.1 G01 X1 F5"],
+                       ["G38.2 Z0 F5"], ["G5.1 X1 Y1 I0.5 F5"], ["M66 E0 L0"], ["M67 E0"],
+                       ["M63 P1 Q1"], ["G96 S100"], ["G7 G91 G01 X1 F5"], ["G38.2 Z-1"],
+                       ["G93 G38.2 Z-1 F5"], ["G01 ^45 F5"], ["G0 G91 @0.5"], ["M70 M72"],
+                       ["G38.2 X1 Y1 Z-1 F5", "G00 Z1"], ["T1 M6", "M61 Q2"]])
+    return insert_after_first_move(lines, rng, code)
 
 
 def comments(lines, rng):
@@ -478,6 +497,7 @@ MUTATIONS = {
     "repeated-word": repeated_word,
     "unknown-code": unknown_code,
     "codes-left-out": left_out_code,
+    "lathe-and-state-codes": lathe_and_state_code,
     "comments": comments,
     "dwell": dwell,
     "incremental": incremental,

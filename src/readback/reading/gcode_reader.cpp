@@ -1006,7 +1006,11 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
         break;
       case GAction::diameter_mode: next.diameter_mode = true; next.notes |= kNoteDiameterMode; break;
       case GAction::radius_mode: next.diameter_mode = false; break;
-      case GAction::surface_speed: next.surface_speed = true; next.notes |= kNoteSurfaceSpeed; break;
+      case GAction::surface_speed:
+        if (!sorted.given('S')) return refuse(Rule::code_misused, "G96 needs S, the surface speed");
+        next.surface_speed = true;
+        next.notes |= kNoteSurfaceSpeed;
+        break;
       case GAction::spindle_rpm: next.surface_speed = false; break;
       case GAction::lathe_cycle: next.notes |= kNoteLatheCycle; break;
       case GAction::return_to_start: next.cycle_back_to_r = false; break;
@@ -1125,7 +1129,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   }
   if (const Word* q = given('Q')) {
     if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83 &&
-        !io && !tool_number)
+        !(io && io->tenths >= 660) && !tool_number)
       return refuse(Rule::word_not_used,
                     q->text() + " is read only with G10, G64, G73, G83, M61 or M66 to M68");
   }
@@ -1620,13 +1624,18 @@ bool GcodeReader::polar_axes(LineWords& sorted, const ModalState& next) {
   if (!(sorted.letters & polar)) return true;
   if (sorted.given('X') || sorted.given('Y'))
     return refuse(Rule::code_misused, "X and Y cannot be given with polar coordinates (@, ^)");
+  const Word* at = sorted.given('@');
+  const Word* turn = sorted.given('^');
   auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
   double x = known(current().position.x - next.origin.x);
   double y = known(current().position.y - next.origin.y);
   double distance = std::hypot(x, y);
+  if (distance == 0 && !turn && !next.incremental)
+    return refuse(Rule::code_misused, "polar coordinates at the program's zero need ^, the angle");
+  if (next.incremental && distance == 0)
+    return refuse(Rule::code_misused, "polar coordinates in G91 have no angle to add to at the "
+                                      "program's zero");
   double angle = std::atan2(y, x) * 180 / std::numbers::pi;
-  const Word* at = sorted.given('@');
-  const Word* turn = sorted.given('^');
   if (at) distance = next.incremental ? distance + at->value : at->value;
   if (turn) angle = next.incremental ? angle + turn->value : turn->value;
   double radians = angle * std::numbers::pi / 180;
@@ -1669,8 +1678,8 @@ bool GcodeReader::state_codes(const LineWords& sorted, ModalState& next) {
       return refuse(Rule::code_misused, code + " needs P, the output's number");
     if (io->action == MAction::io_wait && !given('P') && !given('E'))
       return refuse(Rule::code_misused, "M66 needs P or E, the input's number");
-    if (io->tenths >= 670 && (!given('E') || !given('Q')))
-      return refuse(Rule::code_misused, code + " needs E, the output's number, and Q, its value");
+    if (io->tenths >= 670 && !given('E'))
+      return refuse(Rule::code_misused, code + " needs E, the output's number");
   }
   if (const MCode* modes = sorted.m(MGroup::modal_state)) {
     switch (modes->action) {
@@ -1722,10 +1731,10 @@ bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& 
     return true;
   }
   if (!feed_for(sorted, next, code)) return false;
-  // The interpreter refuses a probe toward the work (G38.2, G38.3) that would not move.
+  // The interpreter refuses a G38.2 that would not move.
   double scale = next.millimetres ? kMillimetresPerInch : 1;
   bool start_known = !std::isnan(move.from.x + move.from.y + move.from.z);
-  if (code <= 383 && start_known && move_length(move) < 0.0001 * scale)
+  if (code == 382 && start_known && move_length(move) < 0.0001 * scale)
     return refuse(Rule::code_misused, code_name('G', code) + ": the start point is the end point");
   // The probe is taken to its end point, and the tool then stands 0.01 in (0.254 mm) short of
   // it, as rs274 leaves it: #5061 to #5063 hold that point (in the program's coordinates), and
@@ -1755,7 +1764,7 @@ bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& 
     return refuse(Rule::code_misused, "G05.1 is read only in the XY plane (G17)");
   const Word* i = sorted.given('I');
   const Word* j = sorted.given('J');
-  if (!i && !j) return refuse(Rule::arc_without_centre, "G05.1 needs I and J, its control point");
+  if (!i || !j) return refuse(Rule::arc_without_centre, "G05.1 needs I and J, its control point");
   if (!feed_for(sorted, next, 51)) return false;
   Position start = move.from, end = move.to;
   if (std::isnan(start.x) || std::isnan(start.y)) {

@@ -19,7 +19,7 @@ std::vector<CycleStep> expand_cycle(const CycleRequest& q) {
     at = to;
   };
   // A Z that is not yet known is taken as the R plane: the cycle begins there.
-  double begin_z = std::isnan(at.z) ? q.r : at.z;
+  double begin_z = std::isnan(q.begin_z) ? q.r : q.begin_z;
   if (std::isnan(at.z) || at.z < q.r) go(Motion::rapid, {at.x, at.y, q.r});
   double clear = q.back_to_r ? q.r : std::max(begin_z, q.r);
   double x = q.hole.x;

@@ -13,6 +13,8 @@ namespace wux::readback {
 struct CycleRequest {
   int code = 81;            // 73, or 81 to 89 (87 and 88 excepted)
   Position start{};         // where the tool stands before the line
+  double begin_z = std::numeric_limits<double>::quiet_NaN();  // where Z stood when the cycle
+                            // began (its first line): G98 retracts to it, G91 counts R from it
   Position hole{};          // X and Y of the first hole (absolute), R and Z (absolute) of below
   double r = 0;             // the R plane, absolute
   double z = 0;             // the bottom of the hole, absolute

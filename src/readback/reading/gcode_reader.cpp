@@ -241,6 +241,7 @@ GcodeReader::GcodeReader(std::istream& in, const ControllerProfile& profile)
   stored_.reserve(kLongestLineOfAny + 1);
   current().position = {kUnknown, kUnknown, kUnknown};
   current().millimetres = profile.millimetres_at_start;
+  current().cycle_back_to_r = profile.cycles_back_to_r_at_start;
 }
 
 // Points text_ at the next line, its line end dropped; false at the end of the input. A line that
@@ -1534,6 +1535,7 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
   // anew (after G80, another motion or another cycle) gives them again.
   if (current().cycle != next.cycle) {
     next.cycle_r = next.cycle_z = next.cycle_p = next.cycle_q = kNotGiven;
+    next.cycle_begin_z = current().position.z;
   }
   keep('R', next.cycle_r);
   keep('Z', next.cycle_z);
@@ -1547,14 +1549,16 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
   CycleRequest q;
   q.code = next.cycle;
   q.start = current().position;
+  q.begin_z = next.cycle_begin_z;
   q.back_to_r = next.cycle_back_to_r;
   q.feed = next.feed;
   q.spindle_on = next.spindle_on;
   q.clearance = next.millimetres ? 0.254 : 0.01;
   if (next.incremental) {
-    if (std::isnan(q.start.z))
+    if (std::isnan(q.begin_z))
       return refuse(Rule::cycle_without_r, code + " in G91 with no known height to start from");
-    q.r = q.start.z + next.cycle_r;
+    // R counts from the height where the cycle began, on every line of it.
+    q.r = q.begin_z + next.cycle_r;
     q.z = q.r + next.cycle_z;
     q.dx = given('X') ? given('X')->value : 0;
     q.dy = given('Y') ? given('Y')->value : 0;

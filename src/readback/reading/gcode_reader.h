@@ -167,6 +167,7 @@ struct ModalState {
   double cycle_z = kNotGiven;
   double cycle_p = kNotGiven;
   double cycle_q = kNotGiven;
+  double cycle_begin_z = kNotGiven;  // Z where the cycle in effect began, on its first line
   int special = 0;               // a motion code made of lines, in tenths (51 for G05.1, 330,
                                  // 331, 382 to 385), 0 while the motion is G00 to G03 or none
   bool diameter_mode = false;    // G07 in effect: X words are diameters

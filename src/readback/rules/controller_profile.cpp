@@ -157,6 +157,8 @@ constexpr ControllerProfile kLinuxcnc{
     .zero_feed_refused = true,
     .percent_ends = true,
     .reads_language = true,
+    // The interpreter starts in G99, as rs274 shows: a cycle retracts to R until a G98.
+    .cycles_back_to_r_at_start = true,
 };
 
 constexpr ControllerProfile kGrbl{
@@ -181,6 +183,7 @@ constexpr ControllerProfile kGrbl{
     .zero_feed_refused = true,
     .percent_ends = false,
     .reads_language = false,
+    .cycles_back_to_r_at_start = false,  // GRBL has no canned cycles
 };
 
 }  // namespace

@@ -132,6 +132,7 @@ struct ControllerProfile {
   bool zero_feed_refused;             // a cut at F0, or before any F, is refused
   bool percent_ends;                  // a file opened by a % line ends at the next one
   bool reads_language;                // parameters, expressions and O words are read
+  bool cycles_back_to_r_at_start;     // canned cycles retract to R (G99) until a G98
 };
 
 const ControllerProfile& linuxcnc_profile();

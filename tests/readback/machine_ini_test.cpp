@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "readback/readback_files.h"
+#include "readback/rules/controller_profile.h"
 
 namespace wux_test {
 namespace {
@@ -99,6 +100,33 @@ TEST(MachineIni, AFileThatIsNotAnIni) {
       {{"check", "--machine", (dir / "NOTABLE.INI").string(), file}, 2,
        "missing.tbl cannot be read"},
   });
+}
+
+// Every choice of the linuxcnc profile, each one row of it, is listed by its name in the README
+// (with its reason), in the manual page and in the agreement's choices, and nothing else is.
+TEST(ProfileChoices, EachChoiceIsListedWhereItIsRead) {
+  std::string readme = read_file(std::string(WUX_SOURCE_DIR) + "/README.md");
+  std::string page = read_file(WUX_MAN_PAGE);
+  std::string choices = read_file(std::string(WUX_SOURCE_DIR) + "/tests/agreement/choices.py");
+  auto man_text = [](std::string_view text) {
+    std::string escaped;
+    for (char c : text) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return escaped;
+  };
+  std::size_t listed = 0;
+  for (const wux::readback::ProfileChoice& choice : wux::readback::linuxcnc_profile().choices) {
+    std::string name(choice.name);
+    EXPECT_TRUE(contains(readme, "- **" + name + ":**")) << name;
+    EXPECT_TRUE(contains(page, ".B " + man_text(name))) << name;
+    EXPECT_TRUE(contains(choices, "\"" + name + "\":")) << name;
+    ++listed;
+  }
+  // choices.py holds the same names, one a key of CHOICES.
+  std::size_t keys = 0;
+  for (std::size_t at = choices.find("\n    \""); at != std::string::npos;
+       at = choices.find("\n    \"", at + 1))
+    ++keys;
+  EXPECT_EQ(keys, listed);
 }
 
 }  // namespace

@@ -135,6 +135,32 @@ constexpr std::array kMCodes = {
     MCode{990, M::subprogram, MA::subprogram_return, L},
 };
 
+// Where the linuxcnc profile reads a file otherwise than rs274, each for its reason.
+constexpr std::array kLinuxcncChoices = {
+    ProfileChoice{"tool-not-in-table",
+                  "the tool table belongs to the machine: any tool is taken unless --machine names "
+                  "the machine's ini and its table"},
+    ProfileChoice{"cutter-comp-geometry",
+                  "cutter compensation is read but not simulated, so what rs274 refuses on the "
+                  "geometry of the tool is not found"},
+    ProfileChoice{"codes-left-out",
+                  "G5, G5.2/G5.3, G17.1-G19.1, G43.2, G87, G88, M19 and the U, V, W axes are "
+                  "refused as unknown, so a file that needs them is never passed unread"},
+    ProfileChoice{"lathe-cycle-moves",
+                  "G70-G72 and G76 are taken without their moves, so what rs274 refuses in their "
+                  "profile is not found"},
+    ProfileChoice{"start-unknown",
+                  "rs274 starts at zero on every axis; the start is taken as unknown"},
+    ProfileChoice{"subprogram-defined-later",
+                  "a subroutine called from another before its definition, and M98's subprograms, "
+                  "are not looked for"},
+    ProfileChoice{"binary-data",
+                  "at a NUL byte the file is not text and reading stops; rs274 drops the rest of "
+                  "the line"},
+    ProfileChoice{"large-numbers",
+                  "a number of 1e9 or more is beyond any machine and refused; rs274 runs it"},
+};
+
 constexpr ControllerProfile kLinuxcnc{
     .name = "linuxcnc",
     .reader = LineReader::usual,
@@ -159,6 +185,7 @@ constexpr ControllerProfile kLinuxcnc{
     .reads_language = true,
     // The interpreter starts in G99, as rs274 shows: a cycle retracts to R until a G98.
     .cycles_back_to_r_at_start = true,
+    .choices = kLinuxcncChoices,
 };
 
 constexpr ControllerProfile kGrbl{
@@ -184,6 +211,7 @@ constexpr ControllerProfile kGrbl{
     .percent_ends = false,
     .reads_language = false,
     .cycles_back_to_r_at_start = false,  // GRBL has no canned cycles
+    .choices = {},
 };
 
 }  // namespace

@@ -113,6 +113,13 @@ struct ArcRule {
   double r_short_inch;      // an R that falls short of half the chord by this much is taken
 };
 
+// Where a profile reads a file otherwise than its controller by design: the name the README,
+// the manual page and the agreement's choices know it by, and why.
+struct ProfileChoice {
+  std::string_view name;
+  std::string_view reason;
+};
+
 // The reader a profile's files are read with.
 enum class LineReader : unsigned char {
   usual,  // the RS274/NGC reader, its rules from this table
@@ -133,6 +140,7 @@ struct ControllerProfile {
   bool percent_ends;                  // a file opened by a % line ends at the next one
   bool reads_language;                // parameters, expressions and O words are read
   bool cycles_back_to_r_at_start;     // canned cycles retract to R (G99) until a G98
+  std::span<const ProfileChoice> choices;  // what it reads otherwise than its controller
 };
 
 const ControllerProfile& linuxcnc_profile();

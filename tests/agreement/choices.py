@@ -14,7 +14,7 @@ CHOICES = {
         "belongs to the machine, not to the file, so `check` takes any tool number unless "
         "--machine names the machine's ini and its table",
     "codes-left-out":
-        "the cubic spline G5 and the NURBS G5.2/G5.3, the planes G17.1 to G19.1, G43.2, the "
+        "the cubic spline G5, the planes G17.1 to G19.1, G43.2, the "
         "boring cycles G87 and G88, M19 and the U, V and W axes are known to the interpreter but "
         "left out of the linuxcnc profile: `check` refuses them as codes it does not know, so a "
         "file that needs them is never passed unread",

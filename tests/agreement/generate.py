@@ -389,7 +389,7 @@ def unknown_code(lines, rng):
 
 
 def left_out_code(lines, rng):
-    code = rng.choice(["G5.2", "G5 X1 I0 J1 P1 Q0", "M19", "G43.2 H1", "G17.1", "G87 X1 R0 Z-1"])
+    code = rng.choice(["G5 X1 I0 J1 P1 Q0", "M19", "G43.2 H1", "G17.1", "G87 X1 R0 Z-1"])
     return insert_after_first_move(lines, rng, [code])
 
 
@@ -409,7 +409,10 @@ def lathe_and_state_code(lines, rng):
                        ["G38.2 Z0 F5"], ["G5.1 X1 Y1 I0.5 F5"], ["M66 E0 L0"], ["M67 E0"],
                        ["M63 P1 Q1"], ["G96 S100"], ["G7 G91 G01 X1 F5"], ["G38.2 Z-1"],
                        ["G93 G38.2 Z-1 F5"], ["G01 ^45 F5"], ["G0 G91 @0.5"], ["M70 M72"],
-                       ["G38.2 X1 Y1 Z-1 F5", "G00 Z1"], ["T1 M6", "M61 Q2"]])
+                       ["G38.2 X1 Y1 Z-1 F5", "G00 Z1"], ["T1 M6", "M61 Q2"],
+                       ["G5.2 X0 Y1 L3 F5", "X2 Y2 P1", "G5.3"], ["G5.2 X0 Y1 P1 F5", "X2 Y2", "G5.3"],
+                       ["G5.2 X0 Y1 L3 F5", "G5.3"], ["G5.2 X0 Y1 F5", "X2 P1", "G5.3"],
+                       ["G5.2 X1 Y0 L2 F5", "X1 Y1 P1", "G5.3", "X2"], ["G5.3"]])
     return insert_after_first_move(lines, rng, code)
 
 
@@ -765,7 +768,7 @@ HAND_WRITTEN = [
     ("subprogram-defined-later", ["o100 sub", "o200 call", "o100 endsub", "o100 call", "M30",
                                   "o200 sub", "G00 X1", "o200 endsub"]),
     ("subprogram-defined-later", ["M98 P100", "M30", "O100", "G00 X1", "M99"]),
-    ("codes-left-out", ["G5.2 X1", "M30"]),
+    ("codes-left-out", ["G5 X1 I0 J1 P1 Q0", "M30"]),
     ("incremental", ["G91.1 G00 X1", "M30"]),
     ("millimetres", ["G21", "G01 X0 Y0 F100", "G02 X0.001 Y0 I0.0005 J0", "M30"]),
     ("millimetres", ["G21", "G01 X0 Y0 F100", "G02 X2 Y0.005 I1 J0", "M30"]),

@@ -47,7 +47,7 @@ CHOSEN = re.compile(r"Requested tool \d+ not found|cutter compensation entry mov
 MEASURED_OTHERWISE = [
     (re.compile(r"USE_TOOL_LENGTH_OFFSET\((?!0\.0000 0\.0000 0\.0000,)"),
      "tool length compensation is not simulated"),
-    (re.compile(r"NURBS_FEED"), "G5.1 is cut into chords, rs274 into a NURBS"),
+    (re.compile(r"NURBS_FEED"), "G5.1 and G5.2 are cut into chords, rs274 makes a NURBS"),
     (re.compile(r"(?i)^[^(;]*\bg4[12](\.1)?\b", re.M),
      "cutter compensation is not simulated"),
     (re.compile(r"(?i)^[^(;]*\bg7[0-2](\.[12])?\b|^[^(;]*\bg76\b", re.M),

@@ -194,8 +194,8 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"G02 with no axis word nor offset", "linuxcnc", job("G02\n"),
        {":3: error: G02 with no axis word: an arc needs its end point [arc-without-end]"}, 1},
       {"N1.5", "linuxcnc", job("N1.5 G01 X1\n"), {}, 0},
-      {"a code it does not know", "linuxcnc", job("G5.2 X1\n"),
-       {":3: error: G5.2 is not a code this controller knows (linuxcnc profile) "
+      {"a code it does not know", "linuxcnc", job("G5 X1 I0 J1 P1 Q0\n"),
+       {":3: error: G5 is not a code this controller knows (linuxcnc profile) "
         "[unknown-g-code]"}, 1},
       {"two codes of one group", "linuxcnc", job("G90 G91\n"),
        {":3: error: two codes of one modal group on one line: G90 and G91 "
@@ -381,6 +381,9 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       // sqrt 2 + asinh 1 = 2.2956, its chords within a hundredth of the tool.
       {"G05.1 in chords", "G20\nG00 X0 Y0 Z0\nG05.1 X2 Y0 I1 J1 F10\nM30\n",
        {"  extents     X 0 to 2  Y 0 to 0.5", "  at feed      2.295"}},
+      // A NURBS of order 2 is the polyline of its points: (0, 0), (1, 0), (1, 1).
+      {"G05.2 to G05.3", "G20\nG00 X0 Y0 Z0\nG05.2 X1 Y0 L2 F10\nX1 Y1 P1\nG05.3\nM30\n",
+       {"  extents     X 0 to 1  Y 0 to 1", "  at feed      2 in\n"}},
       // M72 brings back the inch that M70 saved.
       {"M70 and M72", "G20\nM70\nG21\nM72\nM61 Q2\nM62 P1\nM66 P0 L0\nM67 E0 Q2\nG96 S100 D2000\n"
                       "G97\nG00 X1 Y0 Z0\nM30\n",

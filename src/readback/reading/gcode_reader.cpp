@@ -996,6 +996,10 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
         next.special = 0;
         break;
       // Moves made of straight lines: a spline, a thread, a rigid tap, a probe.
+      case GAction::nurbs_start:
+        nurbs_points_.clear();
+        nurbs_weights_.clear();
+        [[fallthrough]];
       case GAction::spline:
       case GAction::thread:
       case GAction::rigid_tap:
@@ -1005,6 +1009,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
         next.special = code->tenths;
         if (code->action == GAction::probe) next.notes |= kNoteProbe;
         break;
+      case GAction::nurbs_end: break;  // its moves are made in next_move()
       case GAction::diameter_mode: next.diameter_mode = true; next.notes |= kNoteDiameterMode; break;
       case GAction::radius_mode: next.diameter_mode = false; break;
       case GAction::surface_speed:
@@ -1116,6 +1121,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
     const MCode* overrides = sorted.m(MGroup::overrides);
     bool used = sorted.has(GAction::dwell) || blending || sorted.has(GAction::set_offsets) ||
                 sorted.m(MGroup::subprogram) || arc_move || next.cycle == 82 || io ||
+                next.special == 52 ||
                 next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
     if (!used) {
       return refuse(Rule::word_not_used,
@@ -1138,7 +1144,7 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
   if (const Word* l = given('L')) {
     if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
         !(side && side->action != GAction::compensation_off) &&
-        !(io && io->action == MAction::io_wait)) {
+        !(io && io->action == MAction::io_wait) && !sorted.has(GAction::nurbs_start)) {
       return refuse(Rule::word_not_used,
                     l->text() + " is read only with G10, G41, G42, M66, M98 or a canned cycle");
     }
@@ -1283,6 +1289,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
   // A lathe cycle is taken and not followed: the tool stands where it began, and the summary
   // says its moves are left out.
   if (sorted.has(GAction::lathe_cycle)) return end_of_program(sorted, next);
+  if (sorted.has(GAction::nurbs_end)) return nurbs_moves(next) && end_of_program(sorted, next);
   if (sorted.has(GAction::canned_cycle)) {
     return refuse(Rule::cycle_without_axes,
                   sorted.g_words[static_cast<int>(GGroup::motion)]->text() +
@@ -1572,6 +1579,8 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
   }
   if (q.r < q.z)
     return refuse(Rule::cycle_without_r, code + ": the R plane lies below Z, the bottom of the hole");
+  // A cycle begun where Z was not known begins at R (expand_cycle); so its later lines count.
+  if (std::isnan(next.cycle_begin_z)) next.cycle_begin_z = q.r;
   // G82 and G89 pause at the bottom, G86 before the spindle stops there.
   if (next.cycle == 82 || next.cycle == 86 || next.cycle == 89) {
     if (std::isnan(next.cycle_p))
@@ -1713,6 +1722,7 @@ bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& 
   move.motion = Motion::line;
   int code = next.special;
   if (code == 51) return spline_moves(sorted, next, move);
+  if (code == 52) return nurbs_point(sorted, next, move);
   if (code == 330 || code == 331) {
     const Word* k = sorted.given('K');
     if (!k || !(k->value > 0))
@@ -1783,7 +1793,7 @@ bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& 
   constexpr double kMostChords = 1000;
   double pieces = std::clamp(std::ceil(std::sqrt(bend / (4 * tolerance))), 1.0, kMostChords);
   auto n = static_cast<int>(pieces);
-  Position from = start;
+  std::vector<Position> points;
   for (int step = 1; step <= n; ++step) {
     double t = static_cast<double>(step) / n, u = 1 - t;
     Position to = end;
@@ -1792,17 +1802,9 @@ bool GcodeReader::spline_moves(const LineWords& sorted, ModalState& next, Move& 
       to.y = u * u * start.y + 2 * t * u * cy + t * t * end.y;
       to.z = start.z + (std::isnan(end.z - start.z) ? 0 : t * (end.z - start.z));
     }
-    Move* chord = &move;
-    if (step > 1) {
-      ReadLine& more = queued_.emplace_back();
-      more.number = number_;
-      more.has_command = true;
-      chord = &more.move.emplace(move);
-    }
-    chord->from = from;
-    chord->to = to;
-    from = to;
+    points.push_back(to);
   }
+  chord_moves(move, start, points);
   next.position = end;
   return true;
 }
@@ -1881,6 +1883,120 @@ bool GcodeReader::within_travel(const Move& move, const ModalState& state) {
            {{"axis", static_cast<double>(axis)}, {"position", at}, {"limit", below ? low : high}});
     return false;
   }
+  return true;
+}
+
+}  // namespace wux::readback
+
+namespace wux::readback {
+
+void GcodeReader::chord_moves(const Move& made, Position from, const std::vector<Position>& points) {
+  Move model = made;
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    Move& chord = n == 0 ? line_.move.emplace(model) : queued_.emplace_back().move.emplace(model);
+    if (n > 0) {
+      queued_.back().number = number_;
+      queued_.back().has_command = true;
+    }
+    chord.from = from;
+    chord.to = points[n];
+    from = points[n];
+  }
+}
+
+// A control point of the G05.2 block: X and Y, both, and P, its weight (on the G05.2 line
+// itself 1 unless given; L there the order). Nothing moves until G05.3.
+bool GcodeReader::nurbs_point(const LineWords& sorted, ModalState& next, Move& move) {
+  const Word* p = sorted.given('P');
+  bool opening = sorted.has(GAction::nurbs_start);
+  if (!sorted.given('X') || !sorted.given('Y'))
+    return refuse(Rule::code_misused, "a control point of G05.2 needs both X and Y");
+  if (!opening && !(p && p->value > 0))
+    return refuse(Rule::code_misused, "a control point of G05.2 needs P, its weight, above zero");
+  if (opening) {
+    if (!feed_for(sorted, next, 52)) return false;
+    const Word* l = sorted.given('L');
+    nurbs_order_ = l ? static_cast<int>(std::clamp(l->value, 2.0, 64.0)) : 3;
+    nurbs_points_.assign(1, move.from);
+    nurbs_weights_.assign(1, 1);
+  }
+  if (nurbs_points_.size() >= kMostKeptLines)
+    return refuse(Rule::program_too_long, "a G05.2 block of more than " +
+                                              std::to_string(kMostKeptLines) + " points");
+  nurbs_points_.push_back(move.to);
+  nurbs_weights_.push_back(p && p->value > 0 ? p->value : 1);
+  line_.move.reset();
+  next.position = move.to;
+  return true;
+}
+
+// G05.3: the NURBS of the block's points (the tool's place where it began first), of its order,
+// on a clamped uniform knot vector, cut into chords within the tolerance.
+bool GcodeReader::nurbs_moves(ModalState& next) {
+  if (current().special != 52)
+    return refuse(Rule::code_misused, "G05.3 with no G05.2 block open");
+  std::size_t n = nurbs_points_.size();
+  auto k = static_cast<std::size_t>(nurbs_order_);
+  next.motion.reset();
+  next.special = 0;
+  if (n < k)
+    return refuse(Rule::code_misused, "G05.2 needs at least as many control points as its order L");
+  Position start = nurbs_points_.front();
+  if (std::isnan(start.x) || std::isnan(start.y)) return true;  // from an unknown start: not cut
+  std::vector<double> knots(n + k);
+  for (std::size_t j = 0; j < n + k; ++j)
+    knots[j] = static_cast<double>(std::clamp(j, k - 1, n) - (k - 1));
+  double span = knots.back();
+  // De Boor's steps in homogeneous coordinates.
+  auto at = [&](double t) {
+    std::size_t s = k - 1;
+    while (s + 1 < n && knots[s + 1] <= t) ++s;
+    std::vector<std::array<double, 4>> d(k);
+    for (std::size_t j = 0; j < k; ++j) {
+      std::size_t i = s + 1 - k + j;
+      double w = nurbs_weights_[i];
+      const Position& q = nurbs_points_[i];
+      d[j] = {q.x * w, q.y * w, (std::isnan(q.z) ? 0 : q.z) * w, w};
+    }
+    for (std::size_t r = 1; r < k; ++r) {
+      for (std::size_t j = k - 1; j >= r; --j) {
+        std::size_t i = s + 1 - k + j;
+        double a = (t - knots[i]) / (knots[i + k - r] - knots[i]);
+        for (int c = 0; c < 4; ++c) d[j][static_cast<std::size_t>(c)] =
+            (1 - a) * d[j - 1][static_cast<std::size_t>(c)] + a * d[j][static_cast<std::size_t>(c)];
+      }
+    }
+    return Position{d[k - 1][0] / d[k - 1][3], d[k - 1][1] / d[k - 1][3],
+                    std::isnan(start.z) ? start.z : d[k - 1][2] / d[k - 1][3]};
+  };
+  double tolerance = chord_tolerance_ > 0 ? chord_tolerance_
+                                          : (next.millimetres ? kMillimetresPerInch : 1) * 0.125 / 100;
+  // Pieces doubled until the curve's middle of each lies within the tolerance of its chord.
+  constexpr std::size_t kMostChords = 4096;
+  std::vector<Position> points;
+  for (std::size_t pieces = 16;; pieces *= 2) {
+    points.clear();
+    double worst = 0;
+    Position from = start;
+    for (std::size_t step = 1; step <= pieces; ++step) {
+      double t = span * static_cast<double>(step) / static_cast<double>(pieces);
+      Position to = step == pieces ? nurbs_points_.back() : at(std::min(t, span * (1 - 1e-12)));
+      Position mid = at(span * (static_cast<double>(step) - 0.5) / static_cast<double>(pieces));
+      double cx = (from.x + to.x) / 2, cy = (from.y + to.y) / 2;
+      worst = std::max(worst, std::hypot(mid.x - cx, mid.y - cy));
+      points.push_back(to);
+      from = to;
+    }
+    if (worst <= tolerance || pieces >= kMostChords) break;
+  }
+  Move model;
+  model.motion = Motion::line;
+  model.feed = next.feed;
+  model.feed_mode = next.feed_mode;
+  model.spindle_speed = next.spindle_speed;
+  model.spindle_on = next.spindle_on;
+  chord_moves(model, start, points);
+  next.position = points.back();
   return true;
 }
 

@@ -168,8 +168,9 @@ struct ModalState {
   double cycle_p = kNotGiven;
   double cycle_q = kNotGiven;
   double cycle_begin_z = kNotGiven;  // Z where the cycle in effect began, on its first line
-  int special = 0;               // a motion code made of lines, in tenths (51 for G05.1, 330,
-                                 // 331, 382 to 385), 0 while the motion is G00 to G03 or none
+  int special = 0;               // a motion code made of lines, in tenths (51 for G05.1, 52 for
+                                 // G05.2's block, 330, 331, 382 to 385), 0 while the motion is
+                                 // G00 to G03 or none
   bool diameter_mode = false;    // G07 in effect: X words are diameters
   bool surface_speed = false;    // G96 in effect: S is a surface speed
   unsigned notes = 0;            // the kNote bits of what the file has asked for
@@ -290,6 +291,11 @@ class GcodeReader {
   bool state_codes(const LineWords& sorted, ModalState& next);
   bool special_move(const LineWords& sorted, ModalState& next, Move& move);
   bool spline_moves(const LineWords& sorted, ModalState& next, Move& move);
+  bool nurbs_point(const LineWords& sorted, ModalState& next, Move& move);
+  bool nurbs_moves(ModalState& next);
+  // Hands out the chords of a curve from `from` through `points` as the line's moves, the
+  // first on the line and the others after it.
+  void chord_moves(const Move& made, Position from, const std::vector<Position>& points);
   bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
   bool feed_for(const LineWords& sorted, const ModalState& next, int tenths);
   bool cycle_moves(const LineWords& sorted, ModalState& next);
@@ -353,6 +359,10 @@ class GcodeReader {
   bool travel_ = false;             // the machine's travel is known: moves are held to it
   bool within_travel(const Move& move, const ModalState& state);
   Word polar_words_[2]{};        // the X and Y that a line's polar coordinates give
+  // The control points of the open G05.2 block, their weights, its order (L) and where it began.
+  std::vector<Position> nurbs_points_;
+  std::vector<double> nurbs_weights_;
+  int nurbs_order_ = 3;
   // M70's saved modal state, and M73's for each call depth (restored when the call returns).
   std::optional<ModalState> saved_modes_;
   std::vector<std::optional<ModalState>> call_modes_;

@@ -16,8 +16,7 @@ constexpr unsigned char L = kLinuxcncBit;
 constexpr unsigned char R = kGrblBit;
 
 // Every G code a profile knows, with its modal group and the profiles that know it: for
-// linuxcnc the RS274/NGC interpreter's codes but its cubic spline G5 and NURBS (G5.2, G5.3), the
-// planes G17.1 to G19.1, the boring cycles G87 and G88, G43.2, and M19; for grbl the g-code set
+// linuxcnc the RS274/NGC interpreter's codes but its cubic spline G5, the planes G17.1 to G19.1, the boring cycles G87 and G88, G43.2, and M19; for grbl the g-code set
 // of GRBL 1.1.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, L | R},
@@ -26,6 +25,8 @@ constexpr std::array kGCodes = {
     GCode{30, G::motion, GA::counter_clockwise, L | R},
     GCode{40, G::non_modal, GA::dwell, L | R},
     GCode{51, G::motion, GA::spline, L},
+    GCode{52, G::motion, GA::nurbs_start, L},
+    GCode{53, G::motion, GA::nurbs_end, L},
     GCode{70, G::lathe_diameter, GA::diameter_mode, L},
     GCode{80, G::lathe_diameter, GA::radius_mode, L},
     GCode{100, G::non_modal, GA::set_offsets, L | R},
@@ -144,7 +145,7 @@ constexpr std::array kLinuxcncChoices = {
                   "cutter compensation is read but not simulated, so what rs274 refuses on the "
                   "geometry of the tool is not found"},
     ProfileChoice{"codes-left-out",
-                  "G5, G5.2/G5.3, G17.1-G19.1, G43.2, G87, G88, M19 and the U, V, W axes are "
+                  "G5, G17.1-G19.1, G43.2, G87, G88, M19 and the U, V, W axes are "
                   "refused as unknown, so a file that needs them is never passed unread"},
     ProfileChoice{"lathe-cycle-moves",
                   "G70-G72 and G76 are taken without their moves, so what rs274 refuses in their "

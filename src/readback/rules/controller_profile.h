@@ -53,6 +53,7 @@ enum class GAction : unsigned char {
   set_offsets,                        // G10: stored offsets set from the line's words
   length_dynamic,                     // G43.1: a tool length given on the line
   spline,                             // G05.1: a quadratic spline to the end point, by I, J
+  nurbs_start, nurbs_end,             // G05.2, G05.3: a NURBS given by the lines between
   thread,                             // G33: a move in step with the spindle, K a turn
   rigid_tap,                          // G33.1: in to the end point and back out, K a turn
   lathe_cycle,                        // G70 to G72, G76: taken, their moves not followed

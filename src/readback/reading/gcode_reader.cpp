@@ -210,6 +210,15 @@ int g10_system(double l, double p, int in_effect) {
   return p == 0 ? in_effect : static_cast<int>(p) - 1;
 }
 
+// What a move takes of the modes in effect: its feed and how it is read, the spindle's speed and
+// whether it turns.
+inline void take_modes(const ModalState& state, Move& move) {
+  move.feed = state.feed;
+  move.feed_mode = state.feed_mode;
+  move.spindle_speed = state.spindle_speed;
+  move.spindle_on = state.spindle_on;
+}
+
 // The coordinate system a G54 to G59.3 code selects: 0 to 8.
 int system_of(int tenths) { return tenths <= 590 ? tenths / 10 - 54 : tenths - 590 + 5; }
 
@@ -1359,10 +1368,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
              next.diameter_mode ? 0.5 : 1);
   place_axis(given('Y'), move.to.y, next.origin.y, machine, next.incremental);
   place_axis(given('Z'), move.to.z, next.origin.z, machine, next.incremental);
-  move.feed = next.feed;
-  move.feed_mode = next.feed_mode;
-  move.spindle_speed = next.spindle_speed;
-  move.spindle_on = next.spindle_on;
+  take_modes(next, move);
 
   if (origin) {
     line_.move.reset();
@@ -1991,10 +1997,7 @@ bool GcodeReader::nurbs_moves(ModalState& next) {
   }
   Move model;
   model.motion = Motion::line;
-  model.feed = next.feed;
-  model.feed_mode = next.feed_mode;
-  model.spindle_speed = next.spindle_speed;
-  model.spindle_on = next.spindle_on;
+  take_modes(next, model);
   chord_moves(model, start, points);
   next.position = points.back();
   return true;

@@ -37,6 +37,7 @@ TEST(MachineIni, ASubroutinePathAToolTableAndTheStartUpCode) {
   EXPECT_TRUE(findings(r.out).empty()) << r.out;
   EXPECT_TRUE(contains(r.out, "  at feed      2.5 in\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "  tool         0.25 in (T1 of the machine's tool table)\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "inch (the machine's ini)")) << r.out;
   // Without the ini the subroutine is unknown.
   r = run_in_process({"check", (dir / "T.NC").string()});
   EXPECT_EQ(r.exit_status, 1) << r.out;
@@ -63,6 +64,13 @@ TEST(MachineIni, TheTravelAndTheToolTableInATable) {
        {":2: error: the move goes past the machine's travel in Z: Z -3 is below its MIN_LIMIT -2; "
         "the controller stops here [beyond-travel]",
         ":2: error: no program end (M2, M30 or a closing %) [no-program-end]"},
+       1},
+      // T1 is 1.5 long: at Z -0.5 its spindle stands at Z 1, above the travel's top, 0.
+      {"the tool's length from the table lifts the spindle", "T1 M6 M3\nG43 H1\nG01 X0 Y0 Z-1.5 F10\n"
+       "G01 Z-0.5\nM30\n",
+       {":4: error: the move goes past the machine's travel in Z: Z 1 (the tool's length 1.5 "
+        "included) is above its MAX_LIMIT 0; the controller stops here [beyond-travel]",
+        ":4: error: no program end (M2, M30 or a closing %) [no-program-end]"},
        1},
       {"a tool the table does not hold", "T3 M6\nM61 Q4\nT2 M6\nM30\n",
        {":1: error: tool T3 is not in the machine's tool table [tool-not-in-table]",

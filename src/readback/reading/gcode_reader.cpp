@@ -386,7 +386,7 @@ bool GcodeReader::end_of_input() {
   return true;
 }
 
-static_assert(static_cast<int>(GAction::length_dynamic) < 64, "a line's G actions are bits of 64");
+static_assert(static_cast<int>(GAction::spindle_rpm) < 64, "a line's G actions are bits of 64");
 
 
 const Position& GcodeReader::system_zero(int system) const {
@@ -974,8 +974,12 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
       case GAction::plane_xy: next.plane = Plane::xy; break;
       case GAction::plane_zx: next.plane = Plane::zx; break;
       case GAction::plane_yz: next.plane = Plane::yz; break;
-      case GAction::inch: next.millimetres = false; next.units_given = true; break;
-      case GAction::millimetres: next.millimetres = true; next.units_given = true; break;
+      case GAction::inch:
+      case GAction::millimetres:
+        next.millimetres = code->action == GAction::millimetres;
+        next.units_given = true;
+        next.units_by_machine = number_ == 0;  // the start-up code's line
+        break;
       case GAction::absolute: next.incremental = false; break;
       case GAction::incremental: next.incremental = true; break;
       case GAction::centre_absolute: next.centre_absolute = true; break;
@@ -989,8 +993,24 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
         next.cutter_on = true;
         break;
       case GAction::compensation_off: next.cutter_on = false; break;
-      case GAction::length_on:
-      case GAction::length_dynamic: next.compensation_used = true; break;
+      case GAction::length_on: {
+        // G43: the length of tool H (else the tool in the spindle) in the machine's table.
+        next.compensation_used = true;
+        const Word* h = sorted.given('H');
+        int tool = h ? static_cast<int>(std::min(std::max(h->value, 0.0), 1e9)) : next.tool_in_spindle;
+        auto found = tools_.find(tool);
+        double to_file = (table_millimetres_ ? 1 : kMillimetresPerInch) /
+                         (next.millimetres ? 1 : kMillimetresPerInch);
+        next.tool_length = found != tools_.end() ? found->second.length * to_file : 0;
+        break;
+      }
+      case GAction::length_dynamic: {
+        next.compensation_used = true;
+        const Word* z = sorted.given('Z');
+        next.tool_length = z ? z->value : 0;
+        break;
+      }
+      case GAction::length_off: next.tool_length = 0; break;
       case GAction::rapid: next.motion = Motion::rapid; next.cycle = next.special = 0; break;
       case GAction::line: next.motion = Motion::line; next.cycle = next.special = 0; break;
       case GAction::clockwise: next.motion = Motion::clockwise; next.cycle = next.special = 0; break;
@@ -1828,7 +1848,10 @@ void GcodeReader::set_machine(const MachineIni& machine) {
   travel_ = machine.travel_given;
   startup_code_ = machine.startup_code;
   startup_pending_ = !startup_code_.empty();
-  if (machine.units_given) current().millimetres = machine.millimetres;
+  if (machine.units_given) {
+    current().millimetres = machine.millimetres;
+    current().units_by_machine = true;
+  }
   for (const auto& [number, value] : machine.parameters) parameters_.set_numbered(number, value);
   parameters_.apply_line();
 }
@@ -1875,7 +1898,8 @@ namespace wux::readback {
 bool GcodeReader::within_travel(const Move& move, const ModalState& state) {
   double to_file = (table_millimetres_ ? 1 : kMillimetresPerInch) /
                    (state.millimetres ? 1 : kMillimetresPerInch);
-  const double ends[3] = {move.to.x, move.to.y, move.to.z};
+  // The tool's length (G43, G43.1) lifts the spindle above the tip the path follows.
+  const double ends[3] = {move.to.x, move.to.y, move.to.z + state.tool_length};
   for (std::size_t axis = 0; axis < 3; ++axis) {
     double at = ends[axis];
     double low = axes_[axis].min_limit * to_file, high = axes_[axis].max_limit * to_file;
@@ -1884,7 +1908,11 @@ bool GcodeReader::within_travel(const Move& move, const ModalState& state) {
     bool below = at < low;
     refuse(Rule::beyond_travel,
            std::string("the move goes past the machine's travel in ") + name + ": " + name + " " +
-               decimal_text(at) + " is " + (below ? "below its MIN_LIMIT " : "above its MAX_LIMIT ") +
+               decimal_text(at) +
+               (axis == 2 && state.tool_length != 0
+                    ? " (the tool's length " + decimal_text(state.tool_length) + " included)"
+                    : std::string()) +
+               " is " + (below ? "below its MIN_LIMIT " : "above its MAX_LIMIT ") +
                decimal_text(below ? low : high) + "; the controller stops here",
            {{"axis", static_cast<double>(axis)}, {"position", at}, {"limit", below ? low : high}});
     return false;

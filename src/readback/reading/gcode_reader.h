@@ -141,6 +141,8 @@ struct ModalState {
   Plane plane = Plane::xy;       // G17, G18 or G19
   bool millimetres = false;      // G21 in effect; inch (G20) otherwise
   bool units_given = false;      // the file has said G20 or G21; else the units are assumed
+  bool units_by_machine = false; // the units are the machine's ini's (LINEAR_UNITS, start-up
+                                 // code) until the file says G20 or G21
   bool incremental = false;      // G91 in effect; absolute (G90) otherwise
   bool centre_absolute = false;  // G90.1: I, J and K name the centre itself, not its offset
   FeedMode feed_mode = FeedMode::per_minute;
@@ -177,6 +179,7 @@ struct ModalState {
   int tool_selected = 0;         // the last T word
   int tool_in_spindle = -1;      // the tool M6 or M61 put in the spindle; -1 before any
   double table_diameter = kNotGiven;  // its diameter in the machine's tool table, in file units
+  double tool_length = 0;        // the tool length in effect (G43 from the table, G43.1 given)
 };
 
 // Calls each(move) for the moves of a line, in the order they are made.

@@ -89,6 +89,7 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   s.lines = std::max(s.lines, line.number);  // lines a loop runs again are not counted twice
   s.millimetres = state.millimetres;
   s.units_given = state.units_given;
+  s.units_by_machine = state.units_by_machine;
   s.compensation_used = state.compensation_used;
   s.notes = state.notes;
   if (!s.table_tool && !std::isnan(state.table_diameter))
@@ -166,6 +167,7 @@ std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes) {
 
 std::string units_text(const ToolpathSummary& s) {
   std::string text = s.millimetres ? "millimetres" : "inch";
+  if (s.units_by_machine) return text + " (the machine's ini)";
   if (s.units_given) return text + (s.millimetres ? " (the file says G21)" : " (the file says G20)");
   return text + " (assumed: no G20/G21)";
 }

@@ -63,6 +63,7 @@ struct ToolpathSummary {
   std::vector<std::string> header;         // the first two comments before the first command
   bool millimetres = false;                // the file works in millimetres (G21)
   bool units_given = false;                // it says G20 or G21; else the controller's own
+  bool units_by_machine = false;           // they are the machine's ini's, not the file's
   bool compensation_used = false;          // G41, G42 or G43: the path is not simulated so
   unsigned notes = 0;                      // the reader's kNote bits: what is read otherwise
   Extent x, y, z;                          // where the tool centre goes

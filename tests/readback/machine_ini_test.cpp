@@ -42,6 +42,16 @@ TEST(MachineIni, ASubroutinePathAToolTableAndTheStartUpCode) {
   r = run_in_process({"check", (dir / "T.NC").string()});
   EXPECT_EQ(r.exit_status, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "O<side> call: no subroutine of that label is defined")) << r.out;
+  // A line of the subroutine file that is refused is reported at the call, saying where it is.
+  dir.write("subs/cut.ngc", "o<cut> sub\nG01 X#1\no<cut> endsub\n");
+  dir.write("T.NC", "G00 X0 Y0 Z0\nF0\no<cut> call [1]\nM30\n");
+  r = run_in_process(
+      {"check", "--machine", (dir / "machine.ini").string(), (dir / "T.NC").string()});
+  EXPECT_EQ(findings(r.out),
+            std::vector<std::string>{(dir / "T.NC").string() + ":3: error: in " +
+                                     (dir / "subs").string() + "/cut.ngc:2: cannot cut (G01) "
+                                     "at a feed rate of zero (F0) [zero-feed]"})
+      << r.out;
 }
 
 TEST(MachineIni, TheTravelAndTheToolTableInATable) {

@@ -340,11 +340,13 @@ bool GcodeReader::next() {
   if (const SourceLine* again = flow_.replay()) {
     // A line of a subroutine file is counted as the line of its call.
     if (again->number != 0) number_ = again->number;
+    external_ = again->number == 0 ? again : nullptr;
     stored_ = again->text;
     text_ = stored_;
     text_length_ = again->length;
     nul_seen_ = false;
   } else if (next_raw_line()) {
+    external_ = nullptr;
     number_ = ++file_lines_;
     if (!flow_.read_from_file(number_, text_, text_length_)) return stop_kept_lines();
   } else {
@@ -357,6 +359,7 @@ bool GcodeReader::next() {
 
 // The open blocks keep too many lines: reading stops at this one.
 bool GcodeReader::stop_kept_lines() {
+  external_ = nullptr;
   line_.restart(number_);
   stopped_ = true;
   refuse(Rule::program_too_long, "the open blocks keep more than " +
@@ -366,6 +369,7 @@ bool GcodeReader::stop_kept_lines() {
 
 // The file has ended: a subroutine still looked for, or a block still open, is refused.
 bool GcodeReader::end_of_input() {
+  external_ = nullptr;
   if (flow_.seeking()) {
     // The file ends without the subroutine called: the call is refused where it stands, and the
     // lines after it are run.
@@ -399,8 +403,13 @@ void GcodeReader::place_origin(ModalState& state) const {
   state.origin = {zero.x + state.shift.x, zero.y + state.shift.y, zero.z + state.shift.z};
 }
 
+std::string GcodeReader::placed(std::string text) const {
+  if (!external_ || !external_->file) return text;
+  return "in " + *external_->file + ":" + std::to_string(external_->file_line) + ": " + text;
+}
+
 bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure> figures) {
-  line_.findings.push_back({number_, rule, std::move(text), std::move(figures), {}});
+  line_.findings.push_back({number_, rule, placed(std::move(text)), std::move(figures), {}});
   line_.refused = true;
   line_.move.reset();
   line_.second_move.reset();
@@ -408,7 +417,7 @@ bool GcodeReader::refuse(Rule rule, std::string text, std::vector<FindingFigure>
 }
 
 void GcodeReader::warn(Rule rule, std::string text) {
-  line_.findings.push_back({number_, rule, std::move(text), {}, {}});
+  line_.findings.push_back({number_, rule, placed(std::move(text)), {}, {}});
 }
 
 void GcodeReader::interpret() {
@@ -1863,8 +1872,10 @@ void GcodeReader::load_subroutine_file(const std::string& label) {
   if (label.size() < 3 || label.front() != '<') return;
   std::string name = label.substr(1, label.size() - 2);
   for (const std::string& folder : subroutine_path_) {
-    std::ifstream in(folder + "/" + name + ".ngc");
+    std::string path = folder + "/" + name + ".ngc";
+    std::ifstream in(path);
     if (!in) continue;
+    const std::string* file = &subroutine_files_.emplace_back(path);
     std::vector<SourceLine> body;
     bool inside = false;
     std::string text;
@@ -1879,7 +1890,7 @@ void GcodeReader::load_subroutine_file(const std::string& label) {
         inside = o_word && keyword == OKeyword::sub;
         continue;
       }
-      body.push_back({0, text, length});
+      body.push_back({0, text, length, file, lines});
       if (o_word && keyword == OKeyword::endsub) {
         flow_.define(label, std::move(body));
         return;

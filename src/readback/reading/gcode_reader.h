@@ -319,6 +319,8 @@ class GcodeReader {
   // The line refused, nothing of it taking effect; false, to return at once.
   bool refuse(Rule rule, std::string text, std::vector<FindingFigure> figures = {});
   void warn(Rule rule, std::string text);
+  // A finding's text, with where it stands in a subroutine file when the line is one's.
+  std::string placed(std::string text) const;
 
   std::istream& in_;
   std::vector<char> buffer_;
@@ -354,6 +356,8 @@ class GcodeReader {
   double chord_tolerance_ = 0;   // a spline's chords' tolerance; 0 for the default tool's
   std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
   std::string startup_code_;     // read before the first line, as line 0
+  std::deque<std::string> subroutine_files_;  // the names of the subroutine files read
+  const SourceLine* external_ = nullptr;  // the line being read, when it is a subroutine file's
   bool startup_pending_ = false;
   std::map<int, TableTool> tools_;  // the machine's tool table
   bool tool_table_ = false;         // one was given: a tool it does not hold is refused

@@ -25,9 +25,11 @@ inline constexpr std::uint64_t kMostRerunLines = 200000;
 
 // One line of the file as read, kept to be read again.
 struct SourceLine {
-  std::uint64_t number = 0;  // its line number in the file
+  std::uint64_t number = 0;  // its line number in the file; 0 for a line of a subroutine file
   std::string text;          // cut, like every line, at the longest a controller reads
   std::size_t length = 0;    // its whole length
+  const std::string* file = nullptr;  // a subroutine file's name, and its line there
+  std::uint64_t file_line = 0;
 };
 
 // The keywords of an O word.

@@ -18,7 +18,7 @@ void write_machine(const RunDir& dir, const std::string& more = "") {
   dir.write("subs/side.ngc",
             "(a subroutine of its own file)\no<side> sub\nG01 X#1 F10\no<side> endsub\nM2\n");
   dir.write("tool.tbl", "T1 P1 D0.25 Z1.5 ;quarter inch\nT2 P2 D0.5 Z2\n");
-  dir.write("machine.var", "31 2.5\n5220 1\n");
+  dir.write("machine.var", "31 2.5\n5161 -2\n5220 1\n5241 1\n");
   dir.write("machine.ini",
             "[RS274NGC]\nPARAMETER_FILE = machine.var\nSUBROUTINE_PATH = nowhere:subs\n"
             "RS274NGC_STARTUP_CODE = G20 G90\n[EMCIO]\nTOOL_TABLE = tool.tbl\n"
@@ -81,6 +81,18 @@ TEST(MachineIni, TheTravelAndTheToolTableInATable) {
        {":4: error: the move goes past the machine's travel in Z: Z 1 (the tool's length 1.5 "
         "included) is above its MAX_LIMIT 0; the controller stops here [beyond-travel]",
         ":4: error: no program end (M2, M30 or a closing %) [no-program-end]"},
+       1},
+      // The parameter file puts G55's zero at X 1 (#5241): X 9.5 there is 10.5 on the machine.
+      {"a coordinate system of the parameter file", "G55 G00 X9.5 Y0 Z0\nM30\n",
+       {":1: error: the move goes past the machine's travel in X: X 10.5 is above its MAX_LIMIT "
+        "10; the controller stops here [beyond-travel]",
+        ":1: error: no program end (M2, M30 or a closing %) [no-program-end]"},
+       1},
+      // G28 goes to #5161-#5163 of the parameter file: X -2, past MIN_LIMIT -1.
+      {"G28's point from the parameter file", "G00 X0 Y0 Z0\nG28\nM30\n",
+       {":2: error: the move goes past the machine's travel in X: X -2 is below its MIN_LIMIT "
+        "-1; the controller stops here [beyond-travel]",
+        ":2: error: no program end (M2, M30 or a closing %) [no-program-end]"},
        1},
       {"a tool the table does not hold", "T3 M6\nM61 Q4\nT2 M6\nM30\n",
        {":1: error: tool T3 is not in the machine's tool table [tool-not-in-table]",

@@ -1048,6 +1048,13 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
         if (code->action == GAction::probe) next.notes |= kNoteProbe;
         break;
       case GAction::nurbs_end: break;  // its moves are made in next_move()
+      case GAction::store_home: {
+        // G28.1, G30.1: where the tool stands becomes the point G28 or G30 goes to.
+        auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
+        const Position& at = current().position;
+        stored_points_[code->tenths == 281 ? 0 : 1] = {known(at.x), known(at.y), known(at.z)};
+        break;
+      }
       case GAction::diameter_mode: next.diameter_mode = true; next.notes |= kNoteDiameterMode; break;
       case GAction::radius_mode: next.diameter_mode = false; break;
       case GAction::surface_speed:
@@ -1422,17 +1429,18 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
     line_.move.reset();
     if (!set_offsets(sorted, next)) return false;
   } else if (home) {
-    // Rapid to the point given, then on to the stored point, the machine's zero unless the
-    // controller was told another; with no axis word every axis goes there at once.
+    // Rapid to the point given, then on to the stored point (G28.1, G30.1, the parameter file;
+    // else the machine's zero); with no axis word every axis goes there at once.
     move.motion = Motion::rapid;
     Move on = move;
     on.from = move.to;
+    const Position& stored = stored_points_[sorted.has(GAction::home) ? 0 : 1];
     if (!axes) {
-      on.to = {0, 0, 0};
+      on.to = stored;
     } else {
-      if (given('X')) on.to.x = 0;
-      if (given('Y')) on.to.y = 0;
-      if (given('Z')) on.to.z = 0;
+      if (given('X')) on.to.x = stored.x;
+      if (given('Y')) on.to.y = stored.y;
+      if (given('Z')) on.to.z = stored.z;
     }
     if (!axes) line_.move.reset();
     line_.second_move = on;
@@ -1863,6 +1871,19 @@ void GcodeReader::set_machine(const MachineIni& machine) {
   }
   for (const auto& [number, value] : machine.parameters) parameters_.set_numbered(number, value);
   parameters_.apply_line();
+  // The parameter file's coordinate systems (#5221 on, 20 apart), the one in effect (#5220),
+  // and the points of G28 (#5161) and G30 (#5181), as LinuxCNC starts with them.
+  auto stored = [&](int number) {
+    auto found = machine.parameters.find(number);
+    return found == machine.parameters.end() ? 0.0 : found->second;
+  };
+  auto point = [&](int first) { return Position{stored(first), stored(first + 1), stored(first + 2)}; };
+  for (int system = 0; system < 9; ++system)
+    system_zeros_[static_cast<std::size_t>(system)] = point(5221 + 20 * system);
+  double chosen = stored(5220);
+  if (chosen >= 1 && chosen <= 9 && whole(chosen)) current().system = static_cast<int>(chosen) - 1;
+  stored_points_ = {point(5161), point(5181)};
+  place_origin(current());
 }
 
 // A subroutine named o<name> that the file does not define is looked for as name.ngc in the

@@ -396,6 +396,7 @@ class GcodeReader {
   // the one the current line's G10 sets, which joins them when the line does.
   std::array<Position, 9> system_zeros_{};
   int zero_set_ = -1;  // the system of new_zero_; -1 when the line sets none
+  std::array<Position, 2> stored_points_{};  // where G28 and G30 go (G28.1, G30.1 set them)
   Position new_zero_{};
   const Position& system_zero(int system) const;
   void place_origin(ModalState& state) const;

@@ -384,6 +384,9 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       // A NURBS of order 2 is the polyline of its points: (0, 0), (1, 0), (1, 1).
       {"G05.2 to G05.3", "G20\nG00 X0 Y0 Z0\nG05.2 X1 Y0 L2 F10\nX1 Y1 P1\nG05.3\nM30\n",
        {"  extents     X 0 to 1  Y 0 to 1", "  at feed      2 in\n"}},
+      // M73 in a subroutine: its G91 ends as it returns, so X1 twice is one move of 1.
+      {"M73", "G20\nG00 X0 Y0 Z0\no100 sub\nM73\nG91\no100 endsub\no100 call\nG01 X1 F10\nX1\nM30\n",
+       {"  at feed      1 in\n"}},
       // M72 brings back the inch that M70 saved.
       {"M70 and M72", "G20\nM70\nG21\nM72\nM61 Q2\nM62 P1\nM66 P0 L0\nM67 E0 Q2\nG96 S100 D2000\n"
                       "G97\nG00 X1 Y0 Z0\nM30\n",

@@ -178,6 +178,9 @@ int cut_code(Motion motion) {
 
 bool whole(double value) { return value == std::floor(value); }
 
+// A coordinate not yet known (NaN) taken as 0, as the interpreter shows it in its parameters.
+double known(double value) { return std::isnan(value) ? 0.0 : value; }
+
 // Where an axis word sends its axis: from the program's origin `zero`, by G91 from where it
 // stands, or by G53 to that point on the machine's own axes. No word leaves it where it is.
 // In diameter mode (G07) an X word is a diameter: `scale` is then one half.
@@ -557,7 +560,6 @@ const ParameterStore& GcodeReader::readable_parameters() {
 // The interpreter's own parameters as the modal state `s` stood before line `number`.
 void GcodeReader::show_state(const ModalState& s, std::uint64_t number) {
   using enum Predefined;
-  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
   const Position& at = s.position;
   parameters_.set_position(known(at.x - s.origin.x), known(at.y - s.origin.y),
                            known(at.z - s.origin.z));
@@ -1050,7 +1052,6 @@ bool GcodeReader::read_setting(std::string_view text, std::size_t& at) {
       case GAction::nurbs_end: break;  // its moves are made in next_move()
       case GAction::store_home: {
         // G28.1, G30.1: where the tool stands becomes the point G28 or G30 goes to.
-        auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
         const Position& at = current().position;
         stored_points_[code->tenths == 281 ? 0 : 1] = {known(at.x), known(at.y), known(at.z)};
         break;
@@ -1682,7 +1683,6 @@ bool GcodeReader::polar_axes(LineWords& sorted, const ModalState& next) {
     return refuse(Rule::code_misused, "X and Y cannot be given with polar coordinates (@, ^)");
   const Word* at = sorted.given('@');
   const Word* turn = sorted.given('^');
-  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
   double x = known(current().position.x - next.origin.x);
   double y = known(current().position.y - next.origin.y);
   double distance = std::hypot(x, y);
@@ -1806,7 +1806,6 @@ bool GcodeReader::special_move(const LineWords& sorted, ModalState& next, Move& 
             along(move.from.z, move.to.z)};
   }
   next.position = stop;
-  auto known = [](double v) { return std::isnan(v) ? 0.0 : v; };
   parameters_.set_numbered(5061, known(stop.x - next.origin.x));
   parameters_.set_numbered(5062, known(stop.y - next.origin.y));
   parameters_.set_numbered(5063, known(stop.z - next.origin.z));

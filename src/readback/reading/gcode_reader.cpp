@@ -2014,8 +2014,10 @@ bool GcodeReader::nurbs_moves(ModalState& next) {
   double span = knots.back();
   // De Boor's steps in homogeneous coordinates.
   auto at = [&](double t) {
-    std::size_t s = k - 1;
-    while (s + 1 < n && knots[s + 1] <= t) ++s;
+    // The span of t: knots[s] <= t < knots[s + 1], s from k - 1 to n - 1.
+    auto above = std::upper_bound(knots.begin() + static_cast<std::ptrdiff_t>(k),
+                                  knots.begin() + static_cast<std::ptrdiff_t>(n), t);
+    std::size_t s = static_cast<std::size_t>(above - knots.begin()) - 1;
     std::vector<std::array<double, 4>> d(k);
     for (std::size_t j = 0; j < k; ++j) {
       std::size_t i = s + 1 - k + j;
@@ -2036,23 +2038,34 @@ bool GcodeReader::nurbs_moves(ModalState& next) {
   };
   double tolerance = chord_tolerance_ > 0 ? chord_tolerance_
                                           : (next.millimetres ? kMillimetresPerInch : 1) * 0.125 / 100;
-  // Pieces doubled until the curve's middle of each lies within the tolerance of its chord.
-  constexpr std::size_t kMostChords = 4096;
+  // Each span between two knots in pieces, doubled until the curve's middle of each lies within
+  // the tolerance of its chord; at most kMostChords for the block (then fewer for each span).
+  constexpr std::size_t kMostChords = 100000;
+  std::size_t spans = n - k + 1;
+  std::size_t most_each = std::clamp<std::size_t>(kMostChords / spans, 1, 256);
   std::vector<Position> points;
-  for (std::size_t pieces = 16;; pieces *= 2) {
-    points.clear();
-    double worst = 0;
-    Position from = start;
-    for (std::size_t step = 1; step <= pieces; ++step) {
-      double t = span * static_cast<double>(step) / static_cast<double>(pieces);
-      Position to = step == pieces ? nurbs_points_.back() : at(std::min(t, span * (1 - 1e-12)));
-      Position mid = at(span * (static_cast<double>(step) - 0.5) / static_cast<double>(pieces));
-      double cx = (from.x + to.x) / 2, cy = (from.y + to.y) / 2;
-      worst = std::max(worst, std::hypot(mid.x - cx, mid.y - cy));
-      points.push_back(to);
-      from = to;
+  Position from = start;
+  for (std::size_t j = 0; j < spans; ++j) {
+    double a = static_cast<double>(j), b = static_cast<double>(j + 1);
+    std::size_t kept = points.size();
+    for (std::size_t pieces = 1;; pieces *= 2) {
+      points.resize(kept);
+      double worst = 0;
+      Position before = from;
+      for (std::size_t step = 1; step <= pieces; ++step) {
+        double t = a + (b - a) * static_cast<double>(step) / static_cast<double>(pieces);
+        Position to = j + 1 == spans && step == pieces ? nurbs_points_.back()
+                                                       : at(std::min(t, span * (1 - 1e-12)));
+        Position mid = at(a + (b - a) * (static_cast<double>(step) - 0.5) /
+                                  static_cast<double>(pieces));
+        worst = std::max(worst, std::hypot(mid.x - (before.x + to.x) / 2,
+                                           mid.y - (before.y + to.y) / 2));
+        points.push_back(to);
+        before = to;
+      }
+      if (worst <= tolerance || pieces >= most_each) break;
     }
-    if (worst <= tolerance || pieces >= kMostChords) break;
+    from = points.back();
   }
   Move model;
   model.motion = Motion::line;

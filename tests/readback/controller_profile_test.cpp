@@ -413,6 +413,17 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
   }
 }
 
+// A spline's chords keep within a hundredth of the tool given: with a tool of 10, the parabola of
+// G05.1 from (0, 0) by (1, 1) to (2, 0) strays 2 / (4 n^2) from n chords, so 3 do: through
+// (2/3, 4/9) and (4/3, 4/9), 2.2691 long.
+TEST(ControllerProfile, ASplinesChordsFollowTheTool) {
+  RunDir dir;
+  dir.write("T.NC", "G20\nM3\nG00 X0 Y0 Z0\nG05.1 X2 Y0 I1 J1 F10\nM30\n");
+  CommandResult r = run_in_process({"check", "--no-stock", "--tool", "10", (dir / "T.NC").string()});
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "  at feed      2.2691 in\n")) << r.out;
+}
+
 TEST(ControllerProfile, TheControllerNamedOnTheCommandLine) {
   RunDir dir;
   dir.write("T.NC", "G01 X1 Y1 F10\nM30\n");

@@ -134,6 +134,8 @@ struct Reading {
   std::string settings_source = "GRBL's default settings";
   std::optional<MachineIni> machine;                      // linuxcnc: the machine's ini
   std::string source;                                     // and its name
+  std::optional<double> tool;                             // --tool: splines' chords within a
+                                                          // hundredth of it
 };
 
 // Reads the file as the controller does. A file that cannot be read is said so on err.
@@ -166,6 +168,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   }
   GcodeReader reader(in, *reading.profile);
   if (reading.machine) reader.set_machine(*reading.machine);
+  if (reading.tool) reader.set_chord_tolerance(*reading.tool / 100);
   if (!reading.machine || !MachineTime::times_rapids(reading.machine->axes))
     return read_lines(reader, in, *reading.profile, name, err, observe);
   // The machine's ini gives every axis's speed: the time is the machine's.
@@ -191,6 +194,7 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
                                           const char* command) {
   Reading reading;
   reading.profile = options.controller;
+  reading.tool = options.tool;
   if (options.machine.empty()) return reading;
   std::ifstream in;
   std::string reason = open_regular(options.machine, in);

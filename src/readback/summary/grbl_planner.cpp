@@ -29,6 +29,12 @@ double axis_limit(const std::array<double, 3>& limits, const std::array<double, 
   return limit;
 }
 
+// GRBL's step timer at its slowest: 65535 ticks of its 16 MHz clock, each step eight ticks
+// apart at its deepest step smoothing. No step takes longer, so a slower speed runs faster.
+constexpr double kSlowestStepSeconds = 8.0 * 65535 / 16e6;
+// GRBL counts a dwell in steps of this many seconds.
+constexpr float kDwellStep = 0.05F;
+
 // Minutes a block of length l takes from entry speed v0 to exit speed v1 (squares given), at
 // most at nominal speed, accelerating and braking at a.
 double block_minutes(double l, double v0_sqr, double v1_sqr, double nominal_sqr, double a) {
@@ -51,6 +57,16 @@ GrblPlanner::GrblPlanner(const GrblSettings& settings) : settings_(settings) {
   for (double& a : settings_.acceleration) a *= kSecondsPerMinute * kSecondsPerMinute;
 }
 
+double GrblPlanner::slowest_rate(double steps_per_mm) {
+  return kSecondsPerMinute / (kSlowestStepSeconds * steps_per_mm);
+}
+
+double GrblPlanner::dwell_pause(double p) {
+  // GRBL: ceil(1000 / 50 * seconds) steps of 50 ms, in float.
+  float steps = std::ceil(20.0F * static_cast<float>(p));
+  return static_cast<double>(steps) * static_cast<double>(kDwellStep);
+}
+
 void GrblPlanner::start_at(const std::array<double, 3>& position) {
   position_ = position;
   for (std::size_t axis = 0; axis < 3; ++axis)
@@ -64,9 +80,11 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
   std::array<double, 3> unit{};
   bool moves = false;
   double length_sqr = 0;
+  std::int64_t step_events = 0;  // the steps of the axis that steps most, one per timer step
   for (std::size_t axis = 0; axis < 3; ++axis) {
     steps[axis] = std::llround(target[axis] * settings_.steps_per_mm[axis]);
     std::int64_t delta = steps[axis] - position_steps_[axis];
+    step_events = std::max(step_events, delta < 0 ? -delta : delta);
     moves = moves || delta != 0;
     unit[axis] = static_cast<double>(delta) / settings_.steps_per_mm[axis];
     length_sqr += unit[axis] * unit[axis];
@@ -83,6 +101,15 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
   double nominal = rapid ? rapid_rate : std::min(feed, rapid_rate);
   nominal = std::max(nominal, kSlowestRate);
   block.nominal_sqr = nominal * nominal;
+  block.shortest_minutes =
+      kSlowestStepSeconds * static_cast<double>(step_events) / kSecondsPerMinute;
+  if (!rapid && nominal * block.shortest_minutes < block.millimetres) {
+    if (fast_feed_.blocks == 0) {
+      fast_feed_.feed = nominal;
+      fast_feed_.floor = block.millimetres / block.shortest_minutes;
+    }
+    ++fast_feed_.blocks;
+  }
 
   double junction_sqr = 0;
   if (!after_stop_) {
@@ -139,11 +166,15 @@ void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inv
   } else if (travel <= kSameAngle) {
     travel += 2 * std::numbers::pi;
   }
-  if (inverse_time) feed *= std::hypot(travel * radius, target[across] - start[across]);
   double tolerance = settings_.arc_tolerance;
   double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
   double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
   segments = std::min(segments, kMostChords);
+  if (inverse_time && segments > 0) {
+    // GRBL 1.1 turns the arc's inverse time into a feed per minute of F times its chords.
+    feed *= segments;
+    inverse_time = false;
+  }
   if (segments > 1) {
     double start_angle = std::atan2(ry, rx);
     auto count = static_cast<long long>(segments);
@@ -157,18 +188,23 @@ void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inv
       line(point, feed, false);
     }
   }
-  line(target, feed, false);
+  line(target, feed, false, inverse_time);
 }
 
-void GrblPlanner::stop(double seconds) {
+void GrblPlanner::stop(double dwell_seconds) {
   while (!buffer_.empty()) run_first();
   after_stop_ = true;
-  dwell_seconds_ += seconds;
+  if (ran_since_stop_) {
+    ++stops_;
+    pending_seconds_ += settings_.idle_hold_ms / 1000.0;
+  }
+  ran_since_stop_ = false;
+  pending_seconds_ += dwell_seconds;
 }
 
 double GrblPlanner::seconds() {
   stop();
-  return minutes_ * kSecondsPerMinute + dwell_seconds_;
+  return minutes_ * kSecondsPerMinute + waits_seconds_;
 }
 
 // The plan over the buffer: backward from a stop after its last block, each entry as fast as
@@ -189,9 +225,15 @@ void GrblPlanner::run_first() {
   }
   const Block& first = buffer_.front();
   double exit_sqr = n > 1 ? buffer_[1].entry_sqr : 0;
-  minutes_ += block_minutes(first.millimetres, first.entry_sqr, exit_sqr, first.nominal_sqr,
-                            first.acceleration);
+  // No step takes longer than the step timer's slowest tick: a block planned slower than that
+  // runs in its steps at that tick.
+  minutes_ += std::min(block_minutes(first.millimetres, first.entry_sqr, exit_sqr,
+                                     first.nominal_sqr, first.acceleration),
+                       first.shortest_minutes);
   buffer_.pop_front();
+  waits_seconds_ += pending_seconds_;
+  pending_seconds_ = 0;
+  ran_since_stop_ = true;
 }
 
 void GrblTime::observe(const ReadLine& line, const ModalState& state) {
@@ -222,7 +264,7 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
         break;
     }
   }
-  if (line.waits) planner_.stop(line.dwell_seconds);
+  if (line.waits) planner_.stop(GrblPlanner::dwell_pause(line.dwell_seconds));
 }
 
 }  // namespace wux::readback

@@ -1,7 +1,8 @@
 // The time a GRBL board takes over a tool path, worked out as its planner moves: each move cut
 // into blocks at whole steps, arcs into GRBL's chords, each block's speed at its ends held by the
 // junction deviation at the corner before it, the look-ahead over the blocks in the buffer, and
-// every block run as a trapezoid or a triangle of speed at its axes' acceleration.
+// every block run as a trapezoid or a triangle of speed at its axes' acceleration, no step slower
+// than its step timer's slowest tick; the motors held $1 ms at each stop and dwells in 50 ms steps.
 #pragma once
 
 #include <array>
@@ -28,8 +29,9 @@ class GrblPlanner {
   void line(const std::array<double, 3>& target, double feed, bool rapid,
             bool inverse_time = false);
   // An arc in the X-Y plane around (centre_x, centre_y) to target, its Z changing evenly, cut
-  // into chords as GRBL cuts it. The radius is that of the start. In inverse time the whole arc
-  // takes 1/feed minutes.
+  // into chords as GRBL cuts it. The radius is that of the start. In inverse time GRBL 1.1 runs
+  // each chord at feed times the number of chords, in mm/min; an arc of no chord takes 1/feed
+  // minutes as one move.
   void arc(const std::array<double, 3>& target, double centre_x, double centre_y, bool clockwise,
            double feed, bool inverse_time = false);
   // An arc in any plane: its end and centre (mm), the two axes of its plane in the order that
@@ -41,11 +43,28 @@ class GrblPlanner {
   };
   void arc(const ArcInPlane& arc, bool clockwise, double feed, bool inverse_time = false);
   // What waits for the moves planned so far to end: a dwell, a spindle or coolant change, a
-  // program stop or end. The machine stops, then waits seconds.
-  void stop(double seconds = 0);
+  // program stop or end. The machine stops, holds its motors $1 ms when it moved, then waits
+  // the dwell, which GRBL counts in whole steps of 50 ms, rounded up.
+  void stop(double dwell_seconds = 0);
+  // The pause GRBL makes of a dwell of P seconds, worked out in single precision as it does.
+  static double dwell_pause(double p);
 
-  // The time of everything given so far, the moves still in the buffer run out to a stop.
+  // The time until the last step of everything given so far, the moves still in the buffer run
+  // out to a stop.
   double seconds();
+  // The stops after moves, so far.
+  std::uint64_t stops() const { return stops_; }
+
+  // A feed that the slowest step rate made faster than given: the feed asked (mm/min), the
+  // speed it ran at, the blocks where it did. Reported by the caller once per file.
+  struct FastFeed {
+    double feed = 0;
+    double floor = 0;
+    std::uint64_t blocks = 0;
+  };
+  const FastFeed& fast_feed() const { return fast_feed_; }
+  // The slowest a block along one axis at s steps per mm runs, in mm/min.
+  static double slowest_rate(double steps_per_mm);
 
  private:
   struct Block {
@@ -54,6 +73,7 @@ class GrblPlanner {
     double acceleration = 0;       // mm/min², limited by each axis it moves
     double max_entry_sqr = 0;      // the fastest the corner before it is taken, squared
     double entry_sqr = 0;          // planned entry speed, squared
+    double shortest_minutes = 0;   // its steps at the step timer's slowest tick
   };
 
   // Plans the buffer (its first block's entry is fixed) and runs its first block.
@@ -67,7 +87,11 @@ class GrblPlanner {
   bool after_stop_ = true;               // the next block starts from standstill
   std::deque<Block> buffer_;
   double minutes_ = 0;
-  double dwell_seconds_ = 0;
+  double waits_seconds_ = 0;      // holds and dwells before the last step
+  double pending_seconds_ = 0;    // holds and dwells since the last block ran
+  bool ran_since_stop_ = false;
+  std::uint64_t stops_ = 0;
+  FastFeed fast_feed_;
 };
 
 // The planner fed with the lines of a file as GRBL reads it: its moves in mm, whatever units the

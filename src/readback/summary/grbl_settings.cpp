@@ -1,6 +1,7 @@
 #include "readback/summary/grbl_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -76,6 +77,10 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
     } else if (setting == 11) {
       taken = value >= 0;
       if (taken) settings.junction_deviation = value;
+    } else if (setting == 1) {
+      // 255 keeps the motors on for good: no pause at a stop.
+      taken = value >= 0 && value <= 255 && value == std::floor(value);
+      if (taken) settings.idle_hold_ms = value == 255 ? 0 : static_cast<int>(value);
     } else if (setting == 12) {
       taken = positive(settings.arc_tolerance);
     }

@@ -16,6 +16,7 @@ struct GrblSettings {
   std::array<double, 3> acceleration{10, 10, 10};       // $120-$122: mm/s²
   double junction_deviation = 0.010;                    // $11: mm, how fast corners are taken
   double arc_tolerance = 0.002;                         // $12: mm, the chords of an arc
+  int idle_hold_ms = 25;                                // $1: ms the motors are held at a stop; 255 holds them on
 };
 
 // Why a dump was not taken: the line (counted from 1) and what is wrong with it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "readback/readback_text.h"
 #include "readback/reading/move_geometry.h"
@@ -44,6 +45,43 @@ std::size_t read_number(const std::string& s, std::size_t at, double& value) {
   return at - start;
 }
 
+// The number as GRBL's own reading makes it, in single precision: at most eight digits kept
+// in a whole number, the rest counted as powers of ten, then scaled by 0.01, 0.1 and 10 in
+// float steps. text is what read_number took.
+float grbl_single(std::string_view text) {
+  constexpr int kDigitsKept = 8;
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  std::uint32_t whole = 0;
+  int exponent = 0;
+  int digits = 0;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    char c = text[at];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (++digits <= kDigitsKept) {
+      if (point) --exponent;
+      whole = whole * 10 + static_cast<std::uint32_t>(c - '0');
+    } else if (!point) {
+      ++exponent;
+    }
+  }
+  auto value = static_cast<float>(whole);
+  if (value != 0) {
+    for (; exponent <= -2; exponent += 2) value *= 0.01F;
+    if (exponent < 0) {
+      value *= 0.1F;
+    } else {
+      for (; exponent > 0; --exponent) value *= 10.0F;
+    }
+  }
+  return negative ? -value : value;
+}
+
 // The axes of a plane: G17 X and Y, G18 Z and X, G19 Y and Z.
 std::array<int, 2> plane_axes(int plane) {
   if (plane == 18) return {2, 0};
@@ -58,12 +96,14 @@ double& axis_of(Position& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.
 struct GrblReader::Words {
   std::array<bool, 26> given{};
   std::array<double, 26> value{};
+  std::array<float, 26> single{};  // as GRBL reads it, in single precision
   std::array<const GrblCode*, static_cast<std::size_t>(GrblGroup::none)> codes{};
   std::array<std::string, static_cast<std::size_t>(GrblGroup::none)> code_text{};
   const GrblCode* axis_code = nullptr;  // the code that takes the axis words, if any
 
   bool has(char letter) const { return given[static_cast<std::size_t>(letter - 'A')]; }
   double get(char letter) const { return value[static_cast<std::size_t>(letter - 'A')]; }
+  float get_single(char letter) const { return single[static_cast<std::size_t>(letter - 'A')]; }
   const GrblCode* code(GrblGroup group) const { return codes[static_cast<std::size_t>(group)]; }
   int hundredths(GrblGroup group) const { return code(group) ? code(group)->hundredths : -1; }
 };
@@ -134,6 +174,19 @@ bool GrblReader::next_raw_line() {
   }
   if (in_parentheses || in_semicolon) keep_comment();
   return true;
+}
+
+std::array<float, 3> GrblReader::single_target(const Words& w, bool millimetres,
+                                               bool incremental) const {
+  std::array<float, 3> target = single_position_;
+  const char axis_letter[3] = {'X', 'Y', 'Z'};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    if (!w.has(axis_letter[axis])) continue;
+    float value = w.get_single(axis_letter[axis]);
+    if (!millimetres) value *= static_cast<float>(kMillimetresPerInch);
+    target[axis] = incremental ? target[axis] + value : value;
+  }
+  return target;
 }
 
 bool GrblReader::next() {
@@ -260,6 +313,7 @@ bool GrblReader::parse(Words& words) {
     }
     words.given[slot] = true;
     words.value[slot] = value;
+    words.single[slot] = grbl_single(std::string_view(text).substr(1));
   }
   return true;
 }
@@ -343,18 +397,26 @@ bool GrblReader::check_and_act(const Words& w) {
         Position from = move.from;
         double x = (axis_of(move.to, axis_0) - axis_of(from, axis_0)) * to_mm;
         double y = (axis_of(move.to, axis_1) - axis_of(from, axis_1)) * to_mm;
+        // GRBL decides in single precision, from its own position in mm.
+        std::array<float, 3> target = single_target(w, millimetres, incremental);
+        float single_x = target[static_cast<std::size_t>(axis_0)] -
+                         single_position_[static_cast<std::size_t>(axis_0)];
+        float single_y = target[static_cast<std::size_t>(axis_1)] -
+                         single_position_[static_cast<std::size_t>(axis_1)];
+        float single_to_mm = millimetres ? 1.0F : static_cast<float>(kMillimetresPerInch);
         double centre_0 = 0;
         double centre_1 = 0;
         if (w.has('R')) {
           uses_r = true;
-          if (move.to.x == from.x && move.to.y == from.y && move.to.z == from.z)
+          if (target == single_position_)
             return refuse(Rule::r_arc_closed, kGrblInvalidTarget,
                           "an arc given by R cannot end where it starts");
           double r = w.get('R') * to_mm;
-          double h = 4 * r * r - x * x - y * y;
-          if (h < 0)
+          float single_r = w.get_single('R') * single_to_mm;
+          if (4.0F * single_r * single_r - single_x * single_x - single_y * single_y < 0)
             return refuse(Rule::radius_too_small, kGrblArcRadius,
                           "radius R" + decimal_text(w.get('R'), 6) + " too small for the end point");
+          double h = std::max(0.0, 4 * r * r - x * x - y * y);
           h = -std::sqrt(h) / std::hypot(x, y);
           if (*motion == Motion::counter_clockwise) h = -h;
           if (r < 0) h = -h;
@@ -370,7 +432,19 @@ bool GrblReader::check_and_act(const Words& w) {
           double radius = std::hypot(centre_0, centre_1);
           double end_radius = std::hypot(x - centre_0, y - centre_1);
           double miss = std::fabs(end_radius - radius);
-          if (!arc_radii_accepted(grbl_profile().arc, radius, end_radius, true)) {
+          auto single_offset = [&](int axis) {
+            char letter = offset_letter[axis];
+            return w.has(letter) ? w.get_single(letter) * single_to_mm : 0.0F;
+          };
+          float i = single_offset(axis_0);
+          float j = single_offset(axis_1);
+          float end_x = single_x - i;
+          float end_y = single_y - j;
+          float single_radius = std::sqrt(i * i + j * j);
+          float single_miss =
+              std::fabs(std::sqrt(end_x * end_x + end_y * end_y) - single_radius);
+          if (single_miss > 0.005F &&
+              (single_miss > 0.5F || single_miss > 0.001F * single_radius)) {
             return refuse(Rule::arc_end_off_circle, kGrblInvalidTarget,
                           "arc end point " + decimal_text(miss) +
                               " mm off the circle through its start, of radius " +
@@ -397,8 +471,8 @@ bool GrblReader::check_and_act(const Words& w) {
                 ((letter == 'X' || letter == 'Y' || letter == 'Z') &&
                  (motion_command || w.axis_code)) ||
                 (letter == 'R' && uses_r) ||
-                ((letter == offset_letter[axis_0] || letter == offset_letter[axis_1]) &&
-                 uses_offsets) ||
+                // An arc by its centre takes I, J and K, and ignores the one off its plane.
+                ((letter == 'I' || letter == 'J' || letter == 'K') && uses_offsets) ||
                 (letter == 'P' && (non_modal_code == 400 || non_modal_code == 1000)) ||
                 (letter == 'L' && non_modal_code == 1000);
     if (!used)
@@ -409,6 +483,9 @@ bool GrblReader::check_and_act(const Words& w) {
   // The line is taken: its modes, then its move.
   ModalState& s = state_;
   if (w.code(GrblGroup::units)) {
+    // GRBL keeps its feed in mm/min: a change of units leaves the speed as it was.
+    if (millimetres != s.millimetres && !w.has('F'))
+      feed *= millimetres ? kMillimetresPerInch : 1 / kMillimetresPerInch;
     s.units_given = true;
     s.millimetres = millimetres;
   }
@@ -445,13 +522,16 @@ bool GrblReader::check_and_act(const Words& w) {
       // The named axes now stand at the given values; nothing moves.
       for (int axis = 0; axis < 3; ++axis)
         if (w.has(axis_letter[axis])) axis_of(s.position, axis) = w.get(axis_letter[axis]);
+      single_position_ = single_target(w, millimetres, false);
     } else {
       // G28, G30, G10: the tool ends where the machine's stored positions say.
       s.position = {kUnknown, kUnknown, kUnknown};
+      single_position_ = {0, 0, 0};
       line_.waits = true;
     }
   } else if (non_modal_code == 5300 && makes_move) {
     s.position = {kUnknown, kUnknown, kUnknown};  // machine coordinates: where is not known
+    single_position_ = {0, 0, 0};
     makes_move = false;
     line_.waits = true;
   }
@@ -465,9 +545,11 @@ bool GrblReader::check_and_act(const Words& w) {
     move.feed_mode = inverse_time ? FeedMode::inverse_time : FeedMode::per_minute;
     move.spindle_on = s.spindle_on;
     s.position = move.to;
+    single_position_ = single_target(w, millimetres, incremental);
     line_.move = move;
   } else if (motion_command && axis_words) {
     s.position = move.to;
+    single_position_ = single_target(w, millimetres, incremental);
   }
   if (const GrblCode* stop = w.code(GrblGroup::stopping)) {
     line_.waits = true;

@@ -31,6 +31,8 @@ class GrblReader {
   void interpret();
   bool parse(Words& words);
   bool check_and_act(const Words& words);
+  // Where the line's axis words take the tool, in mm and single precision, as GRBL works it.
+  std::array<float, 3> single_target(const Words& words, bool millimetres, bool incremental) const;
   // The line refused with GRBL's error: nothing of it takes effect; false, to return at once.
   bool refuse(Rule rule, int error, const std::string& detail,
               std::vector<FindingFigure> figures = {});
@@ -45,6 +47,7 @@ class GrblReader {
 
   ReadLine line_;
   ModalState state_;
+  std::array<float, 3> single_position_{};  // GRBL's own position, mm, in single precision
   int plane_ = 17;            // G17, G18 or G19
   bool inverse_time_ = false; // G93 in effect
   bool units_warned_ = false;

@@ -13,13 +13,12 @@ constexpr double kSecondsPerMinute = 60;
 // A corner this close to straight on is taken at full speed, this close to a reversal from rest.
 constexpr double kStraight = 0.999999;
 // An arc whose end lies this close to its start angle is a full circle.
-constexpr double kSameAngle = 5e-7;
+constexpr float kSameAngle = 5e-7F;
+// GRBL works an arc's chord ends out exactly every this many chords.
+constexpr int kArcCorrection = 12;
 // The slowest rate a block is planned at, mm/min.
 constexpr double kSlowestRate = 1;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
-// An arc is cut into at most this many chords here, so that an arc of a kilometre in microns
-// cannot hold up the check; GRBL itself cuts on, and arcs that large time a little short.
-constexpr double kMostChords = 100000;
 
 // The largest value along direction unit that no axis's own limit exceeds.
 double axis_limit(const std::array<double, 3>& limits, const std::array<double, 3>& unit) {
@@ -149,46 +148,68 @@ void GrblPlanner::arc(const std::array<double, 3>& target, double centre_x, doub
   arc({target, {centre_x, centre_y, 0}, {0, 1, 2}}, clockwise, feed, inverse_time);
 }
 
+// GRBL 1.1's own chords, in single precision as it works them out: their number from the arc
+// tolerance (a 16-bit count), each chord's end turned from the last by the third-order sine and
+// cosine of the angle, the exact angle taken every 12th chord.
 void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inverse_time) {
-  const std::array<double, 3>& target = a.target;
   const auto [first, second, across] = a.axes;
-  std::array<double, 3> start = position_;
-  double centre_x = a.centre[first];
-  double centre_y = a.centre[second];
-  double rx = start[first] - centre_x;
-  double ry = start[second] - centre_y;
-  double tx = target[first] - centre_x;
-  double ty = target[second] - centre_y;
-  double radius = std::hypot(rx, ry);
-  double travel = std::atan2(rx * ty - ry * tx, rx * tx + ry * ty);
+  auto single = [](double v) { return static_cast<float>(v); };
+  std::array<float, 3> position{single(position_[0]), single(position_[1]), single(position_[2])};
+  const float offset_0 = single(a.centre[first]) - position[first];
+  const float offset_1 = single(a.centre[second]) - position[second];
+  const float centre_0 = position[first] + offset_0;
+  const float centre_1 = position[second] + offset_1;
+  float r_0 = -offset_0;
+  float r_1 = -offset_1;
+  const float rt_0 = single(a.target[first]) - centre_0;
+  const float rt_1 = single(a.target[second]) - centre_1;
+  float travel = std::atan2(r_0 * rt_1 - r_1 * rt_0, r_0 * rt_0 + r_1 * rt_1);
+  const float full = 2 * std::numbers::pi_v<float>;
   if (clockwise) {
-    if (travel >= -kSameAngle) travel -= 2 * std::numbers::pi;
+    if (travel >= -kSameAngle) travel -= full;
   } else if (travel <= kSameAngle) {
-    travel += 2 * std::numbers::pi;
+    travel += full;
   }
-  double tolerance = settings_.arc_tolerance;
-  double chord_reach = 2 * radius > tolerance ? std::sqrt(tolerance * (2 * radius - tolerance)) : 0;
-  double segments = chord_reach > 0 ? std::floor(std::fabs(0.5 * travel * radius) / chord_reach) : 0;
-  segments = std::min(segments, kMostChords);
-  if (inverse_time && segments > 0) {
-    // GRBL 1.1 turns the arc's inverse time into a feed per minute of F times its chords.
-    feed *= segments;
-    inverse_time = false;
-  }
-  if (segments > 1) {
-    double start_angle = std::atan2(ry, rx);
-    auto count = static_cast<long long>(segments);
-    for (long long i = 1; i < count; ++i) {
-      double share = static_cast<double>(i) / segments;
-      double angle = start_angle + travel * share;
-      std::array<double, 3> point{};
-      point[first] = centre_x + radius * std::cos(angle);
-      point[second] = centre_y + radius * std::sin(angle);
-      point[across] = start[across] + (target[across] - start[across]) * share;
-      line(point, feed, false);
+  const float radius = std::sqrt(offset_0 * offset_0 + offset_1 * offset_1);
+  const float tolerance = single(settings_.arc_tolerance);
+  float chords_f = std::floor(std::fabs(0.5F * travel * radius) /
+                              std::sqrt(tolerance * (2 * radius - tolerance)));
+  // GRBL keeps the count in 16 bits; a NaN or a count beyond them wraps as the PC's conversion does.
+  std::uint16_t chords = 0;
+  if (chords_f >= 0 && chords_f < 2147483648.0F)
+    chords = static_cast<std::uint16_t>(static_cast<std::uint32_t>(chords_f) & 0xffffU);
+  if (chords > 0) {
+    if (inverse_time) {
+      // GRBL 1.1 turns the arc's inverse time into a feed per minute of F times its chords.
+      feed *= chords;
+      inverse_time = false;
+    }
+    const float theta = travel / static_cast<float>(chords);
+    const float linear = (single(a.target[across]) - position[across]) / static_cast<float>(chords);
+    float cos_t = 2.0F - theta * theta;
+    const float sin_t = theta * 0.16666667F * (cos_t + 4.0F);
+    cos_t *= 0.5F;
+    int count = 0;
+    for (std::uint16_t i = 1; i < chords; ++i) {
+      if (count < kArcCorrection) {
+        float r_i = r_0 * sin_t + r_1 * cos_t;
+        r_0 = r_0 * cos_t - r_1 * sin_t;
+        r_1 = r_i;
+        ++count;
+      } else {
+        float cos_i = std::cos(static_cast<float>(i) * theta);
+        float sin_i = std::sin(static_cast<float>(i) * theta);
+        r_0 = -offset_0 * cos_i + offset_1 * sin_i;
+        r_1 = -offset_0 * sin_i - offset_1 * cos_i;
+        count = 0;
+      }
+      position[first] = centre_0 + r_0;
+      position[second] = centre_1 + r_1;
+      position[across] += linear;
+      line({position[0], position[1], position[2]}, feed, false);
     }
   }
-  line(target, feed, false, inverse_time);
+  line(a.target, feed, false, inverse_time);
 }
 
 void GrblPlanner::stop(double dwell_seconds) {

@@ -142,7 +142,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     return result;
   }
   if (reading.profile->reader == LineReader::grbl) {
-    GrblReader reader(in);
+    GrblReader reader(in, reading.settings.machine);
     GrblTime time(reading.settings);
     result = read_lines(reader, in, *reading.profile, name, err,
                         [&](const ReadLine& line, const ModalState& state,

@@ -108,7 +108,7 @@ struct GrblReader::Words {
   int hundredths(GrblGroup group) const { return code(group) ? code(group)->hundredths : -1; }
 };
 
-GrblReader::GrblReader(std::istream& in) : in_(in) {
+GrblReader::GrblReader(std::istream& in, const GrblMachine& build) : in_(in), build_(build) {
   kept_.reserve(grbl_profile().longest_line + 1);
   state_.millimetres = grbl_profile().millimetres_at_start;
   state_.incremental = false;
@@ -118,11 +118,11 @@ GrblReader::GrblReader(std::istream& in) : in_(in) {
 
 // Reads one line of the file through GRBL's filter: blanks and control characters dropped,
 // comments in parentheses or after ';' set aside, '/' dropped, letters put in capitals, and no
-// more kept than its line buffer holds. A CR LF ends one line.
+// more kept than its line buffer holds. An LF, a CR or a CR LF ends one line; a NUL, like every
+// control character and every byte above 127, is dropped.
 bool GrblReader::next_raw_line() {
   kept_.clear();
   overflow_ = false;
-  nul_seen_ = false;
   line_.restart(0);
   std::streambuf* source = in_.rdbuf();
   if (!source) return false;
@@ -146,9 +146,10 @@ bool GrblReader::next_raw_line() {
     any = true;
     char c = static_cast<char>(got);
     if (c == '\n') break;
-    if (c == '\0') {
-      nul_seen_ = true;
-      return true;
+    if (c == '\r') {
+      // GRBL ends a line at a CR as at an LF; a CR LF ends one line.
+      if (source->sgetc() == '\n') source->sbumpc();
+      break;
     }
     if (in_parentheses || in_semicolon) {
       if (in_parentheses && c == ')') {
@@ -190,7 +191,7 @@ std::array<float, 3> GrblReader::single_target(const Words& w, bool millimetres,
 }
 
 bool GrblReader::next() {
-  if (stopped_ || !next_raw_line()) return false;
+  if (!next_raw_line()) return false;
   ++number_;
   line_.number = number_;
   interpret();
@@ -208,14 +209,6 @@ bool GrblReader::refuse(Rule rule, int error, const std::string& detail,
 }
 
 void GrblReader::interpret() {
-  if (nul_seen_) {
-    stopped_ = true;
-    line_.findings.push_back(
-        {number_, Rule::binary_data,
-         "binary data (a NUL byte): this is not a G-code text file; reading stops here", {}, {}});
-    line_.refused = true;
-    return;
-  }
   if (overflow_) {
     refuse(Rule::line_too_long, kGrblLineOverflow,
            "more than " + std::to_string(grbl_profile().longest_line) +
@@ -254,7 +247,8 @@ bool GrblReader::parse(Words& words) {
     }
     std::string text = letter + kept_.substr(i, length);
     i += length;
-    if (!(std::fabs(value) < kLargestNumber))
+    // A line number is only held to GRBL's own bound, below.
+    if (letter != 'N' && !(std::fabs(value) < kLargestNumber))
       return refuse(Rule::number_out_of_range, kGrblBadNumber, "number out of range: " + text);
     if (letter == 'G' || letter == 'M') {
       // No code GRBL has is negative or reaches 1000.
@@ -269,6 +263,11 @@ bool GrblReader::parse(Words& words) {
           return refuse(Rule::code_misused, kGrblNotInteger, text + " must be a whole number");
         return refuse(unknown, kGrblUnsupported,
                       text + " is not a code this controller knows (grbl profile)");
+      }
+      if (letter == 'M' && code->hundredths == 700 && !build_.mist_coolant) {
+        return refuse(unknown, kGrblUnsupported,
+                      text + " is not a code this controller knows (grbl profile: mist coolant, "
+                             "left out of GRBL's default build)");
       }
       if (code->refusal != 0) {
         return refuse(unknown, code->refusal,
@@ -320,8 +319,13 @@ bool GrblReader::parse(Words& words) {
 
 // The line's words against each other and the modal state, in GRBL's order; then its effect.
 bool GrblReader::check_and_act(const Words& w) {
-  if (w.has('N') && w.get('N') > kGrblLargestLineNumber)
-    return refuse(Rule::number_out_of_range, kGrblBadLineNumber, "line number above 9999999");
+  if (w.has('N')) {
+    // GRBL truncates N to a 32-bit whole number; on the PC one beyond that range turns into the
+    // lowest such number, which passes the bound.
+    float n = std::trunc(w.get_single('N'));
+    if (n > static_cast<float>(kGrblLargestLineNumber) && n < 2147483648.0F)
+      return refuse(Rule::number_out_of_range, kGrblBadLineNumber, "line number above 10000000");
+  }
   if (w.has('T') && w.get('T') > kGrblLargestTool)
     return refuse(Rule::number_out_of_range, kGrblToolNumber, "tool number above 255");
 

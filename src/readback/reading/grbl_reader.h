@@ -10,15 +10,15 @@
 #include <string>
 
 #include "readback/reading/gcode_reader.h"
+#include "readback/rules/grbl_rules.h"
 
 namespace wux::readback {
 
 class GrblReader {
  public:
-  explicit GrblReader(std::istream& in);
+  explicit GrblReader(std::istream& in, const GrblMachine& build = {});
 
-  // Reads the next line into line(); false at the end of the file, or after a line of binary
-  // data, after which nothing more is read.
+  // Reads the next line into line(); false at the end of the file.
   bool next();
 
   const ReadLine& line() const { return line_; }
@@ -38,12 +38,11 @@ class GrblReader {
               std::vector<FindingFigure> figures = {});
 
   std::istream& in_;
-  bool stopped_ = false;
+  GrblMachine build_;
   std::uint64_t number_ = 0;
 
   std::string kept_;          // the line as GRBL keeps it: no blanks, no comments, capitals
   bool overflow_ = false;     // more was kept than GRBL's line buffer holds
-  bool nul_seen_ = false;     // the line holds a NUL byte
 
   ReadLine line_;
   ModalState state_;

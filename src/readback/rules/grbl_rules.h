@@ -81,8 +81,17 @@ enum GrblErrorNumber : int {
 };
 
 // The largest line number and tool number it takes.
-inline constexpr double kGrblLargestLineNumber = 9999999;
+inline constexpr double kGrblLargestLineNumber = 10000000;
 inline constexpr double kGrblLargestTool = 255;
 
+// What of the machine changes what GRBL 1.1 reads: its default build leaves out M7 (mist
+// coolant), which then answers error 20; with soft limits on ($20=1) a move beyond the travel
+// ($130-$132, mm) raises alarm 2. GRBL's machine zero is at the home switches, the travel below
+// it: a move is within it from -travel to 0 on each axis.
+struct GrblMachine {
+  bool mist_coolant = false;
+  bool soft_limits = false;
+  double travel[3] = {200, 200, 200};
+};
 
 }  // namespace wux::readback

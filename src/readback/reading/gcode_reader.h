@@ -108,6 +108,7 @@ struct ReadLine {
   double dwell_seconds = 0;           // G04 P: the pause the line makes
   bool waits = false;                 // the controller lets the moves before end first (a
                                       // dwell, the spindle or coolant changed, a stop or end)
+  bool waits_after_move = false;      // grbl: and after the line's own move (a stop or end)
 
   // Empties the line for the next one read, numbered `n`, as a new ReadLine is, except that its
   // findings and comments keep their storage for it. (A field added above is reset here too.)
@@ -123,6 +124,7 @@ struct ReadLine {
     after_end = false;
     dwell_seconds = 0;
     waits = false;
+    waits_after_move = false;
   }
 };
 

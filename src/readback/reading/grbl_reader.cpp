@@ -519,8 +519,15 @@ bool GrblReader::check_and_act(const Words& w) {
     line_.dwell_seconds = w.get('P');
     line_.waits = true;
   }
-  if (axes_taken && w.axis_code->group == GrblGroup::tool_length) {
-    // G43.1: the tool's length changes, and no axis moves.
+  if (w.code(GrblGroup::tool_length)) {
+    // G43.1 and G49: the tool's length changes and no axis moves, so the tool stands that much
+    // lower or higher in the file's coordinates.
+    double offset_mm = w.hundredths(GrblGroup::tool_length) == 4310 ? w.get('Z') * to_mm : 0;
+    double change = offset_mm - tool_offset_mm_;
+    tool_offset_mm_ = offset_mm;
+    s.position.z -= change / to_mm;
+    single_position_[2] -= static_cast<float>(change);
+  } else if (axes_taken && w.axis_code->group == GrblGroup::tool_length) {
   } else if (axes_taken) {
     if (non_modal_code == 9200) {
       // The named axes now stand at the given values; nothing moves.
@@ -556,7 +563,7 @@ bool GrblReader::check_and_act(const Words& w) {
     single_position_ = single_target(w, millimetres, incremental);
   }
   if (const GrblCode* stop = w.code(GrblGroup::stopping)) {
-    line_.waits = true;
+    line_.waits_after_move = true;
     if (stop->hundredths == 200 || stop->hundredths == 3000) {
       // GRBL's program end: the modes go back to their defaults, and it reads on.
       line_.ends_program = true;

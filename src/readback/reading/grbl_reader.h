@@ -52,6 +52,7 @@ class GrblReader {
   bool units_warned_ = false;
   bool coolant_on_ = false;
   double spindle_speed_ = 0;
+  double tool_offset_mm_ = 0;  // G43.1's offset in Z
 };
 
 }  // namespace wux::readback

@@ -215,17 +215,16 @@ void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inv
 void GrblPlanner::stop(double dwell_seconds) {
   while (!buffer_.empty()) run_first();
   after_stop_ = true;
-  if (ran_since_stop_) {
-    ++stops_;
-    pending_seconds_ += settings_.idle_hold_ms / 1000.0;
-  }
+  if (ran_since_stop_) ++stops_;
   ran_since_stop_ = false;
-  pending_seconds_ += dwell_seconds;
+  dwell_seconds_ += dwell_seconds;
 }
 
+// The motors are held at every stop but the last, after which the time ends.
 double GrblPlanner::seconds() {
   stop();
-  return minutes_ * kSecondsPerMinute + waits_seconds_;
+  double holds = stops_ > 1 ? static_cast<double>(stops_ - 1) * settings_.idle_hold_ms / 1000.0 : 0;
+  return minutes_ * kSecondsPerMinute + dwell_seconds_ + holds;
 }
 
 // The plan over the buffer: backward from a stop after its last block, each entry as fast as
@@ -252,12 +251,13 @@ void GrblPlanner::run_first() {
                                      first.nominal_sqr, first.acceleration),
                        first.shortest_minutes);
   buffer_.pop_front();
-  waits_seconds_ += pending_seconds_;
-  pending_seconds_ = 0;
   ran_since_stop_ = true;
 }
 
 void GrblTime::observe(const ReadLine& line, const ModalState& state) {
+  // GRBL changes the spindle and coolant and dwells before the line's move, and stops or ends
+  // the program after it.
+  if (line.waits) planner_.stop(GrblPlanner::dwell_pause(line.dwell_seconds));
   if (line.move) {
     const Move& move = *line.move;
     double to_mm = state.millimetres ? 1 : 25.4;
@@ -285,7 +285,7 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
         break;
     }
   }
-  if (line.waits) planner_.stop(GrblPlanner::dwell_pause(line.dwell_seconds));
+  if (line.waits_after_move) planner_.stop();
 }
 
 }  // namespace wux::readback

@@ -49,8 +49,7 @@ class GrblPlanner {
   // The pause GRBL makes of a dwell of P seconds, worked out in single precision as it does.
   static double dwell_pause(double p);
 
-  // The time until the last step of everything given so far, the moves still in the buffer run
-  // out to a stop.
+  // The time of everything given so far, the moves still in the buffer run out to a stop.
   double seconds();
   // The stops after moves, so far.
   std::uint64_t stops() const { return stops_; }
@@ -87,8 +86,7 @@ class GrblPlanner {
   bool after_stop_ = true;               // the next block starts from standstill
   std::deque<Block> buffer_;
   double minutes_ = 0;
-  double waits_seconds_ = 0;      // holds and dwells before the last step
-  double pending_seconds_ = 0;    // holds and dwells since the last block ran
+  double dwell_seconds_ = 0;
   bool ran_since_stop_ = false;
   std::uint64_t stops_ = 0;
   FastFeed fast_feed_;

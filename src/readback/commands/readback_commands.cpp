@@ -153,6 +153,17 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
+      if (time.beyond_precision())
+        result.summary.planner_settings +=
+            "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
+      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) {
+        ++result.warnings;
+        if (result.shown.size() < kShownFindings) {
+          result.shown.push_back(std::move(*fast));
+        } else {
+          ++result.not_shown;
+        }
+      }
     }
     return result;
   }

@@ -108,7 +108,7 @@ struct GrblReader::Words {
   int hundredths(GrblGroup group) const { return code(group) ? code(group)->hundredths : -1; }
 };
 
-GrblReader::GrblReader(std::istream& in, const GrblMachine& build) : in_(in), build_(build) {
+GrblReader::GrblReader(std::istream& in, const GrblMachine& machine) : in_(in), machine_(machine) {
   kept_.reserve(grbl_profile().longest_line + 1);
   state_.millimetres = grbl_profile().millimetres_at_start;
   state_.incremental = false;
@@ -190,8 +190,20 @@ std::array<float, 3> GrblReader::single_target(const Words& w, bool millimetres,
   return target;
 }
 
+bool GrblReader::refuse_alarm(const std::string& detail, int axis, double at) {
+  line_.findings.push_back({number_, Rule::beyond_travel,
+                            "alarm 2: soft limit: " + detail +
+                                "; GRBL stops and runs nothing more of the file",
+                            {{"grbl_alarm", 2}, {"axis", static_cast<double>(axis)},
+                             {"machine_mm", at}},
+                            {}});
+  line_.refused = true;
+  line_.ends_program = true;  // the alarm ends the run: no program end is missing after it
+  return false;
+}
+
 bool GrblReader::next() {
-  if (!next_raw_line()) return false;
+  if (stopped_ || !next_raw_line()) return false;
   ++number_;
   line_.number = number_;
   interpret();
@@ -264,7 +276,7 @@ bool GrblReader::parse(Words& words) {
         return refuse(unknown, kGrblUnsupported,
                       text + " is not a code this controller knows (grbl profile)");
       }
-      if (letter == 'M' && code->hundredths == 700 && !build_.mist_coolant) {
+      if (letter == 'M' && code->hundredths == 700 && !machine_.mist_coolant) {
         return refuse(unknown, kGrblUnsupported,
                       text + " is not a code this controller knows (grbl profile: mist coolant, "
                              "left out of GRBL's default build)");
@@ -531,12 +543,19 @@ bool GrblReader::check_and_act(const Words& w) {
   } else if (axes_taken) {
     if (non_modal_code == 9200) {
       // The named axes now stand at the given values; nothing moves.
-      for (int axis = 0; axis < 3; ++axis)
-        if (w.has(axis_letter[axis])) axis_of(s.position, axis) = w.get(axis_letter[axis]);
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!w.has(axis_letter[axis])) continue;
+        // The machine stays where it is: the shift takes up the change.
+        machine_offset_mm_[static_cast<std::size_t>(axis)] +=
+            (axis_of(s.position, axis) - w.get(axis_letter[axis])) * to_mm;
+        axis_of(s.position, axis) = w.get(axis_letter[axis]);
+      }
       single_position_ = single_target(w, millimetres, false);
     } else {
       // G28, G30, G10: the tool ends where the machine's stored positions say.
       s.position = {kUnknown, kUnknown, kUnknown};
+      // G10 moves a coordinate system's zero: where the file stands on the machine is not known.
+      if (non_modal_code == 1000) machine_offset_mm_ = {kUnknown, kUnknown, kUnknown};
       single_position_ = {0, 0, 0};
       line_.waits = true;
     }
@@ -545,6 +564,23 @@ bool GrblReader::check_and_act(const Words& w) {
     single_position_ = {0, 0, 0};
     makes_move = false;
     line_.waits = true;
+  }
+  if (makes_move && machine_.soft_limits) {
+    // GRBL's soft limits: the machine zero at home, the travel below it on each axis. The
+    // target in machine coordinates is the file's plus G92's shift; alarm 2 stops GRBL there.
+    const double target[3] = {move.to.x, move.to.y, move.to.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      double at = target[axis] * to_mm + machine_offset_mm_[axis];
+      double travel = machine_.travel[axis];
+      if (!(at > 0 || at < -travel)) continue;
+      line_.move.reset();
+      stopped_ = true;
+      return refuse_alarm(std::string(1, axis_letter[axis]) + " would reach " + decimal_text(at) +
+                              " mm on the machine, beyond its travel from " +
+                              decimal_text(-travel) + " to 0 mm ($" +
+                              std::to_string(130 + axis) + "=" + decimal_text(travel, 3) + ")",
+                          axis, at);
+    }
   }
   if (makes_move) {
     if (!s.units_given && !units_warned_) {

@@ -16,7 +16,7 @@ namespace wux::readback {
 
 class GrblReader {
  public:
-  explicit GrblReader(std::istream& in, const GrblMachine& build = {});
+  explicit GrblReader(std::istream& in, const GrblMachine& machine = {});
 
   // Reads the next line into line(); false at the end of the file.
   bool next();
@@ -37,8 +37,13 @@ class GrblReader {
   bool refuse(Rule rule, int error, const std::string& detail,
               std::vector<FindingFigure> figures = {});
 
+  // Alarm 2, a soft limit: the line refused and nothing more read.
+  bool refuse_alarm(const std::string& detail, int axis, double at);
+
   std::istream& in_;
-  GrblMachine build_;
+  GrblMachine machine_;
+  bool stopped_ = false;                       // an alarm stopped the machine
+  std::array<double, 3> machine_offset_mm_{};  // machine position less the file's: G92's shift
   std::uint64_t number_ = 0;
 
   std::string kept_;          // the line as GRBL keeps it: no blanks, no comments, capitals

@@ -119,6 +119,12 @@ constexpr std::array kRules = {
     RuleRow{no_units_word, "no-units-word", W,
             "a move before any G20 or G21, read in the controller's start-up units (grbl: "
             "millimetres)"},
+    RuleRow{feed_below_step_rate, "feed-below-step-rate", W,
+            "grbl: a feed below the slowest step rate GRBL's step timer makes ($100-$102), which "
+            "then runs faster than asked"},
+    RuleRow{beyond_travel, "beyond-travel", E,
+            "grbl: with soft limits on ($20=1), a move beyond the machine's travel ($130-$132, "
+            "below the machine zero): alarm 2 stops GRBL there"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

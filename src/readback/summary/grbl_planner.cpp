@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+
+#include "readback/readback_text.h"
 
 namespace wux::readback {
 
@@ -91,6 +94,7 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
   // A move of no whole step is no block at all: it changes neither the speed nor the corner.
   if (!moves) return;
   position_steps_ = steps;
+  longest_steps_ = std::max(longest_steps_, step_events);
   Block block;
   block.millimetres = std::sqrt(length_sqr);
   for (double& u : unit) u /= block.millimetres;
@@ -254,7 +258,51 @@ void GrblPlanner::run_first() {
   ran_since_stop_ = true;
 }
 
+double GrblPlanner::slowest_step_rate() { return 1 / kSlowestStepSeconds; }
+
+std::optional<Diagnostic> GrblTime::fast_feed_finding() const {
+  if (fast_lines_.empty()) return std::nullopt;
+  const GrblPlanner::FastFeed& fast = planner_.fast_feed();
+  // The lines as runs: "5, 7-9".
+  std::string lines;
+  constexpr std::size_t kRunsShown = 8;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < fast_lines_.size();) {
+    std::size_t j = i;
+    while (j + 1 < fast_lines_.size() && fast_lines_[j + 1] == fast_lines_[j] + 1) ++j;
+    if (runs < kRunsShown) {
+      // Appended a piece at a time: g++ 12 at -O3 warns falsely (-Wrestrict) on "," + ...
+      if (runs) lines += ", ";
+      lines += std::to_string(fast_lines_[i]);
+      if (j > i) {
+        lines += '-';
+        lines += std::to_string(fast_lines_[j]);
+      }
+    }
+    ++runs;
+    i = j + 1;
+  }
+  if (runs > kRunsShown) {
+    lines += " and ";
+    lines += std::to_string(runs - kRunsShown);
+    lines += " more runs";
+  }
+  std::string text = "a feed of " + decimal_text(fast.feed) + " mm/min runs at " +
+                     decimal_text(fast.floor) + " mm/min: GRBL's step timer makes no fewer than " +
+                     decimal_text(GrblPlanner::slowest_step_rate(), 1) +
+                     " steps a second, so a slower feed runs faster than asked (" +
+                     std::to_string(fast_lines_.size()) + " lines: " + lines + ")";
+  return Diagnostic{fast_lines_.front(),
+                    Rule::feed_below_step_rate,
+                    text,
+                    {{"feed_mm_min", fast.feed},
+                     {"runs_at_mm_min", fast.floor},
+                     {"lines", static_cast<double>(fast_lines_.size())}},
+                    {}};
+}
+
 void GrblTime::observe(const ReadLine& line, const ModalState& state) {
+  std::uint64_t fast_before = planner_.fast_feed().blocks;
   // GRBL changes the spindle and coolant and dwells before the line's move, and stops or ends
   // the program after it.
   if (line.waits) planner_.stop(GrblPlanner::dwell_pause(line.dwell_seconds));
@@ -285,6 +333,7 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
         break;
     }
   }
+  if (planner_.fast_feed().blocks > fast_before) fast_lines_.push_back(line.number);
   if (line.waits_after_move) planner_.stop();
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <vector>
 
 #include "readback/reading/gcode_reader.h"
 #include "readback/summary/grbl_settings.h"
@@ -17,6 +19,8 @@ namespace wux::readback {
 // Blocks the planner looks ahead over, the running one among them. The sender is taken to keep
 // the buffer full, as a streaming sender does on a file of short lines.
 inline constexpr std::size_t kGrblPlannerBlocks = 15;
+// Steps a float counts exactly: GRBL's time over a longer block is not its planner's.
+inline constexpr std::int64_t kGrblExactSteps = std::int64_t{1} << 24;
 
 class GrblPlanner {
  public:
@@ -64,6 +68,10 @@ class GrblPlanner {
   const FastFeed& fast_feed() const { return fast_feed_; }
   // The slowest a block along one axis at s steps per mm runs, in mm/min.
   static double slowest_rate(double steps_per_mm);
+  // The fewest steps a second GRBL's step timer makes: about 30.5.
+  static double slowest_step_rate();
+  // The most steps of one axis in one block so far.
+  std::int64_t longest_steps() const { return longest_steps_; }
 
  private:
   struct Block {
@@ -90,6 +98,7 @@ class GrblPlanner {
   bool ran_since_stop_ = false;
   std::uint64_t stops_ = 0;
   FastFeed fast_feed_;
+  std::int64_t longest_steps_ = 0;
 };
 
 // The planner fed with the lines of a file as GRBL reads it: its moves in mm, whatever units the
@@ -99,9 +108,15 @@ class GrblTime {
   explicit GrblTime(const GrblSettings& settings) : planner_(settings) {}
   void observe(const ReadLine& line, const ModalState& state);
   double seconds() { return planner_.seconds(); }
+  // Whether a move of more than 2^24 steps was given, whose time GRBL's single precision loses.
+  bool beyond_precision() const { return planner_.longest_steps() > kGrblExactSteps; }
+  // The lines whose feed the slowest step rate made faster, with the first such feed and its
+  // speed (mm/min), as one finding at the first of them; none when there is none.
+  std::optional<Diagnostic> fast_feed_finding() const;
 
  private:
   GrblPlanner planner_;
+  std::vector<std::uint64_t> fast_lines_;
 };
 
 }  // namespace wux::readback

@@ -32,6 +32,7 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
   const double corner_leg = 1 + (10 - corner) / 10 + (10 - 5 - brake_to_corner) / 10;
   // The circle of radius 10: floor(0.5 * 2 pi * 10 / sqrt(0.002 * (20 - 0.002))) = 157 chords.
   const double chords = 157 * 2 * 10 * std::sin(std::numbers::pi / 157);
+  const double inverse_chord_speed = 60 / (2 * std::numbers::pi * 10) * 157 / 60;  // mm/s
   const PlannerCase cases[] = {
       {"one long move: accelerate, cruise 90 mm, brake",
        [](GrblPlanner& p) { p.line({100, 0, 0}, 600, false); }, 11.0},
@@ -65,12 +66,15 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
        2 * std::sqrt(28.0) / 10 + 72 * 2 * (std::sqrt(29.0) - std::sqrt(28.0)) / 10},
       {"in inverse time F6 is 10 s for the move, whatever its length: 100 mm at 600 mm/min",
        [](GrblPlanner& p) { p.line({100, 0, 0}, 6, false, true); }, 11.0},
-      {"and for the whole of an arc: the circle of radius 10 at F60 over its length",
+      {"but an arc's 157 chords each run at F times 157 in mm/min, as GRBL 1.1 runs them: "
+       "F 60/(20 pi) gives 149.9 mm/min, v = 2.4987 mm/s, v/10 s and v²/20 mm to reach it and "
+       "to stop",
        [](GrblPlanner& p) {
          p.start_at({10, 0, 0});
          p.arc({10, 0, 0}, 0, 0, true, 60 / (2 * std::numbers::pi * 10), true);
        },
-       0.2 + (chords - 0.1) / 1},
+       2 * inverse_chord_speed / 10 +
+           (chords - inverse_chord_speed * inverse_chord_speed / 10) / inverse_chord_speed},
       {"the same circle in the Z-X plane (G18), Y across it",
        [](GrblPlanner& p) {
          p.start_at({10, 0, 0});

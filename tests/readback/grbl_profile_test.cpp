@@ -42,10 +42,14 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        "G02 X2 Y1 I0 J1\r\nG03 X1 Y2 R1\r\nM5\r\nM30\r\n",
        {},
        0},
-      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe",
+      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe; a tool "
+       "1 mm longer (G43.1 Z1) stands at Z -1 in the file's coordinates until it moves",
        "G21\nG54 G17 G61 G94\nG92 X0 Y0\nG43.1 Z1\nM8\nG01 X1 F100\nG38.2 Z0.5 F10\nM9\n"
        "G28\nG49\nM30\n",
-       {},
+       {":6: warning: cutting move below the surface (Z -1) with the spindle off "
+        "[cut-with-spindle-off]",
+        ":7: warning: cutting move below the surface (Z -1) with the spindle off "
+        "[cut-with-spindle-off]"},
        0},
       {"no G20 or G21: millimetres, said once",
        "G01 X1 F100\nG01 X2\nM30\n",
@@ -58,9 +62,12 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
                 "GRBL takes 0.005 mm or 0.1% of the radius",
                 "arc-end-off-circle")},
        1},
-      {"the same circle read as millimetres is taken",
+      {"the same circle read as millimetres is taken, and its F1 and F5 run faster",
        pocket,
-       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"},
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":4: warning: a feed of 1 mm/min runs at 7.3243 mm/min: GRBL's step timer makes no "
+        "fewer than 30.5 steps a second, so a slower feed runs faster than asked (2 lines: 4-5) "
+        "[feed-below-step-rate]"},
        0},
       {"error 1: a character that begins no word",
        job("#1=2\n"),
@@ -221,8 +228,12 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        job("G01 X1 P3\n"),
        {refused(4, kUnused, "P is used by no code of this line", "word-not-used")},
        1},
-      {"error 36: K on an arc in the X-Y plane",
+      {"an arc by its centre ignores the offset off its plane: K on an arc in the X-Y plane",
        job("G02 X2 I1 K1\n"),
+       {},
+       0},
+      {"error 36: but an arc by R leaves I, J and K unused",
+       job("G02 X2 R1 K1\n"),
        {refused(4, kUnused, "K is used by no code of this line", "word-not-used")},
        1},
       {"error 36: an arc given by both R and I",

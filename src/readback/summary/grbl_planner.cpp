@@ -291,7 +291,8 @@ std::optional<Diagnostic> GrblTime::fast_feed_finding() const {
                      decimal_text(fast.floor) + " mm/min: GRBL's step timer makes no fewer than " +
                      decimal_text(GrblPlanner::slowest_step_rate(), 1) +
                      " steps a second, so a slower feed runs faster than asked (" +
-                     std::to_string(fast_lines_.size()) + " lines: " + lines + ")";
+                     std::to_string(fast_lines_.size()) +
+                     (fast_lines_.size() == 1 ? " line: " : " lines: ") + lines + ")";
   return Diagnostic{fast_lines_.front(),
                     Rule::feed_below_step_rate,
                     text,

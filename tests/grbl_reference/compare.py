@@ -15,6 +15,8 @@ import subprocess
 import sys
 
 SKIP = 77
+# What wux's summary says of a time over a block beyond GRBL's single precision.
+PRECISION_NOTE = "which GRBL's single precision cannot time"
 TIME_TOLERANCE = 0.01
 BATCH = 200
 
@@ -77,6 +79,7 @@ def main():
 
     verdict = collections.defaultdict(lambda: [0, 0])
     timing = collections.defaultdict(lambda: [0, 0])
+    beyond = collections.Counter()
     misses = []
     for record in records:
         machine = settings_file(record, reference)
@@ -93,7 +96,11 @@ def main():
         else:
             misses.append(f"{record['file']} ({label}): GRBL {want}, wux {got}")
         seconds = record.get("grbl_seconds")
-        if seconds is not None:
+        if seconds is not None and PRECISION_NOTE in (entry["summary"]["planner"] or ""):
+            # GRBL's time over a block of more than 2^24 steps is not its planner's: wux says so
+            # and gives its planner's time, which is left out here.
+            beyond[label] += 1
+        elif seconds is not None:
             mine = entry["summary"]["seconds"]
             timing[label][1] += 1
             close = abs(mine - seconds) <= TIME_TOLERANCE * seconds if seconds > 0 else mine == 0
@@ -104,17 +111,18 @@ def main():
                               f" ({mine / seconds if seconds else float('inf'):.4f})")
 
     width = max(len(label) for label in verdict)
-    print(f"{'class':<{width}}  {'verdicts':>11}  {'times':>11}")
+    print(f"{'class':<{width}}  {'verdicts':>11}  {'times':>11}  beyond 2^24 steps")
     for label in sorted(verdict):
         same, total = verdict[label]
         close, timed = timing[label]
         times = f"{close}/{timed}" if timed else "-"
-        print(f"{label:<{width}}  {same:>5}/{total:<5}  {times:>11}")
+        left = str(beyond[label]) if beyond[label] else ""
+        print(f"{label:<{width}}  {same:>5}/{total:<5}  {times:>11}  {left}")
     same = sum(v[0] for v in verdict.values())
     total = sum(v[1] for v in verdict.values())
     close = sum(t[0] for t in timing.values())
     timed = sum(t[1] for t in timing.values())
-    print(f"{'all':<{width}}  {same:>5}/{total:<5}  {close:>5}/{timed:<5}")
+    print(f"{'all':<{width}}  {same:>5}/{total:<5}  {close:>5}/{timed:<5}  {sum(beyond.values())}")
     for miss in misses[:show]:
         print(miss)
     if misses:

@@ -228,11 +228,56 @@ void GrblReader::interpret() {
            {{"length", static_cast<double>(grbl_profile().longest_line + 1)}});
     return;
   }
-  if (kept_.empty() || kept_.front() == '$') return;  // nothing, or a setting, not G-code
+  if (kept_.empty()) return;
+  if (kept_.front() == '$') {
+    system_command();
+    return;
+  }
   line_.has_command = true;
   Words words;
   if (!parse(words)) return;
   check_and_act(words);
+}
+
+// A `$` line in the stream, as GRBL's system commands answer it: those that need the machine at
+// rest answer error 8 while moves sent since the last wait are still running; `$H` homes, or
+// answers error 5 with homing off ($22=0). Settings stored with `$N=value` are not applied here.
+void GrblReader::system_command() {
+  const std::string& c = kept_;
+  auto refuse_system = [&](int error, const std::string& detail) {
+    refuse(Rule::system_command, error, c + ": " + detail);
+  };
+  if (c == "$" || c == "$G" || c == "$X") return;
+  if (c == "$$" || c == "$C" || c.starts_with("$J=")) {
+    if (moving_) refuse_system(kGrblNotIdle, "GRBL is running the moves before it");
+    return;
+  }
+  char second = c[1];
+  if (second == '$' || second == 'G' || second == 'C' || second == 'X' ||
+      (second == 'J' && c.size() > 2))
+    return refuse_system(kGrblInvalidStatement, "not a system command GRBL has");
+  if (moving_) return refuse_system(kGrblNotIdle, "GRBL is running the moves before it");
+  if (second == 'H') {
+    if (!machine_.homing) return refuse_system(kGrblHomingDisabled, "homing is off ($22=0)");
+    // Homed: the machine stands at its zero.
+    for (int axis = 0; axis < 3; ++axis)
+      axis_of(state_.position, axis) = -machine_offset_mm_[static_cast<std::size_t>(axis)] /
+                                       (state_.millimetres ? 1 : kMillimetresPerInch);
+    single_position_ = {0, 0, 0};
+    line_.waits = true;
+    return;
+  }
+  if (second == '#' || second == 'I' || second == 'N' || second == 'S' || second == 'R') return;
+  // $number=value stores a setting.
+  double value = 0;
+  std::size_t at = 1 + read_number(c, 1, value);
+  if (at == 1) return refuse_system(kGrblBadNumber, "no setting number after $");
+  if (at >= c.size() || c[at] != '=')
+    return refuse_system(kGrblInvalidStatement, "not a system command GRBL has");
+  std::size_t length = read_number(c, at + 1, value);
+  if (length == 0) return refuse_system(kGrblBadNumber, "no value after =");
+  if (at + 1 + length != c.size())
+    return refuse_system(kGrblInvalidStatement, "more after the setting's value");
 }
 
 // The words of the line, each checked as it is read: its letter, its number, its code.
@@ -263,15 +308,11 @@ bool GrblReader::parse(Words& words) {
     if (letter != 'N' && !(std::fabs(value) < kLargestNumber))
       return refuse(Rule::number_out_of_range, kGrblBadNumber, "number out of range: " + text);
     if (letter == 'G' || letter == 'M') {
-      // No code GRBL has is negative or reaches 1000.
-      bool in_range = value >= 0 && value < 1000;
-      const GrblCode* code =
-          in_range ? grbl_code(letter, static_cast<int>(std::round(value * 100))) : nullptr;
       Rule unknown = letter == 'G' ? Rule::unknown_g_code : Rule::unknown_m_code;
+      GrblCodeReading reading = grbl_read_code(letter, grbl_single(kept_.substr(i - length, length)));
+      const GrblCode* code = reading.code;
       if (!code) {
-        const GrblCode* whole =
-            in_range ? grbl_code(letter, static_cast<int>(std::trunc(value)) * 100) : nullptr;
-        if (whole && whole->refusal == 0)
+        if (reading.error == kGrblNotInteger)
           return refuse(Rule::code_misused, kGrblNotInteger, text + " must be a whole number");
         return refuse(unknown, kGrblUnsupported,
                       text + " is not a code this controller knows (grbl profile)");
@@ -312,6 +353,8 @@ bool GrblReader::parse(Words& words) {
                       "a number in exponent form cannot be read (" + text + ")");
       return refuse(Rule::unknown_word, kGrblUnsupported, "unknown word \"" + text + "\"");
     }
+    if (letter == 'T' && value > kGrblLargestTool)
+      return refuse(Rule::number_out_of_range, kGrblToolNumber, "tool number above 255");
     auto slot = static_cast<std::size_t>(letter - 'A');
     if (words.given[slot])
       return refuse(Rule::repeated_word, kGrblRepeatedWord,
@@ -338,8 +381,6 @@ bool GrblReader::check_and_act(const Words& w) {
     if (n > static_cast<float>(kGrblLargestLineNumber) && n < 2147483648.0F)
       return refuse(Rule::number_out_of_range, kGrblBadLineNumber, "line number above 10000000");
   }
-  if (w.has('T') && w.get('T') > kGrblLargestTool)
-    return refuse(Rule::number_out_of_range, kGrblToolNumber, "tool number above 255");
 
   bool millimetres = w.code(GrblGroup::units) ? w.hundredths(GrblGroup::units) == 2100 : state_.millimetres;
   double to_mm = millimetres ? 1 : kMillimetresPerInch;
@@ -363,15 +404,39 @@ bool GrblReader::check_and_act(const Words& w) {
   double feed = state_.feed;
   if (w.has('F')) feed = w.get('F');
   if (inverse_time && !w.has('F')) feed = 0;
+  // Out of G93, G94 starts with no feed rate until an F.
+  if (!inverse_time && inverse_time_ && !w.has('F')) feed = 0;
 
+  bool axis_words = w.has('X') || w.has('Y') || w.has('Z');
+  // A motion the line commands: its motion code, or axis words no other code takes.
+  bool commands_motion = w.axis_code ? w.axis_code->group == GrblGroup::motion : axis_words;
+  if (inverse_time && commands_motion && !w.has('F'))
+    return refuse(Rule::zero_feed, kGrblUndefinedFeed, "G93 needs F on every move, a rapid too");
   if (non_modal_code == 400 && !w.has('P'))
     return refuse(Rule::dwell_without_pause, kGrblMissingValue, "G4 needs P, the pause in seconds");
-  if (non_modal_code == 1000 && (!w.has('L') || !w.has('P')))
-    return refuse(Rule::code_misused, kGrblMissingValue, "G10 needs L and P");
+  if (w.hundredths(GrblGroup::tool_length) == 4310 && !(w.has('Z') && !w.has('X') && !w.has('Y')))
+    return refuse(Rule::code_misused, kGrblToolLengthAxis, "G43.1 takes Z and no other axis");
+  if (non_modal_code == 1000) {
+    if (!axis_words)
+      return refuse(Rule::origin_without_axes, kGrblNoAxisWords, "G10 needs an axis word");
+    if (!w.has('L') && !w.has('P'))
+      return refuse(Rule::code_misused, kGrblMissingValue, "G10 needs L and P");
+    if (std::trunc(w.get_single('P')) > kGrblCoordinateSystems)
+      return refuse(Rule::code_misused, kGrblUnsupportedCoordinates,
+                    "G10 P" + decimal_text(w.get('P')) + ": GRBL has coordinate systems P0 to P6");
+    double l = std::trunc(w.get('L'));
+    if (l != 20 && (l != 2 || w.has('R')))
+      return refuse(Rule::code_misused, kGrblUnsupported,
+                    w.has('L') ? "G10 L" + decimal_text(l, 0) +
+                                     (l == 2 ? " with R" : "") +
+                                     ": GRBL sets a coordinate system with L2 or L20 only"
+                               : "G10 with no L: GRBL sets a coordinate system with L2 or L20 only");
+  }
+  if (non_modal_code == 9200 && !axis_words)
+    return refuse(Rule::origin_without_axes, kGrblNoAxisWords, "G92 needs an axis word");
   if (non_modal_code == 5300 && motion != Motion::rapid && motion != Motion::line)
     return refuse(Rule::code_misused, kGrblG53Mode, "G53 with a motion mode other than G0 or G1");
 
-  bool axis_words = w.has('X') || w.has('Y') || w.has('Z');
   bool axes_taken = w.axis_code && w.axis_code->uses_axes;  // by G10, G28, G30, G92, G43.1
   bool motion_command = !axes_taken && (w.code(GrblGroup::motion) || axis_words);
   auto [axis_0, axis_1] = plane_axes(plane);
@@ -403,6 +468,11 @@ bool GrblReader::check_and_act(const Words& w) {
                       : w.has('F') ? "a cutting move at F0"
                                    : "a cutting move with no feed rate set");
       }
+      if (probing && !axis_words)
+        return refuse(Rule::code_misused, kGrblNoAxisWords, "a probe (G38) needs an axis word");
+      if (probing && single_target(w, millimetres, incremental) == single_position_)
+        return refuse(Rule::code_misused, kGrblInvalidTarget,
+                      "a probe (G38) to where the tool stands");
       bool arc = *motion == Motion::clockwise || *motion == Motion::counter_clockwise;
       if (arc) {
         if (!axis_words)
@@ -591,6 +661,7 @@ bool GrblReader::check_and_act(const Words& w) {
     move.feed = feed;
     move.feed_mode = inverse_time ? FeedMode::inverse_time : FeedMode::per_minute;
     move.spindle_on = s.spindle_on;
+    moving_ = true;
     s.position = move.to;
     single_position_ = single_target(w, millimetres, incremental);
     line_.move = move;
@@ -612,6 +683,7 @@ bool GrblReader::check_and_act(const Words& w) {
       coolant_on_ = false;
     }
   }
+  if (line_.waits || line_.waits_after_move) moving_ = false;
   return true;
 }
 

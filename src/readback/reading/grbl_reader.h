@@ -31,6 +31,7 @@ class GrblReader {
   void interpret();
   bool parse(Words& words);
   bool check_and_act(const Words& words);
+  void system_command();
   // Where the line's axis words take the tool, in mm and single precision, as GRBL works it.
   std::array<float, 3> single_target(const Words& words, bool millimetres, bool incremental) const;
   // The line refused with GRBL's error: nothing of it takes effect; false, to return at once.
@@ -43,6 +44,7 @@ class GrblReader {
   std::istream& in_;
   GrblMachine machine_;
   bool stopped_ = false;                       // an alarm stopped the machine
+  bool moving_ = false;                        // moves were sent since the last wait
   std::array<double, 3> machine_offset_mm_{};  // machine position less the file's: G92's shift
   std::uint64_t number_ = 0;
 

@@ -125,6 +125,9 @@ constexpr std::array kRules = {
     RuleRow{beyond_travel, "beyond-travel", E,
             "grbl: with soft limits on ($20=1), a move beyond the machine's travel ($130-$132, "
             "below the machine zero): alarm 2 stops GRBL there"},
+    RuleRow{system_command, "system-command", E,
+            "grbl: a `$` line GRBL answers with an error in a stream: one not at rest (error 8), "
+            "`$H` with homing off (error 5), one it does not have (errors 2, 3)"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

@@ -33,7 +33,6 @@ constexpr double kLargestSetting = 1e7;
 
 std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
   GrblSettings settings;
-  bool homing = false;
   std::size_t soft_limits_line = 0;
   std::string raw;
   std::size_t number = 0;
@@ -87,7 +86,7 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
     } else if (setting == 20 || setting == 22) {
       taken = value == 0 || value == 1;
       if (setting == 20) settings.machine.soft_limits = value == 1;
-      if (setting == 22) homing = value == 1;
+      if (setting == 22) settings.machine.homing = value == 1;
     } else if (setting >= 130 && setting <= 132) {
       taken = positive(settings.machine.travel[setting - 130]);
     } else if (setting == 1) {
@@ -105,7 +104,7 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
     if (setting == 20) soft_limits_line = number;
   }
   // GRBL refuses soft limits without homing (error 10): the travel is measured from home.
-  if (settings.machine.soft_limits && !homing)
+  if (settings.machine.soft_limits && !settings.machine.homing)
     return SettingsFault{soft_limits_line, "$20=1 needs homing on ($22=1), as GRBL requires"};
   if (in.bad()) return SettingsFault{number, "cannot read: input/output error"};
   return settings;

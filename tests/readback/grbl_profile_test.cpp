@@ -2,7 +2,9 @@
 // number and meaning, what GRBL takes that the other profile does not, and the planner's time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -246,6 +248,52 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
   };
   RunDir dir;
   expect_findings(dir, cases, {"check", "--controller", "grbl"});
+}
+
+// GRBL's stepper, worked out by hand at its default settings (250 steps/mm, 500 mm/min,
+// 10 mm/s², $1=25 ms): the time until the last step of each file, as JSON gives it.
+TEST(GrblProfile, StepperTimesWorkedOutByHand) {
+  // No step takes longer than the step timer's slowest: 8 ticks of 65535 at 16 MHz.
+  const double slowest_step = 8.0 * 65535 / 16e6;
+  // 20 moves of 1 mm at F600, each a triangle from rest to rest at 10 mm/s², each followed by a
+  // spindle change: 20 stops, the motors held 25 ms at each but the last.
+  std::string holds = "G21\n";
+  for (int i = 1; i <= 20; ++i)
+    holds += "G01 X" + std::to_string(i) + " F600\n" + (i % 2 ? "M3\n" : "M5\n");
+  // A half circle of radius 10 in G93 at F6: floor(0.5 pi 10 / sqrt(0.002 (20 - 0.002))) = 78
+  // chords, each run at F6 times 78 = 468 mm/min (7.8 mm/s), its corners no limit: 0.78 s and
+  // 3.042 mm to reach it, the same to stop.
+  const double chord = 20 * std::sin(std::numbers::pi / 156);
+  const double speed = 6.0 * 78 / 60;
+  struct TimeCase {
+    const char* name;
+    std::string file;
+    double seconds;
+    double within = 1e-6;  // relative
+  };
+  const TimeCase cases[] = {
+      {"the slowest step: G1 X1 F1 in mm is 250 steps of 32.8 ms, 8.19 s, not 60 s",
+       "G21\nG01 X1 F1\nM30\n", 250 * slowest_step},
+      {"the holds: 20 moves of 2 sqrt(0.1) s and 19 holds of 25 ms", holds,
+       20 * 2 * std::sqrt(0.1) + 19 * 0.025},
+      {"dwells in whole steps of 50 ms, rounded up: 0.05 + 1.25 + 0.05 + 2 s",
+       "G21\nG04 P0.01\nG04 P1.23\nG04 P0.049\nG04 P2\nM30\n", 3.35},
+      {"a G93 arc's chords at F times their number, 4.81 s, not the 10 s of 1/F minutes; its "
+       "chord ends stand at whole steps, so its length is the circle's within 0.1%",
+       "G21\nG93\nG02 X20 Y0 I10 J0 F6\nM30\n",
+       2 * speed / 10 + (78 * chord - speed * speed / 10) / speed, 1e-3},
+  };
+  RunDir dir;
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("T.NC", c.file);
+    CommandResult r =
+        run_in_process({"check", "--format=json", "--controller", "grbl", (dir / "T.NC").string()});
+    std::size_t at = r.out.find("\"seconds\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double seconds = std::stod(r.out.substr(at + 11));
+    EXPECT_NEAR(seconds, c.seconds, c.seconds * c.within) << r.out;
+  }
 }
 
 // The summary: units as GRBL takes them and the time of its planner, with its default settings

@@ -120,6 +120,21 @@ TEST(GrblPlanner, SettingsComeFromTheDump) {
   EXPECT_NEAR(planner.seconds(), 10.2, 1e-6);
 }
 
+TEST(GrblPlanner, TheHoldFollowsDollarOne) {
+  // Two 1 mm moves with a stop between: one hold of $1 ms, none with $1=255 (motors kept on).
+  for (const auto& [dump, hold] : {std::pair{"$1=100\n", 0.1}, std::pair{"$1=255\n", 0.0}}) {
+    std::istringstream in(dump);
+    auto read = wux::readback::read_grbl_settings(in);
+    ASSERT_TRUE(std::holds_alternative<GrblSettings>(read)) << dump;
+    GrblPlanner planner(std::get<GrblSettings>(read));
+    planner.line({1, 0, 0}, 600, false);
+    planner.stop();
+    planner.line({2, 0, 0}, 600, false);
+    EXPECT_NEAR(planner.seconds(), 2 * 2 * std::sqrt(0.1) + hold, 1e-9) << dump;
+    EXPECT_EQ(planner.stops(), 2U) << dump;
+  }
+}
+
 TEST(GrblPlanner, BadDumpLinesAreNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {"$110=500\nG01 X1\n", "2: not a setting line such as $110=500.000"},
@@ -127,6 +142,9 @@ TEST(GrblPlanner, BadDumpLinesAreNamed) {
       {"$110=5e2\n", "1: $110 needs a plain decimal number, not \"5e2\""},
       {"\n$120=0\n", "2: $120=0 cannot be planned with: it must be above 0"},
       {"$100=100000000\n", "1: $100=100000000 is beyond any machine's setting"},
+      {"$1=300\n", "1: $1=300 must be a whole number from 0 to 255"},
+      {"$20=2\n", "1: $20=2 must be 0 or 1"},
+      {"$22=0\n$20=1\n", "2: $20=1 needs homing on ($22=1), as GRBL requires"},
   };
   for (const auto& [text, fault] : cases) {
     std::istringstream dump(text);

@@ -250,6 +250,115 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
   expect_findings(dir, cases, {"check", "--controller", "grbl"});
 }
 
+// The classes where GRBL 1.1h's own answers showed its parser and serial reading at their
+// exact word: each as GRBL gives it, with its error number.
+TEST(GrblProfile, ReadsAsGrbl11hParserAndSerialReadingDo) {
+  const std::string kNoAxis =
+      "error 26: No axis words found in block for g-code command or current modal state which "
+      "requires them";
+  const std::string kAxisConflict =
+      "error 24: More than one g-code command that requires axis words found in block";
+  const std::string kToolAxis =
+      "error 37: G43.1 dynamic tool length offset is not assigned to configured tool length axis";
+  const std::string kNotIdle =
+      "error 8: Grbl '$' command cannot be used unless Grbl is IDLE. Ensures smooth operation "
+      "during a job";
+  const FileCase cases[] = {
+      {"a lone CR ends a line, as an LF does", "G21\rG01 X1 F100\rG01 X2 P1\rM30\r",
+       {refused(3, kUnused, "P is used by no code of this line", "word-not-used")}, 1},
+      {"a NUL byte is dropped and the line read on",
+       std::string("G21\nG01 X1\0 F100\nM30\n", 21), {}, 0},
+      {"error 20: M7, left out of GRBL's default build", job("M7\n"),
+       {refused(4, kUnsupported,
+                "M7 is not a code this controller knows (grbl profile: mist coolant, left out of "
+                "GRBL's default build)",
+                "unknown-m-code")},
+       1},
+      {"error 24: G49 is an axis command, so it cannot share a line with a move",
+       job("G49 G01 X1\n"),
+       {refused(4, kAxisConflict, "two codes on one line that both take the axis words",
+                "two-codes-use-axes")},
+       1},
+      {"and G49 X1 takes the X and moves nothing", job("G49 X1\nG01 Y1\n"), {}, 0},
+      {"error 37: G43.1 with X", job("G43.1 Z1 X1\n"),
+       {refused(4, kToolAxis, "G43.1 takes Z and no other axis", "code-misused")}, 1},
+      {"error 20: G10 with no L", job("G10 P1 X0\n"),
+       {refused(4, kUnsupported, "G10 with no L: GRBL sets a coordinate system with L2 or L20 only",
+                "code-misused")},
+       1},
+      {"error 20: G10 L1", job("G10 L1 P1 X0\n"),
+       {refused(4, kUnsupported, "G10 L1: GRBL sets a coordinate system with L2 or L20 only",
+                "code-misused")},
+       1},
+      {"error 26: G92 with no axis word", job("G92\n"),
+       {refused(4, kNoAxis, "G92 needs an axis word", "origin-without-axes")}, 1},
+      {"error 26: a probe with no axis word", job("G38.2 F10\n"),
+       {refused(4, kNoAxis, "a probe (G38) needs an axis word", "code-misused")}, 1},
+      {"error 22: in G93 a rapid needs F too", job("G93 G00 X1\n"),
+       {refused(4, kNoFeed, "G93 needs F on every move, a rapid too", "zero-feed")}, 1},
+      {"error 22: G94 after G93 has no feed until an F", job("G93 G01 X1 F10\nG94\nG01 X2\n"),
+       {refused(6, kNoFeed, "a cutting move with no feed rate set", "zero-feed")}, 1},
+      {"error 20: G61.1 and G28.2, fractions GRBL checks itself", job("G61.1\nG28.2\n"),
+       {refused(4, kUnsupported, "G61.1 is not a code this controller knows (grbl profile)",
+                "unknown-g-code"),
+        refused(5, kUnsupported, "G28.2 is not a code this controller knows (grbl profile)",
+                "unknown-g-code")},
+       1},
+      {"error 23: any fraction on an M code", job("M3.5\n"),
+       {refused(4, "error 23: G-code command in block requires an integer value",
+                "M3.5 must be a whole number", "code-misused")},
+       1},
+      {"error 38: a tool number is refused as it is read, before a later word",
+       job("T300 G5\n"),
+       {refused(4, "error 38: Tool number greater than max supported value",
+                "tool number above 255", "number-out-of-range")},
+       1},
+      {"error 27: N above 10000000; N10000000 and one past 32 bits pass",
+       job("N10000000 G01 X1\nN10000001 G01 X2\nN99999999999 G01 X3\n"),
+       {refused(5, "error 27: Line number value is invalid", "line number above 10000000",
+                "number-out-of-range")},
+       1},
+      {"$ lines: taken at rest, error 8 while moves run, error 5 for $H with homing off",
+       "G21\n$$\n$G\nG01 X1 F100\n$$\n$G\nM3\n$#\n$H\nM5\nM30\n",
+       {refused(5, kNotIdle, "$$: GRBL is running the moves before it", "system-command"),
+        refused(9, "error 5: Homing cycle failure. Homing is not enabled via settings",
+                "$H: homing is off ($22=0)", "system-command")},
+       1},
+  };
+  RunDir dir;
+  expect_findings(dir, cases, {"check", "--controller", "grbl"});
+}
+
+// What the --machine file says of the machine beyond the planner: M7 from `$I`'s [OPT:] line,
+// and the soft limits from $20 and $130-$132, measured below GRBL's machine zero.
+TEST(GrblProfile, TheMachineFileEnablesMistAndSoftLimits) {
+  RunDir dir;
+  dir.write("MIST.TXT", "$1=25\nok\n[VER:1.1h.20190825:]\n[OPT:VNM,15,128]\nok\n");
+  dir.write("SOFT.TXT", "$20=1\n$22=1\n$130=100.000\n$131=100.000\n$132=50.000\n");
+  const FileCase mist[] = {
+      {"M7 with mist compiled in", job("M7\nM9\n"), {}, 0},
+  };
+  expect_findings(dir, mist,
+                  {"check", "--controller", "grbl", "--machine", (dir / "MIST.TXT").string()});
+  const FileCase soft[] = {
+      {"within the travel below the machine zero", "G21\nG00 X-10 Y-10\nM3\nG01 Z-5 F100\nM30\n", {},
+       0},
+      {"alarm 2: beyond it, after a G92 shift; nothing more is read",
+       "G21\nG00 X-10\nG92 X0\nG01 X5 F100\nG01 X20\nG01 X2 P1\nM30\n",
+       {":5: error: alarm 2: soft limit: X would reach 10 mm on the machine, beyond its travel "
+        "from -100 to 0 mm ($130=100); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
+      {"alarm 2: below the travel in Z", "G21\nG01 Z-60 F100\nM30\n",
+       {":2: error: alarm 2: soft limit: Z would reach -60 mm on the machine, beyond its travel "
+        "from -50 to 0 mm ($132=50); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
+  };
+  expect_findings(dir, soft,
+                  {"check", "--controller", "grbl", "--machine", (dir / "SOFT.TXT").string()});
+}
+
 // GRBL's stepper, worked out by hand at its default settings (250 steps/mm, 500 mm/min,
 // 10 mm/s², $1=25 ms): the time until the last step of each file, as JSON gives it.
 TEST(GrblProfile, StepperTimesWorkedOutByHand) {

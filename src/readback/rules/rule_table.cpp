@@ -12,7 +12,8 @@ constexpr Severity W = Severity::warning;
 
 constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
-            "a NUL byte: the file is not G-code text; reading stops at it"},
+            "a NUL byte: the file is not G-code text; reading stops at it (grbl drops it, as its "
+            "serial reading does)"},
     RuleRow{line_too_long, "line-too-long", E,
             "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted; "
             "grbl: 79 once blanks and comments are dropped)"},

@@ -59,10 +59,6 @@ GrblPlanner::GrblPlanner(const GrblSettings& settings) : settings_(settings) {
   for (double& a : settings_.acceleration) a *= kSecondsPerMinute * kSecondsPerMinute;
 }
 
-double GrblPlanner::slowest_rate(double steps_per_mm) {
-  return kSecondsPerMinute / (kSlowestStepSeconds * steps_per_mm);
-}
-
 double GrblPlanner::dwell_pause(double p) {
   // GRBL: ceil(1000 / 50 * seconds) steps of 50 ms, in float.
   float steps = std::ceil(20.0F * static_cast<float>(p));

@@ -66,8 +66,6 @@ class GrblPlanner {
     std::uint64_t blocks = 0;
   };
   const FastFeed& fast_feed() const { return fast_feed_; }
-  // The slowest a block along one axis at s steps per mm runs, in mm/min.
-  static double slowest_rate(double steps_per_mm);
   // The fewest steps a second GRBL's step timer makes: about 30.5.
   static double slowest_step_rate();
   // The most steps of one axis in one block so far.

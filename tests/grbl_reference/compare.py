@@ -17,12 +17,6 @@ import sys
 SKIP = 77
 # What wux's summary says of a time over a block beyond GRBL's single precision.
 PRECISION_NOTE = "which GRBL's single precision cannot time"
-# Times wux is known to miss, with the reason; shown, and not counted against it.
-KNOWN_TIMES = {
-    name: "a pocket of circles of 0.5 to 0.73 mm at F9.5 mm/min, between the slowest speeds of one "
-          "axis and of two: wux 3.4% long, the cause not found"
-    for name in ("files/f0136.nc", "files/f1076.nc", "files/f1542.nc")
-}
 TIME_TOLERANCE = 0.01
 BATCH = 200
 
@@ -86,7 +80,6 @@ def main():
     verdict = collections.defaultdict(lambda: [0, 0])
     timing = collections.defaultdict(lambda: [0, 0])
     beyond = collections.Counter()
-    known = []
     misses = []
     for record in records:
         machine = settings_file(record, reference)
@@ -113,10 +106,6 @@ def main():
             close = abs(mine - seconds) <= TIME_TOLERANCE * seconds if seconds > 0 else mine == 0
             if close:
                 timing[label][0] += 1
-            elif record["file"] in KNOWN_TIMES:
-                timing[label][1] -= 1
-                known.append(f"{record['file']} ({label}): GRBL {seconds:.3f} s, wux {mine:.3f} s:"
-                             f" {KNOWN_TIMES[record['file']]}")
             else:
                 misses.append(f"{record['file']} ({label}): GRBL {seconds:.3f} s, wux {mine:.3f} s"
                               f" ({mine / seconds if seconds else float('inf'):.4f})")
@@ -134,10 +123,6 @@ def main():
     close = sum(t[0] for t in timing.values())
     timed = sum(t[1] for t in timing.values())
     print(f"{'all':<{width}}  {same:>5}/{total:<5}  {close:>5}/{timed:<5}  {sum(beyond.values())}")
-    if known:
-        print("known, left out:")
-        for line in known:
-            print("  " + line)
     for miss in misses[:show]:
         print(miss)
     if misses:

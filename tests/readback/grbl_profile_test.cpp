@@ -387,6 +387,12 @@ TEST(GrblProfile, StepperTimesWorkedOutByHand) {
        20 * 2 * std::sqrt(0.1) + 19 * 0.025},
       {"dwells in whole steps of 50 ms, rounded up: 0.05 + 1.25 + 0.05 + 2 s",
        "G21\nG04 P0.01\nG04 P1.23\nG04 P0.049\nG04 P2\nM30\n", 3.35},
+      {"a full circle that GRBL's float arithmetic ends 6e-7 rad past its start: an arc of almost "
+       "nothing, not cut; only the move to its start takes time, 2125 and 1078 steps at F10, "
+       "its acceleration X's 10 mm/s² over X's share of the move",
+       "G21\nG01 X8.5 Y4.31 F10\nG03 X8.5 Y4.31 I-0.07 J-0.49 F9.5\nM30\n",
+       std::hypot(2125.0, 1078.0) / 250 / (10.0 / 60) +
+           (10.0 / 60) / (10 * std::hypot(2125.0, 1078.0) / 2125)},
       {"a G93 arc's chords at F times their number, 4.81 s, not the 10 s of 1/F minutes; its "
        "chord ends stand at whole steps, so its length is the circle's within 0.1%",
        "G21\nG93\nG02 X20 Y0 I10 J0 F6\nM30\n",

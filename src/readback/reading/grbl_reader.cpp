@@ -492,6 +492,7 @@ bool GrblReader::check_and_act(const Words& w) {
         float single_to_mm = millimetres ? 1.0F : static_cast<float>(kMillimetresPerInch);
         double centre_0 = 0;
         double centre_1 = 0;
+        std::array<float, 2>& single_offset = line_.single_offset;
         if (w.has('R')) {
           uses_r = true;
           if (target == single_position_)
@@ -508,6 +509,13 @@ bool GrblReader::check_and_act(const Words& w) {
           if (r < 0) h = -h;
           centre_0 = 0.5 * (x - y * h);
           centre_1 = 0.5 * (y + x * h);
+          float single_h =
+              -std::sqrt(4.0F * single_r * single_r - single_x * single_x - single_y * single_y) /
+              std::sqrt(single_x * single_x + single_y * single_y);
+          if (*motion == Motion::counter_clockwise) single_h = -single_h;
+          if (single_r < 0) single_h = -single_h;
+          single_offset = {0.5F * (single_x - single_y * single_h),
+                           0.5F * (single_y + single_x * single_h)};
         } else {
           uses_offsets = true;
           if (!w.has(offset_letter[axis_0]) && !w.has(offset_letter[axis_1]))
@@ -518,12 +526,13 @@ bool GrblReader::check_and_act(const Words& w) {
           double radius = std::hypot(centre_0, centre_1);
           double end_radius = std::hypot(x - centre_0, y - centre_1);
           double miss = std::fabs(end_radius - radius);
-          auto single_offset = [&](int axis) {
+          auto single_offset_of = [&](int axis) {
             char letter = offset_letter[axis];
             return w.has(letter) ? w.get_single(letter) * single_to_mm : 0.0F;
           };
-          float i = single_offset(axis_0);
-          float j = single_offset(axis_1);
+          float i = single_offset_of(axis_0);
+          float j = single_offset_of(axis_1);
+          single_offset = {i, j};
           float end_x = single_x - i;
           float end_y = single_y - j;
           float single_radius = std::sqrt(i * i + j * j);
@@ -663,7 +672,10 @@ bool GrblReader::check_and_act(const Words& w) {
     move.spindle_on = s.spindle_on;
     moving_ = true;
     s.position = move.to;
+    line_.single_set = true;
+    line_.single_from = single_position_;
     single_position_ = single_target(w, millimetres, incremental);
+    line_.single_to = single_position_;
     line_.move = move;
   } else if (motion_command && axis_words) {
     s.position = move.to;

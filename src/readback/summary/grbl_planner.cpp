@@ -37,6 +37,11 @@ constexpr double kSlowestStepSeconds = 8.0 * 65535 / 16e6;
 // GRBL counts a dwell in steps of this many seconds.
 constexpr float kDwellStep = 0.05F;
 
+// The step a position (mm) stands at, worked out in single precision as GRBL does.
+std::int64_t whole_steps(double mm, double steps_per_mm) {
+  return std::llround(static_cast<float>(mm) * static_cast<float>(steps_per_mm));
+}
+
 // Minutes a block of length l takes from entry speed v0 to exit speed v1 (squares given), at
 // most at nominal speed, accelerating and braking at a.
 double block_minutes(double l, double v0_sqr, double v1_sqr, double nominal_sqr, double a) {
@@ -68,7 +73,7 @@ double GrblPlanner::dwell_pause(double p) {
 void GrblPlanner::start_at(const std::array<double, 3>& position) {
   position_ = position;
   for (std::size_t axis = 0; axis < 3; ++axis)
-    position_steps_[axis] = std::llround(position[axis] * settings_.steps_per_mm[axis]);
+    position_steps_[axis] = whole_steps(position[axis], settings_.steps_per_mm[axis]);
 }
 
 void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool rapid,
@@ -80,7 +85,7 @@ void GrblPlanner::line(const std::array<double, 3>& target, double feed, bool ra
   double length_sqr = 0;
   std::int64_t step_events = 0;  // the steps of the axis that steps most, one per timer step
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    steps[axis] = std::llround(target[axis] * settings_.steps_per_mm[axis]);
+    steps[axis] = whole_steps(target[axis], settings_.steps_per_mm[axis]);
     std::int64_t delta = steps[axis] - position_steps_[axis];
     step_events = std::max(step_events, delta < 0 ? -delta : delta);
     moves = moves || delta != 0;
@@ -155,8 +160,8 @@ void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inv
   const auto [first, second, across] = a.axes;
   auto single = [](double v) { return static_cast<float>(v); };
   std::array<float, 3> position{single(position_[0]), single(position_[1]), single(position_[2])};
-  const float offset_0 = single(a.centre[first]) - position[first];
-  const float offset_1 = single(a.centre[second]) - position[second];
+  const float offset_0 = a.offset ? (*a.offset)[0] : single(a.centre[first]) - position[first];
+  const float offset_1 = a.offset ? (*a.offset)[1] : single(a.centre[second]) - position[second];
   const float centre_0 = position[first] + offset_0;
   const float centre_1 = position[second] + offset_1;
   float r_0 = -offset_0;
@@ -307,8 +312,18 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
     const Move& move = *line.move;
     double to_mm = state.millimetres ? 1 : 25.4;
     auto mm = [&](double value) { return std::isnan(value) ? 0 : value * to_mm; };
-    planner_.start_at({mm(move.from.x), mm(move.from.y), mm(move.from.z)});
+    std::array<double, 3> from{mm(move.from.x), mm(move.from.y), mm(move.from.z)};
     std::array<double, 3> target{mm(move.to.x), mm(move.to.y), mm(move.to.z)};
+    std::optional<std::array<float, 2>> offset;
+    if (line.single_set) {
+      // Where GRBL itself has the tool, in its single precision.
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        from[axis] = line.single_from[axis];
+        target[axis] = line.single_to[axis];
+      }
+      offset = line.single_offset;
+    }
+    planner_.start_at(from);
     bool inverse = move.feed_mode == FeedMode::inverse_time;
     switch (move.motion) {
       case Motion::rapid:
@@ -324,7 +339,8 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
                       {mm(move.centre_x), mm(move.centre_y), mm(move.centre_z)},
                       move.plane == Plane::xy   ? std::array<std::size_t, 3>{0, 1, 2}
                       : move.plane == Plane::zx ? std::array<std::size_t, 3>{2, 0, 1}
-                                                : std::array<std::size_t, 3>{1, 2, 0}},
+                                                : std::array<std::size_t, 3>{1, 2, 0},
+                      offset},
                      move.motion == Motion::clockwise, inverse ? move.feed : move.feed * to_mm,
                      inverse);
         break;

@@ -44,6 +44,9 @@ class GrblPlanner {
     std::array<double, 3> target;
     std::array<double, 3> centre;
     std::array<std::size_t, 3> axes;
+    // The centre from the start on the plane's two axes as GRBL read it, in single precision;
+    // else worked out from centre.
+    std::optional<std::array<float, 2>> offset = std::nullopt;
   };
   void arc(const ArcInPlane& arc, bool clockwise, double feed, bool inverse_time = false);
   // What waits for the moves planned so far to end: a dwell, a spindle or coolant change, a

@@ -385,6 +385,10 @@ TEST(GrblProfile, StepperTimesWorkedOutByHand) {
        "G21\nG01 X1 F1\nM30\n", 250 * slowest_step},
       {"the holds: 20 moves of 2 sqrt(0.1) s and 19 holds of 25 ms", holds,
        20 * 2 * std::sqrt(0.1) + 19 * 0.025},
+      {"M3 to M4 is a change of the spindle and M8 one of the coolant, which GRBL waits for; "
+       "M8 again is none: 1 mm, 1 mm and 2 mm from rest to rest, two holds",
+       "G21\nM3\nG01 X1 F600\nM4\nG01 X2\nM8\nG01 X3\nM8\nG01 X4\nM30\n",
+       4 * std::sqrt(0.1) + 2 * std::sqrt(0.2) + 2 * 0.025},
       {"dwells in whole steps of 50 ms, rounded up: 0.05 + 1.25 + 0.05 + 2 s",
        "G21\nG04 P0.01\nG04 P1.23\nG04 P0.049\nG04 P2\nM30\n", 3.35},
       {"a full circle that GRBL's float arithmetic ends 6e-7 rad past its start: an arc of almost "

@@ -597,14 +597,19 @@ bool GrblReader::check_and_act(const Words& w) {
     spindle_speed_ = w.get('S');
   }
   if (const GrblCode* spindle_code = w.code(GrblGroup::spindle)) {
+    // GRBL waits for the moves before whenever the spindle's state changes, M3 to M4 too.
     bool on = spindle_code->hundredths != 500;
-    line_.waits = line_.waits || on != s.spindle_on;
+    line_.waits = line_.waits || spindle_code->hundredths != spindle_code_;
+    spindle_code_ = spindle_code->hundredths;
     s.spindle_on = on;
   }
   if (const GrblCode* coolant_code = w.code(GrblGroup::coolant)) {
-    bool on = coolant_code->hundredths != 900;
-    line_.waits = line_.waits || on != coolant_on_;
-    coolant_on_ = on;
+    // Mist (M7) and flood (M8) add to each other; M9 stops both.
+    unsigned coolant = coolant_code->hundredths == 900   ? 0U
+                       : coolant_code->hundredths == 700 ? coolant_ | 1U
+                                                         : coolant_ | 2U;
+    line_.waits = line_.waits || coolant != coolant_;
+    coolant_ = coolant;
   }
   if (non_modal_code == 400) {
     line_.dwell_seconds = w.get('P');
@@ -692,7 +697,8 @@ bool GrblReader::check_and_act(const Words& w) {
       inverse_time_ = false;
       plane_ = 17;
       s.spindle_on = false;
-      coolant_on_ = false;
+      coolant_ = 0;
+      spindle_code_ = 500;
     }
   }
   if (line_.waits || line_.waits_after_move) moving_ = false;

@@ -57,7 +57,8 @@ class GrblReader {
   int plane_ = 17;            // G17, G18 or G19
   bool inverse_time_ = false; // G93 in effect
   bool units_warned_ = false;
-  bool coolant_on_ = false;
+  unsigned coolant_ = 0;      // 1 mist (M7), 2 flood (M8)
+  int spindle_code_ = 500;    // M3, M4 or M5 in hundredths
   double spindle_speed_ = 0;
   double tool_offset_mm_ = 0;  // G43.1's offset in Z
 };

@@ -349,6 +349,12 @@ TEST(GrblProfile, TheMachineFileEnablesMistAndSoftLimits) {
         "from -100 to 0 mm ($130=100); GRBL stops and runs nothing more of the file "
         "[beyond-travel]"},
        1},
+      {"alarm 2: an arc whose ends lie within the travel but whose path passes beyond it",
+       "G21\nG00 X-5 Y-20\nG03 X-5 Y-32 I0 J-6 F100\nG03 X-5 Y-20 I0 J6\nM30\n",
+       {":4: error: alarm 2: soft limit: X would reach 1 mm on the machine, beyond its "
+        "travel from -100 to 0 mm ($130=100); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
       {"alarm 2: below the travel in Z", "G21\nG01 Z-60 F100\nM30\n",
        {":2: error: alarm 2: soft limit: Z would reach -60 mm on the machine, beyond its travel "
         "from -50 to 0 mm ($132=50); GRBL stops and runs nothing more of the file "

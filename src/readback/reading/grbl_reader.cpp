@@ -652,18 +652,38 @@ bool GrblReader::check_and_act(const Words& w) {
   if (makes_move && machine_.soft_limits) {
     // GRBL's soft limits: the machine zero at home, the travel below it on each axis. The
     // target in machine coordinates is the file's plus G92's shift; alarm 2 stops GRBL there.
-    const double target[3] = {move.to.x, move.to.y, move.to.z};
-    for (int axis = 0; axis < 3; ++axis) {
-      double at = target[axis] * to_mm + machine_offset_mm_[axis];
-      double travel = machine_.travel[axis];
-      if (!(at > 0 || at < -travel)) continue;
+    // GRBL checks each chord of an arc: the arc's furthest points along its plane's axes count.
+    int beyond_axis = -1;
+    double beyond_at = 0;
+    auto reach = [&](int axis, double file_value) {
+      double at = file_value * to_mm + machine_offset_mm_[static_cast<std::size_t>(axis)];
+      if (beyond_axis < 0 && (at > 0 || at < -machine_.travel[axis])) {
+        beyond_axis = axis;
+        beyond_at = at;
+      }
+    };
+    reach(0, move.to.x);
+    reach(1, move.to.y);
+    reach(2, move.to.z);
+    if (is_arc(move) && arc_plane_known(move)) {
+      const int first = plane == 18 ? 2 : plane == 19 ? 1 : 0;
+      const int second = plane == 18 ? 0 : plane == 19 ? 2 : 1;
+      arc_extremes(move, [&](double a, double b) {
+        reach(first, a);
+        reach(second, b);
+      });
+    }
+    if (beyond_axis >= 0) {
+      double travel = machine_.travel[beyond_axis];
       line_.move.reset();
       stopped_ = true;
-      return refuse_alarm(std::string(1, axis_letter[axis]) + " would reach " + decimal_text(at) +
+      return refuse_alarm(std::string(1, axis_letter[beyond_axis]) + " would reach " +
+                              decimal_text(beyond_at) +
                               " mm on the machine, beyond its travel from " +
                               decimal_text(-travel) + " to 0 mm ($" +
-                              std::to_string(130 + axis) + "=" + decimal_text(travel, 3) + ")",
-                          axis, at);
+                              std::to_string(130 + beyond_axis) + "=" + decimal_text(travel, 3) +
+                              ")",
+                          beyond_axis, beyond_at);
     }
   }
   if (makes_move) {

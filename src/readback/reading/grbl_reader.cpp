@@ -253,17 +253,19 @@ void GrblReader::system_command() {
     return;
   }
   char second = c[1];
-  if (second == '$' || second == 'G' || second == 'C' || second == 'X' ||
-      (second == 'J' && c.size() > 2))
+  if (second == '$' || second == 'G' || second == 'C' || second == 'X')
     return refuse_system(kGrblInvalidStatement, "not a system command GRBL has");
   if (moving_) return refuse_system(kGrblNotIdle, "GRBL is running the moves before it");
+  if (second == 'J') return refuse_system(kGrblInvalidStatement, "a jog needs $J=");
   if (second == 'H') {
     if (!machine_.homing) return refuse_system(kGrblHomingDisabled, "homing is off ($22=0)");
     // Homed: the machine stands at its zero.
-    for (int axis = 0; axis < 3; ++axis)
-      axis_of(state_.position, axis) = -machine_offset_mm_[static_cast<std::size_t>(axis)] /
-                                       (state_.millimetres ? 1 : kMillimetresPerInch);
-    single_position_ = {0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) {
+      auto index = static_cast<std::size_t>(axis);
+      axis_of(state_.position, axis) =
+          -machine_offset_mm_[index] / (state_.millimetres ? 1 : kMillimetresPerInch);
+      single_position_[index] = static_cast<float>(-machine_offset_mm_[index]);
+    }
     line_.waits = true;
     return;
   }

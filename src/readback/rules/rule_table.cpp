@@ -12,7 +12,8 @@ constexpr Severity W = Severity::warning;
 
 constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
-            "a NUL byte: the file is not G-code text; reading stops at it"},
+            "a NUL byte: the file is not G-code text; reading stops at it (grbl drops it, as its "
+            "serial reading does)"},
     RuleRow{line_too_long, "line-too-long", E,
             "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted; "
             "grbl: 79 once blanks and comments are dropped)"},
@@ -108,9 +109,6 @@ constexpr std::array kRules = {
             "whole code, G10 without the L and P it needs"},
     RuleRow{tool_not_in_table, "tool-not-in-table", E,
             "a tool (T, M61 Q) that the tool table of the machine's ini (--machine) does not hold"},
-    RuleRow{beyond_travel, "beyond-travel", E,
-            "a move past an axis's travel, the MIN_LIMIT and MAX_LIMIT of the machine's ini "
-            "(--machine): the controller stops there"},
     RuleRow{arc_end_off_circle, "arc-end-off-circle", E,
             "an arc whose end point does not lie on the circle of its start"},
     RuleRow{arc_radius_zero, "arc-radius-zero", E, "an arc whose radius is zero or below the controller's smallest"},
@@ -124,6 +122,16 @@ constexpr std::array kRules = {
     RuleRow{no_units_word, "no-units-word", W,
             "a move before any G20 or G21, read in the controller's start-up units (grbl: "
             "millimetres)"},
+    RuleRow{feed_below_step_rate, "feed-below-step-rate", W,
+            "grbl: a feed below the slowest step rate GRBL's step timer makes ($100-$102), which "
+            "then runs faster than asked"},
+    RuleRow{beyond_travel, "beyond-travel", E,
+            "a move beyond the machine's travel, which stops the controller there: linuxcnc past "
+            "an axis's MIN_LIMIT or MAX_LIMIT of the machine's ini (--machine); grbl with soft "
+            "limits on ($20=1), beyond $130-$132 below the machine zero (alarm 2)"},
+    RuleRow{system_command, "system-command", E,
+            "grbl: a `$` line GRBL answers with an error in a stream: one not at rest (error 8), "
+            "`$H` with homing off (error 5), one it does not have (errors 2, 3)"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

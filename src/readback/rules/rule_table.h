@@ -75,7 +75,6 @@ enum class Rule : std::uint8_t {
   change_under_compensation,
   code_misused,
   tool_not_in_table,
-  beyond_travel,
   // The moves and the whole file.
   arc_end_off_circle,
   arc_radius_zero,
@@ -85,6 +84,9 @@ enum class Rule : std::uint8_t {
   lines_after_end,
   no_program_end,
   no_units_word,
+  feed_below_step_rate,
+  beyond_travel,
+  system_command,
   empty_file,
   // What the cut leaves, from the stock simulation.
   material_left_standing,

@@ -65,7 +65,7 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        job("G01 Z-.05\nG00 X2 Y1\nG00 Z.1\n"),
        {":4: warning: rapid move (G00) in X or Y below the surface (Z -0.05) "
         "[rapid-below-surface]",
-        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y -0.03 "
+        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y 0.01 "
         "with its bottom at Z -0.05 [rapid-through-material]"},
        0},
       {"a cut before any feed rate: each such move refused",
@@ -199,7 +199,8 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
                        "  tool         0.125 in (default)\n"
-                       "  removed      0.0497 cubic in (stock on 406 by 406 cells of 0.003125 in)\n"
+                       "  removed      0.0497 cubic in (stock from its top at Z 0, on 448 by 448 "
+                       "cells of 0.003125 in)\n"
                        "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
                        "nothing)\n" +
                        p + ": 0 errors, 0 warnings\n");
@@ -227,7 +228,7 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
       {{"check"},
        2,
        "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
-       "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."},
+       "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] [--stock-top Z] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
       {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},

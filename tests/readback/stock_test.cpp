@@ -384,9 +384,11 @@ namespace {
 StockResult simulate_file(const std::string& text, double tool) {
   std::istringstream in(text);
   wux::readback::GcodeReader reader(in);
-  wux::readback::StockRecorder recorder;
-  while (reader.next()) recorder.observe(reader.line(), reader.state());
-  return simulate(recorder.finish(), tool);
+  StockSettings settings;
+  settings.tool_diameter = tool;
+  wux::readback::StockRecorder recorder(settings);
+  while (reader.next()) recorder.observe(reader.line(), reader.state(), false);
+  return recorder.finish(tool);
 }
 
 // The header and one layer of a circular pocket as WUX writes it, with the tool-centre circles
@@ -584,13 +586,13 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
     SCOPED_TRACE(c.what);
     std::istringstream in(c.file);
     wux::readback::GcodeReader reader(in);
-    wux::readback::StockRecorder recorder;
+    wux::readback::StockRecorder recorder(StockSettings{});
     wux::readback::SummaryBuilder summary;
     while (reader.next()) {
-      recorder.observe(reader.line(), reader.state());
+      recorder.observe(reader.line(), reader.state(), false);
       summary.observe(reader.line(), reader.state());
     }
-    StockResult result = simulate(recorder.finish(), 2 * r);
+    StockResult result = recorder.finish(2 * r);
     const auto& grid = result.layout;
     std::size_t checked = 0, wrong = 0;
     for (std::size_t row = 0; row < grid.rows; ++row) {
@@ -628,10 +630,11 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
 namespace wux_test {
 namespace {
 
-// The grid's rows cut in bands, each on a thread of its own, leave what one band leaves, to the
-// last cell and finding: a pocket of enough rows and moves for the threads, a rapid into the
-// stock beside it, a pass over its floor again and a cut past its outline.
-TEST(StockBands, BandsOnThreadsGiveWhatOneBandGives) {
+// A job of every kind of finding, fed as the commands feed it (its moves held until the tool is
+// known, in memory and past a bound in a temporary file) and fed at once, leaves the same cells,
+// figures and findings: a pocket of many moves, a rapid into the stock beside it, a pass over its
+// floor again and a cut past its outline.
+TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
   Moves m;
   m.rapid_to(0, 0, 0.1);
   for (double z : {-0.02, -0.04, -0.06}) {
@@ -657,38 +660,41 @@ TEST(StockBands, BandsOnThreadsGiveWhatOneBandGives) {
   m.job.pockets.push_back(pocket);
   ASSERT_GT(m.job.moves.size(), 4096u);
 
-  auto with_bands = [&](std::size_t bands) {
-    StockSettings settings;
-    settings.tool_diameter = 0.25;
-    settings.cell = 0.01;
-    settings.bands = bands;
-    return wux::readback::simulate_stock(m.job, settings);
-  };
-  StockResult one = with_bands(1);
-  ASSERT_GE(one.layout.rows, 128u);
+  StockSettings settings;
+  settings.tool_diameter = 0.25;
+  settings.cell = 0.01;
+  StockResult one = wux::readback::simulate_stock(m.job, settings);
   for (StockFindingKind kind :
        {StockFindingKind::material_left_standing, StockFindingKind::cut_beyond_outline,
         StockFindingKind::rapid_through_material, StockFindingKind::pass_removes_nothing}) {
     EXPECT_FALSE(of_kind(one, kind).empty()) << static_cast<int>(kind);
   }
-  // 0: as many bands as pay, which on a machine of two cores or more are two.
-  for (std::size_t bands : {0, 2, 3, 7}) {
-    SCOPED_TRACE(bands);
-    StockResult many = with_bands(bands);
-    EXPECT_EQ(many.removed_volume, one.removed_volume);
-    EXPECT_EQ(many.cut_length, one.cut_length);
-    EXPECT_EQ(many.air_length, one.air_length);
-    EXPECT_EQ(many.air_minutes, one.air_minutes);
-    EXPECT_EQ(many.cell_updates, one.cell_updates);
-    bool same_cells = true;
-    for (std::size_t row = 0; row < one.layout.rows; ++row) {
-      for (std::size_t column = 0; column < one.layout.columns; ++column) {
-        same_cells &= many.map.at(column, row) == one.map.at(column, row);
-      }
-    }
-    EXPECT_TRUE(same_cells);
-    EXPECT_TRUE(many.findings == one.findings);
+  // The same cut as a file: a circular pocket's header, thousands of passes, a crash.
+  std::string file = circle_file(0, 1.5, 0.3, 0.25, 0.05, {0.55, 1.15});
+  file.erase(file.rfind("M30"));
+  for (int row = 0; row < 6000; ++row) {
+    file += "G01 X" + std::to_string(0.5 + (row % 2) * 1.0) + " Y" +
+            std::to_string(0.5 + row * 0.0001) + " Z-.05 F5\n";
   }
+  file += "G00 Z.1\nG00 X-1 Y1\nG00 Z-.02\nG00 X3\nG00 Z.1\nM30\n";
+  auto fed = [&](bool held) {
+    std::istringstream in(file);
+    wux::readback::GcodeReader reader(in);
+    StockSettings given = settings;
+    if (held) given.tool_diameter = 0;
+    wux::readback::StockRecorder recorder(given);
+    while (reader.next()) recorder.observe(reader.line(), reader.state(), false);
+    return recorder.finish(0.25);
+  };
+  StockResult direct = fed(false);
+  EXPECT_FALSE(of_kind(direct, StockFindingKind::rapid_through_material).empty());
+  StockResult held = fed(true);
+  EXPECT_EQ(held.removed_volume, direct.removed_volume);
+  EXPECT_EQ(held.cut_length, direct.cut_length);
+  EXPECT_EQ(held.air_length, direct.air_length);
+  EXPECT_EQ(held.cell_updates, direct.cell_updates);
+  EXPECT_EQ(held.layout.tiles, direct.layout.tiles);
+  EXPECT_TRUE(held.findings == direct.findings);
 }
 
 // Files that would need more of the simulation than it has: a region wider than the grid's

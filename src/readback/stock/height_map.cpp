@@ -8,6 +8,7 @@ namespace wux::readback {
 
 HeightMap::HeightMap(double cell, float top, std::size_t most_cells)
     : top_(top), most_cells_(std::max(most_cells, kTileCells)) {
+  top_floor_.z = top;
   if (!std::isfinite(cell) || !(cell > 0)) return;
   grid_.cell = cell;
   grid_.per_cell = 1 / cell;
@@ -19,6 +20,7 @@ std::unique_ptr<HeightMap::Tile> HeightMap::fresh_tile() const {
   auto t = std::make_unique<Tile>();
   t->z.fill(top_);
   t->bound.fill(top_);
+  t->floor.fill(RowFloor{0, static_cast<std::uint8_t>(kTileSide - 1), top_});
   return t;
 }
 
@@ -50,40 +52,108 @@ void HeightMap::refresh_bound(Tile& t, CellIndex row) {
   t.bound[static_cast<std::size_t>(row)] = high;
 }
 
+void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, a);
+    f.last = std::max(f.last, b);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {a, b, z};
+  }
+}
+
+bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
+  // The vector loop of the simulation: every cell of the run lowered to one height.
+  int any = 0;
+  for (CellIndex column = first; column <= last; ++column) {
+    float before = cells[column];
+    any |= before - z > eps;
+    cells[column] = before < z ? before : z;
+  }
+  updates_ += static_cast<std::uint64_t>(last - first + 1);
+  return any != 0;
+}
+
+HeightMap::LongFloor& HeightMap::writable_floor(CellIndex row) {
+  CellIndex tile_row = row >> kTileShift;
+  if (tile_row == strip_row_ && strip_) {
+    return const_cast<Strip*>(strip_)->floor[static_cast<std::size_t>(local(row))];
+  }
+  auto [it, made] = strips_.try_emplace(tile_row, nullptr);
+  if (made) {
+    it->second = std::make_unique<Strip>();
+    it->second->floor.fill(top_floor_);
+  }
+  strip_row_ = tile_row;
+  strip_ = it->second.get();
+  return it->second->floor[static_cast<std::size_t>(local(row))];
+}
+
 bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+  LongFloor& f = writable_floor(row);
+  bool lowered = false;
+  if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
+    // The run meets the row's floor, which lies at z or below: only the cells beside the floor
+    // can stand higher.
+    if (first < f.first) lowered |= lower_tiles(row, first, f.first - 1, z, eps);
+    if (last > f.last) lowered |= lower_tiles(row, f.last + 1, last, z, eps);
+  } else {
+    lowered = lower_tiles(row, first, last, z, eps);
+  }
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, first);
+    f.last = std::max(f.last, last);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {first, last, z};
+  }
+  return lowered;
+}
+
+bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
   bool lowered = false;
   CellIndex tile_row = row >> kTileShift, in_row = local(row);
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
     const Tile* seen = find(tc, tile_row);
     if ((seen ? seen->bound[in_row] : top_) <= z) continue;
-    Tile* t = writable(tc, tile_row);
     CellIndex base = tc << kTileShift;
-    CellIndex begin = std::max(first, base), end = std::min(last, base + kTileSide - 1);
-    float* cells = t->z.data() + in_row * kTileSide - base;
-    // The vector loop of the simulation: every cell of the run lowered to one height.
-    int any = 0;
-    for (CellIndex column = begin; column <= end; ++column) {
-      float before = cells[column];
-      any |= before - z > eps;
-      cells[column] = before < z ? before : z;
-    }
-    lowered |= any != 0;
-    updates_ += static_cast<std::uint64_t>(end - begin + 1);
-    // A row lowered whole stands at z, since some cell of it stood higher.
-    if (begin == base && end == base + kTileSide - 1) {
-      t->bound[static_cast<std::size_t>(in_row)] = z;
+    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    if (seen && on_floor(seen->floor[in_row], begin, end, z)) continue;
+    Tile* t = writable(tc, tile_row);
+    RowFloor& f = t->floor[static_cast<std::size_t>(in_row)];
+    float* cells = t->z.data() + in_row * kTileSide;
+    if (z >= f.z && begin <= f.last + 1 && f.first <= end + 1) {
+      // The run meets the row's floor, which lies at z or below: only the cells beside the
+      // floor can stand higher.
+      if (begin < f.first) lowered |= lower_cells(cells, begin, f.first - 1, z, eps);
+      if (end > f.last) lowered |= lower_cells(cells, f.last + 1, end, z, eps);
     } else {
-      refresh_bound(*t, in_row);
+      lowered |= lower_cells(cells, begin, end, z, eps);
     }
+    lay_floor(f, begin, end, z);
+    // A row lowered whole stands at z, since some cell of it stood higher; one lowered in part
+    // keeps its bound, which still holds.
+    if (begin == 0 && end == kTileSide - 1) t->bound[static_cast<std::size_t>(in_row)] = z;
   }
   return lowered;
 }
 
 bool HeightMap::may_stand_above(CellIndex row, CellIndex first, CellIndex last, float z) const {
+  if (on_floor(row, first, last, z)) return false;
   CellIndex tile_row = row >> kTileShift, in_row = local(row);
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
     const Tile* t = find(tc, tile_row);
-    if ((t ? t->bound[in_row] : top_) > z) return true;
+    if (!t) {
+      if (top_ > z) return true;
+      continue;
+    }
+    if (!(t->bound[in_row] > z)) continue;
+    CellIndex base = tc << kTileShift;
+    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    if (!on_floor(t->floor[static_cast<std::size_t>(in_row)], begin, end, z)) return true;
   }
   return false;
 }
@@ -167,7 +237,11 @@ HeightMap::Tiles HeightMap::coarsened(const Tiles& from, const Tiles* current) c
     }
   }
   for (auto& [key, tile] : out) {
-    for (CellIndex r = 0; r < kTileSide; ++r) refresh_bound(*tile, r);
+    for (CellIndex r = 0; r < kTileSide; ++r) {
+      refresh_bound(*tile, r);
+      std::size_t at = static_cast<std::size_t>(r);
+      tile->floor[at] = {0, static_cast<std::uint8_t>(kTileSide - 1), tile->bound[at]};
+    }
   }
   return out;
 }
@@ -188,6 +262,10 @@ void HeightMap::coarsen() {
   low_ = {low_.column >> 1, low_.row >> 1};
   high_ = {high_.column >> 1, high_.row >> 1};
   cache_.fill(CacheEntry{});
+  // What the rows' floors held is not known of the coarser cells: each row lies below the top.
+  strips_.clear();
+  strip_row_ = kFarthestCell;
+  strip_ = nullptr;
   grid_.cell *= 2;
   grid_.per_cell = 1 / grid_.cell;
   grown_ = true;

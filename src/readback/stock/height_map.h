@@ -122,6 +122,13 @@ class HeightMap {
   bool lower_each(CellIndex row, CellIndex first, CellIndex last, float floor, ZAt&& z_at,
                   float eps);
 
+  // Whether cells first..last of the row are known to stand at z or below, without reading
+  // them: they lie on the floor a level pass left along the row.
+  bool on_floor(CellIndex row, CellIndex first, CellIndex last, float z) const {
+    const LongFloor& f = long_floor(row);
+    return z >= f.z && first >= f.first && last <= f.last;
+  }
+
   // Whether a cell of first..last of the row may stand higher than z: false means none does.
   bool may_stand_above(CellIndex row, CellIndex first, CellIndex last, float z) const;
 
@@ -153,10 +160,28 @@ class HeightMap {
   std::uint64_t cell_updates() const { return updates_; }
 
  private:
+  // For a row of a tile, a run of its cells none of which stands above one height: the floor
+  // the last level pass left. A pass at that height or above within the run has nothing to cut.
+  struct RowFloor {
+    std::uint8_t first;
+    std::uint8_t last;
+    float z;
+  };
+  // The same along a whole row of the grid, across its tiles.
+  struct LongFloor {
+    CellIndex first;
+    CellIndex last;
+    float z;
+  };
+  // The rows of one row of tiles.
+  struct Strip {
+    std::array<LongFloor, kTileSide> floor;
+  };
   struct Tile {
     std::array<float, kTileCells> z;
-    std::array<float, kTileSide> bound;  // the highest cell of each of its rows
-    unsigned watch = 0;                  // the watch it was last kept for
+    std::array<float, kTileSide> bound;     // no cell of each of its rows stands higher
+    std::array<RowFloor, kTileSide> floor;  // and each row's floor
+    unsigned watch = 0;                     // the watch it was last kept for
   };
   struct Key {
     CellIndex column;
@@ -184,11 +209,31 @@ class HeightMap {
     return static_cast<std::size_t>((column * 31 + row) & static_cast<CellIndex>(kCacheEntries - 1));
   }
   Tile* find(CellIndex tile_column, CellIndex tile_row) const;
+  const LongFloor& long_floor(CellIndex row) const {
+    CellIndex tile_row = row >> kTileShift;
+    if (tile_row != strip_row_) {
+      auto it = strips_.find(tile_row);
+      strip_row_ = tile_row;
+      strip_ = it == strips_.end() ? nullptr : it->second.get();
+    }
+    return strip_ ? strip_->floor[static_cast<std::size_t>(local(row))] : top_floor_;
+  }
+  LongFloor& writable_floor(CellIndex row);
+  // Lowers first..last of the row tile by tile, without the long floor.
+  bool lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps);
   // The tile to change, made at the top if it is not yet, and kept as it was if a watch asks.
   Tile* writable(CellIndex tile_column, CellIndex tile_row);
   std::unique_ptr<Tile> fresh_tile() const;
   void extend(const Key& key);
   static void refresh_bound(Tile& t, CellIndex row);
+  static void lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z);
+  // Whether cells first..last (of the tile's row, local) lie on its floor at z or below.
+  static bool on_floor(const RowFloor& f, CellIndex first, CellIndex last, float z) {
+    return z >= f.z && first >= f.first && last <= f.last;
+  }
+  // Lowers cells first..last of a tile's row (local) to z; true when one is lowered by more than
+  // eps.
+  bool lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps);
   // The tiles of from, coarsened into a map of tiles at twice the cell; before holds, for the
   // kept tiles, those of tiles when missing from from.
   Tiles coarsened(const Tiles& from, const Tiles* current) const;
@@ -203,6 +248,10 @@ class HeightMap {
   unsigned watch_ = 0;   // the watch that lasts, 0 when none
   unsigned watches_ = 0; // watches begun
   mutable std::array<CacheEntry, kCacheEntries> cache_{};
+  std::unordered_map<CellIndex, std::unique_ptr<Strip>> strips_;
+  mutable CellIndex strip_row_ = kFarthestCell;  // the strip looked up last
+  mutable const Strip* strip_ = nullptr;
+  LongFloor top_floor_{-kFarthestCell, kFarthestCell, 0};  // a row no tile of which is made
   std::uint64_t updates_ = 0;
 };
 
@@ -223,9 +272,10 @@ bool HeightMap::lower_each(CellIndex row, CellIndex first, CellIndex last, float
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
     const Tile* seen = find(tc, tile_row);
     if ((seen ? seen->bound[in_row] : top_) <= floor) continue;
-    Tile* t = writable(tc, tile_row);
     CellIndex base = tc << kTileShift;
     CellIndex begin = std::max(first, base), end = std::min(last, base + kTileSide - 1);
+    if (seen && on_floor(seen->floor[in_row], begin - base, end - base, floor)) continue;
+    Tile* t = writable(tc, tile_row);
     float* cells = t->z.data() + in_row * kTileSide - base;
     for (CellIndex column = begin; column <= end; ++column) {
       float z = z_at(column);
@@ -249,6 +299,7 @@ void HeightMap::visit_above(CellIndex row, CellIndex first, CellIndex last, floa
     if ((t ? t->bound[in_row] : top_) <= z) continue;
     CellIndex base = tc << kTileShift;
     CellIndex begin = std::max(first, base), end = std::min(last, base + kTileSide - 1);
+    if (t && on_floor(t->floor[in_row], begin - base, end - base, z)) continue;
     for (CellIndex column = begin; column <= end; ++column) {
       visit(column, t ? t->z[static_cast<std::size_t>(in_row * kTileSide + column - base)] : top_);
     }

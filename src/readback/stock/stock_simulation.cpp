@@ -161,17 +161,16 @@ void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&&
   }
   std::array<ColumnRun, 10> runs;
   for (CellIndex row = first_row; row <= last_row; ++row) {
+    if (map.on_floor(row, first_column, last_column, z)) continue;
     if (sweep.straight()) {
       double low = 0, high = 0;
       CellIndex first = 0, last = 0;
       if (sweep.line_span(grid.centre_y(row), low, high) &&
-          grid.columns_within(low, high, first, last) &&
-          map.may_stand_above(row, first, last, z)) {
+          grid.columns_within(low, high, first, last)) {
         visit(row, first, last);
       }
       continue;
     }
-    if (!map.may_stand_above(row, first_column, last_column, z)) continue;
     std::size_t count = row_columns(sweep, grid, row, runs);
     for (std::size_t i = 0; i < count; ++i) visit(row, runs[i].first, runs[i].last);
   }
@@ -462,6 +461,10 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
 
 // How many tiles a sweep may reach at most: the tiles along its path and across its width.
 double tiles_reached(const ToolMove& piece, double radius, double tile) {
+  // A short move reaches no more tiles than its box, counted at once.
+  double wide = std::fabs(piece.to.x - piece.from.x) + 2 * radius;
+  double high = std::fabs(piece.to.y - piece.from.y) + 2 * radius;
+  if (!is_arc(piece) && wide < tile && high < tile) return 4;
   double length = move_length(as_read(piece));
   if (!std::isfinite(length)) return std::numeric_limits<double>::infinity();
   return ((length + 2 * radius) / tile + 2) * (2 * radius / tile + 3) * 2;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -357,7 +358,40 @@ void write_json_report(std::ostream& out, const std::string& name, const FileRes
 
 }  // namespace
 
+namespace {
+
+// Runs a command so that running out of memory anywhere in it, or a temporary file that fails,
+// ends it with a message and status 2 rather than a signal.
+template <typename Body>
+int guarded(const char* command, std::ostream& out, std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "wux " << command << ": out of memory\n";
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "wux " << command << ": " << e.what() << "\n";
+  }
+  return kStatusUnreadable;
+}
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err);
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace
+
 int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("check", out, err, [&] { return check_files(argc, argv, out, err); });
+}
+
+int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("view", out, err, [&] { return view_file(argc, argv, out, err); });
+}
+
+namespace {
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::check, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -400,7 +434,6 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
-namespace {
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -411,9 +444,8 @@ std::string picture_name(const std::string& file) {
   return file.substr(0, dot) + ".SVG";
 }
 
-}  // namespace
 
-int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::view, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -491,5 +523,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!report_reached(out, err, "view")) return kStatusUnreadable;
   return result.status();
 }
+
+}  // namespace
 
 }  // namespace wux::readback

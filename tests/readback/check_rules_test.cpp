@@ -223,6 +223,8 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   RunDir dir;
   dir.write("EMPTY.NC", "");
   dir.write("GOOD.NC", "G01 X1 Y1 F5\nM30\n");
+  dir.write("FINE.NC", "(MILL DIAMETER 1e-12 )\nG01 X1 Y1 F5\nM30\n");
+  dir.write("TOP.NC", "G01 X1 Y1 F5\nG01 Z.5\nM30\n");
   fs::create_directory(dir / "SUB");
   const std::vector<CommandCase> cases = {
       {{"check"},
@@ -245,6 +247,30 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
       // The worst status of all the files is the command's.
       {{"check", (dir / "GOOD.NC").string(), (dir / "EMPTY.NC").string()}, 1, "GOOD.NC: 0 errors"},
       {{"check", "--rapid", "120", (dir / "GOOD.NC").string()}, 0, "rapids at 120 in/min"},
+      // The tool held to one rule in check as in view, its value shown as it was typed.
+      {{"check", "--tool", "1000.0001", (dir / "GOOD.NC").string()},
+       2,
+       "a tool diameter of 1000.0001 (--tool) is wider than any mill; it must lie between 0.0001 "
+       "and 1000"},
+      {{"check", (dir / "FINE.NC").string()},
+       2,
+       "a tool diameter of 1e-12 (MILL DIAMETER in the file) is narrower than any mill"},
+      {{"check", "--tool", ".25", "--cell", "0.3", (dir / "GOOD.NC").string()},
+       2,
+       "--cell 0.3 is coarser than the tool (.25)"},
+      {{"check", "--no-stock", "--tool", ".25", "--cell", "0.3", (dir / "GOOD.NC").string()},
+       0,
+       "GOOD.NC: 0 errors"},
+      // The stock's top said, and a file that cuts nothing below it.
+      {{"check", "--stock-top", "-0.5", (dir / "TOP.NC").string()},
+       0,
+       "removed      nothing: no move reaches below the stock's top at Z -0.5"},
+      {{"check", "--stock-top", "1", (dir / "TOP.NC").string()},
+       0,
+       "(stock from its top at Z 1, on"},
+      {{"check", "--stock-top", "high", (dir / "GOOD.NC").string()},
+       2,
+       "--stock-top needs a Z, in plain decimals"},
   };
   expect_commands(cases);
 }

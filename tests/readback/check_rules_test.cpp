@@ -199,7 +199,7 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
                        "  tool         0.125 in (default)\n"
-                       "  removed      0.0497 cubic in (stock from its top at Z 0, on 448 by 448 "
+                       "  removed      0.0497 cubic in (stock from its top at Z 0, on 384 by 384 "
                        "cells of 0.003125 in)\n"
                        "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
                        "nothing)\n" +

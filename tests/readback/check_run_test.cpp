@@ -47,7 +47,7 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
       {"depth_first_overflow.TXT", {":9: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       // The Y increment 2E+38, far above the tool: the one row leaves the rest standing.
       {"rect_radial_overflow.TXT",
-       {":3: warning: material left standing in the pocket: 1.9938 wide and 2.65 long at X 1 Y 1.33, "
+       {":3: warning: material left standing in the pocket: 1.9938 wide and 2.5 long at X 1 Y 1.25, "
         "0.25 above the floor; the Y increment 2E+38 is more than the tool diameter 0.25 "
         "[material-left-standing]",
         ":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",

@@ -12,8 +12,10 @@ HeightMap::HeightMap(double cell, float top, std::size_t most_cells)
   if (!std::isfinite(cell) || !(cell > 0)) return;
   grid_.cell = cell;
   grid_.per_cell = 1 / cell;
-  grid_.x0 = cell / 5;
-  grid_.y0 = cell / 5;
+  // The tiles' edges half a tile off the origin: a file centred on zero lies mid-tile.
+  double half_tile = static_cast<double>(kTileSide / 2) * cell;
+  grid_.x0 = cell / 5 - half_tile;
+  grid_.y0 = cell / 5 - half_tile;
 }
 
 std::unique_ptr<HeightMap::Tile> HeightMap::fresh_tile() const {
@@ -26,6 +28,8 @@ std::unique_ptr<HeightMap::Tile> HeightMap::fresh_tile() const {
 
 HeightMap::Tile* HeightMap::writable(CellIndex tile_column, CellIndex tile_row) {
   Tile* t = find(tile_column, tile_row);
+  bool keep = watch_ != 0 && (!t || t->watch != watch_);
+  if ((!t || keep) && (tiles_.size() + saved_.size() + 1) * kTileCells > most_cells_) throw Full{};
   if (!t) {
     std::unique_ptr<Tile> made = fresh_tile();
     t = made.get();
@@ -38,7 +42,7 @@ HeightMap::Tile* HeightMap::writable(CellIndex tile_column, CellIndex tile_row) 
     }
     return t;
   }
-  if (watch_ != 0 && t->watch != watch_) {
+  if (keep) {
     saved_.emplace(Key{tile_column, tile_row}, std::make_unique<Tile>(*t));
     t->watch = watch_;
   }

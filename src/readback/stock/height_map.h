@@ -91,9 +91,9 @@ class HeightMap {
   // No grid: nothing is cut.
   HeightMap() = default;
   // Stock whose top stands at top, in cells of the given side, within most cells of tiles. The
-  // grid's origin lies a fifth of a cell off zero: the round numbers of a file (its edges at
-  // whole multiples of the cell) then never fall on cell centres, which would count a whole row
-  // of cells on every edge as cut.
+  // grid's cell centres lie a fifth of a cell off the multiples of the cell: the round numbers
+  // of a file (its edges at whole multiples of the cell) then never fall on cell centres, which
+  // would count a whole row of cells on every edge as cut.
   HeightMap(double cell, float top, std::size_t most_cells = kMostStockCells);
 
   bool empty() const { return !(grid_.cell > 0); }
@@ -145,11 +145,13 @@ class HeightMap {
   void changed(Visit&& visit) const;
   void end_watch();
 
-  // Whether the tiles, with about extra more, would hold more than the bound; coarsen() doubles
-  // the cell, each new cell the mean of the four it covers.
-  bool over_bound(std::size_t extra) const {
-    return (tiles_.size() + saved_.size() + extra) * kTileCells > most_cells_;
-  }
+  // Thrown by a change that would need a tile past the bound: the change stops where it is,
+  // with all it lowered so far kept, to be made again on coarser cells.
+  struct Full {};
+
+  // Tiles the bound holds; coarsen() doubles the cell, each new cell the mean of the four it
+  // covers.
+  std::size_t most_tiles() const { return most_cells_ / kTileCells; }
   void coarsen();
 
   // The volume the cuts have removed from the stock: the depth below the top of every cell

@@ -251,6 +251,21 @@ void check_beyond(const HeightMap& map, const PocketIntent& pocket, double toler
   if (found.beyond > 0 && found.beyond >= least) findings.push_back(found);
 }
 
+// The rectangle the sweeps below the surface have covered so far.
+struct SweptBox {
+  double low_x = std::numeric_limits<double>::infinity();
+  double low_y = std::numeric_limits<double>::infinity();
+  double high_x = -std::numeric_limits<double>::infinity();
+  double high_y = -std::numeric_limits<double>::infinity();
+
+  void take(const DiscSweep& sweep) {
+    low_x = std::min(low_x, sweep.low_x());
+    low_y = std::min(low_y, sweep.low_y());
+    high_x = std::max(high_x, sweep.high_x());
+    high_y = std::max(high_y, sweep.high_y());
+  }
+};
+
 // The corners of the smallest rectangle at any of a few turns that holds the points.
 RegionOutline turned_box(const std::vector<std::pair<double, double>>& points, double half_cell) {
   RegionOutline best;
@@ -286,22 +301,20 @@ RegionOutline turned_box(const std::vector<std::pair<double, double>>& points, d
 // Connected regions inside the outline (shrunk by the tolerance) that stand more than the
 // tolerance above the pocket's floor, every one of them; on a grown grid those narrower than
 // least are left out.
-void check_standing(const HeightMap& map, const PocketIntent& pocket, double tool_radius,
-                    double tolerance, double least, std::vector<StockFinding>& findings) {
+void check_standing(const HeightMap& map, const PocketIntent& pocket, const SweptBox& cut,
+                    double tool_radius, double tolerance, double least,
+                    std::vector<StockFinding>& findings) {
   const CellGrid& grid = map.grid();
   double low_x, low_y, high_x, high_y;
   outline_box(pocket, low_x, low_y, high_x, high_y);
-  // An outline reaches past the stock cut by at most the region's own size and a tool: a
-  // header whose numbers are far beyond the moves does not spread the check over nothing.
-  GridLayout cut = map.layout();
-  if (cut.tiles == 0) return;
-  double cut_x1 = cut.x0 + static_cast<double>(cut.columns) * cut.cell;
-  double cut_y1 = cut.y0 + static_cast<double>(cut.rows) * cut.cell;
-  double reach = std::max(cut_x1 - cut.x0, cut_y1 - cut.y0) + 2 * tool_radius;
-  low_x = std::max(low_x, cut.x0 - reach);
-  low_y = std::max(low_y, cut.y0 - reach);
-  high_x = std::min(high_x, cut_x1 + reach);
-  high_y = std::min(high_y, cut_y1 + reach);
+  // An outline reaches past the region cut so far by at most the region's own size and a tool:
+  // a header whose numbers are far beyond the moves does not spread the check over nothing.
+  if (!(cut.low_x <= cut.high_x)) return;
+  double reach = std::max(cut.high_x - cut.low_x, cut.high_y - cut.low_y) + 2 * tool_radius;
+  low_x = std::max(low_x, cut.low_x - reach);
+  low_y = std::max(low_y, cut.low_y - reach);
+  high_x = std::min(high_x, cut.high_x + reach);
+  high_y = std::min(high_y, cut.high_y + reach);
   CellIndex c0, c1, r0, r1;
   if (!grid.columns_within(low_x, high_x, c0, c1) || !grid.rows_within(low_y, high_y, r0, r1)) {
     return;
@@ -459,21 +472,23 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
   }
 }
 
-// How many tiles a sweep may reach at most: the tiles along its path and across its width.
+// How many tiles a sweep may reach at most, tiles of the given side: those along its path and
+// across its width, and half as many again for a path across the grid's rows and columns.
 double tiles_reached(const ToolMove& piece, double radius, double tile) {
-  // A short move reaches no more tiles than its box, counted at once.
-  double wide = std::fabs(piece.to.x - piece.from.x) + 2 * radius;
-  double high = std::fabs(piece.to.y - piece.from.y) + 2 * radius;
-  if (!is_arc(piece) && wide < tile && high < tile) return 4;
   double length = move_length(as_read(piece));
   if (!std::isfinite(length)) return std::numeric_limits<double>::infinity();
-  return ((length + 2 * radius) / tile + 2) * (2 * radius / tile + 3) * 2;
+  return (length / tile + 2) * (2 * radius / tile + 2) * 1.5;
 }
 
 }  // namespace
 
+struct StockSimulation::Swept : SweptBox {};
+
+StockSimulation::~StockSimulation() = default;
+StockSimulation::StockSimulation(StockSimulation&&) noexcept = default;
+
 StockSimulation::StockSimulation(const StockSettings& settings, bool millimetres)
-    : settings_(settings) {
+    : settings_(settings), swept_(std::make_unique<Swept>()) {
   radius_ = settings.tool_diameter / 2;
   tolerance_ = stock_tolerance(millimetres);
   // A move removes material where it lowers a cell by more than this.
@@ -506,7 +521,7 @@ void StockSimulation::end_pocket() {
   if (!map.empty()) {
     double least = map.grown() ? 2 * map.grid().cell : 0;
     if (pocket_cut_) check_beyond(map, *pocket_, tolerance_, least, eps_, found);
-    check_standing(map, *pocket_, radius_, tolerance_, least, found);
+    check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, found);
   }
   for (const StockFinding& f : found) add(f, &*pocket_);
   map.end_watch();
@@ -530,14 +545,26 @@ void StockSimulation::close_run() {
   run_ = AirRun{};
 }
 
-void StockSimulation::keep_within_bound(const ToolMove& piece) {
-  // A sweep that could reach more tiles than a quarter of the bound is cut on coarser cells.
+template <typename Change>
+bool StockSimulation::within_bound(const ToolMove& piece, Change&& change) {
   HeightMap& map = result_.map;
-  double quarter = static_cast<double>(settings_.most_cells / HeightMap::kTileCells) / 4;
-  for (int i = 0; i < 64; ++i) {
+  // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once;
+  // one that meets the bound as it is cut is cut again on coarser cells, what it lowered before
+  // counted as well.
+  double most = static_cast<double>(map.most_tiles());
+  for (int i = 0; i < 200; ++i) {
     double tile = map.grid().cell * static_cast<double>(HeightMap::kTileSide);
-    if (!(tiles_reached(piece, radius_, tile) > quarter)) break;
+    if (!(tiles_reached(piece, radius_, tile) > 4 * most)) break;
     map.coarsen();
+  }
+  bool removed = false;
+  for (;;) {
+    try {
+      return change() || removed;
+    } catch (const HeightMap::Full&) {
+      removed = true;  // a cut stopped by the bound has lowered cells, as far as it is known
+      map.coarsen();
+    }
   }
 }
 
@@ -577,11 +604,10 @@ void StockSimulation::move(const ToolMove& move) {
     std::vector<StockFinding> before;
     if (std::isfinite(contact.when) && pocket_) {
       double least = map.grown() ? 2 * map.grid().cell : 0;
-      check_standing(map, *pocket_, radius_, tolerance_, least, before);
+      check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, before);
     }
-    keep_within_bound(move);
-    cut(map, sweep, eps_);
-    while (map.over_bound(0)) map.coarsen();
+    swept_->take(sweep);
+    within_bound(move, [&] { return cut(map, sweep, eps_); });
     if (!before.empty()) {
       float floor = as_height(pocket_->end_z + tolerance_);
       const CellGrid& grid = map.grid();
@@ -597,9 +623,9 @@ void StockSimulation::move(const ToolMove& move) {
   bool removed = false;
   for (const ToolMove& piece : moved.sweeps) {
     if (!below_surface(piece, top)) continue;
-    keep_within_bound(piece);
-    removed |= cut(map, DiscSweep(piece, radius_), eps_);
-    while (map.over_bound(0)) map.coarsen();
+    DiscSweep sweep(piece, radius_);
+    swept_->take(sweep);
+    removed |= within_bound(piece, [&] { return cut(map, sweep, eps_); });
   }
   // Only the part below the surface counts.
   double plane = moved.plane, length = moved.space;

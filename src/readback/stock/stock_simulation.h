@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,8 @@ struct StockResult {
 class StockSimulation {
  public:
   StockSimulation(const StockSettings& settings, bool millimetres);
+  StockSimulation(StockSimulation&&) noexcept;
+  ~StockSimulation();
 
   void begin_pocket(const PocketIntent& pocket);
   void end_pocket();
@@ -121,8 +124,10 @@ class StockSimulation {
     double pass_plane = 0;      // the distance moved sideways since
   };
   void close_run();
-  // Coarsens the grid until the piece's sweep can reach no more than a quarter of the bound.
-  void keep_within_bound(const ToolMove& piece);
+  // Makes the change (a cut of the piece), on cells coarsened as far as the bound asks; true
+  // when it removes material.
+  template <typename Change>
+  bool within_bound(const ToolMove& piece, Change&& change);
   void add(const StockFinding& found, const PocketIntent* pocket);
 
   StockSettings settings_;
@@ -136,7 +141,8 @@ class StockSimulation {
   AirRun run_;
   std::vector<StockFinding> runs_;
   std::map<std::uint64_t, std::size_t> rapids_;  // a rapid's line: its finding
-  std::vector<ToolMove> sweeps_;
+  struct Swept;                    // the rectangle cut so far
+  std::unique_ptr<Swept> swept_;
 };
 
 // Feeds the job's moves and pockets to a simulation.

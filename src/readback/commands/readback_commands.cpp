@@ -225,15 +225,15 @@ std::optional<std::pair<double, std::string>> parameter_file_tool() {
 // The tool a file is taken with: the one given, else the one the file says it was made for, else
 // the one of the parameter file here, else the default.
 ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary) {
-  if (options.tool) return {*options.tool, options.tool_text, "--tool"};
+  if (options.tool) return {*options.tool, "--tool", options.tool_text};
   if (summary.mill_diameter) {
-    return {*summary.mill_diameter, summary.mill_diameter_text, "MILL DIAMETER in the file"};
+    return {*summary.mill_diameter, "MILL DIAMETER in the file", summary.mill_diameter_text};
   }
   if (auto from_parameters = parameter_file_tool()) {
-    return {from_parameters->first, from_parameters->second, "WUXPARAM.PAR"};
+    return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
   }
   double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
-  return {d, decimal_text(d), "default"};
+  return {d, "default", decimal_text(d)};
 }
 
 // Why the file's tool, or the cell asked for with it, is refused; none when both are taken.

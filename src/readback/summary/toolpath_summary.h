@@ -116,8 +116,8 @@ class SummaryBuilder {
 // The tool a file is drawn and simulated with, and where its diameter came from.
 struct ToolChoice {
   double diameter = 0;  // in file units
-  std::string text;     // the diameter as it was given
   std::string source;   // "--tool", "MILL DIAMETER in the file", "WUXPARAM.PAR" or "default"
+  std::string text;     // the diameter as it was given
 };
 
 // Writes the summary of a file, its first line beginning with its name.

@@ -479,9 +479,9 @@ TEST(ViewPicture, ThePinStandsInTheReliefAndIsMarked) {
   PlanMap m = plan_map(svg);
   Rgba pin = png.at(m.px(2), m.py(1));
   EXPECT_TRUE(near(pin, 253, 231, 37)) << show(pin);
-  // Half the pin and 4 units of the page out from its centre runs the marker.
-  // (Red, the stroke's edges blended with what lies under it.)
-  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 4, m.py(1));
+  // The pin's own outline, 3 units of the page out from its edge, half the pin out from its
+  // centre. (Red, the stroke's edges blended with what lies under it.)
+  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 3, m.py(1));
   EXPECT_TRUE(mark.r > 180 && mark.g < 40 && mark.b < 60) << show(mark);
   // The floor beside the pin is cut to the deepest colour.
   Rgba floor = png.at(m.px(2.2), m.py(1));

@@ -283,7 +283,7 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   StockResult stock = recorder.finish(choose_tool(options, result.summary).diameter);
   std::vector<Diagnostic> found = stock_diagnostics(stock, result.summary.millimetres);
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
-    marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
+    marks->push_back({found[i].code(), found[i].line, stock.findings[i], found[i].text});
   }
   for (const Diagnostic& d : found) {
     (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
@@ -486,6 +486,7 @@ int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (options->stock) {
     stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
     stock_view.map = &stock.map;
+    stock_view.floor = stock.floor;
   }
 
   PictureTitle title;

@@ -84,7 +84,8 @@ constexpr const char* kRapid = "#d62728";
 constexpr const char* kInk = "#222222";
 
 
-// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
+}  // namespace
+
 std::string xml_text(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -98,6 +99,8 @@ std::string xml_text(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
 void put_frame(std::string& out, double x, double y, double width, double height) {
@@ -265,6 +268,10 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
                       const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
+  // The scale reaches to the floor the file's pockets ask for when that lies deeper than what
+  // was cut, so that a layer left out shows in a lighter colour.
+  bool floor_deeper = stock && stock->floor && *stock->floor < deepest;
+  if (floor_deeper) deepest = *stock->floor;
 
   // The plan's extents: what is drawn, with room for the tool and a margin.
   double xmin = strokes.plan_x().seen ? strokes.plan_x().low : 0, xmax = strokes.plan_x().seen ? strokes.plan_x().high : 1;
@@ -479,9 +486,10 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += "\" fill=\"url(#depth)\" stroke=\"#888\"/>\n";
   put_text_at(o, lx + 30, bar_top + 10);
   o += ">surface Z 0</text>\n";
-  if (summary.deepest) {
+  if (summary.deepest || floor_deeper) {
     put_text_at(o, lx + 30, bar_top + bar_h);
-    o += ">Z " + decimal_text(deepest) + "</text>\n";
+    o += ">Z " + decimal_text(deepest) + (floor_deeper ? " (the floor asked for)" : "") +
+         "</text>\n";
     std::size_t levels = strokes.side_levels().size();
     if (levels > 0 && levels <= 12) {
       for (const auto& [z, intervals] : strokes.side_levels()) {
@@ -506,14 +514,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += grid.drawn ? ">grid " + decimal_text(grid.step) + " " + unit + "</text>\n" : ">no grid</text>\n";
   // The markers, when there are any: the stock's findings and the refused lines, in red.
   double mark_y = ky + 72;
-  if (stock && !stock->marks.empty()) {
-    o += std::string("<circle cx=\"") + decimal_text(lx + 14) + "\" cy=\"" +
-         decimal_text(mark_y) + "\" r=\"6\" fill=\"none\" stroke=\"" + kMarkColour +
-         "\" stroke-width=\"2.5\"/>";
-    put_text_at(o, lx + 34, mark_y + 4);
-    o += ">stock finding</text>\n";
-    mark_y += 24;
-  }
+  if (stock && !stock->marks.empty()) mark_y = put_finding_legend(o, lx, mark_y);
   if (!strokes.refused().empty()) {
     o += std::string("<g fill=\"none\" stroke=\"") + kMarkColour + "\" stroke-width=\"3\">";
     put_refused_cross(o, lx + 14, mark_y, 6);
@@ -559,6 +560,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
            [&](const SideMove& sd, const std::string&, std::string&) { side_path(sd); });
   o += "</g>\n";
   put_thin(o, strokes.side().rapids, kRapid, "6 4", side_place, side_path);
+  if (stock) put_finding_side_marks(o, stock->marks, mapping, SideMapping{side_top, zmax, zs});
   o += "</g>\n</svg>\n";
   out << o;
   return grid.note;

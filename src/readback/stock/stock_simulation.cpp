@@ -511,6 +511,9 @@ void StockSimulation::begin_pocket(const PocketIntent& pocket) {
   end_pocket();
   pocket_ = pocket;
   pocket_cut_ = false;
+  if (std::isfinite(pocket.end_z) && (!result_.floor || pocket.end_z < *result_.floor)) {
+    result_.floor = pocket.end_z;
+  }
   result_.map.begin_watch();
 }
 
@@ -592,6 +595,7 @@ void StockSimulation::move(const ToolMove& move) {
         found.z = contact.z;
         found.from_x = move.from.x;
         found.from_y = move.from.y;
+        found.from_z = move.from.z;
         found.end_x = move.to.x;
         found.end_y = move.to.y;
         result_.findings.push_back(found);

@@ -79,6 +79,7 @@ struct StockFinding {
   double end_y = 0;
   double from_x = 0;            // a rapid: where it started
   double from_y = 0;
+  double from_z = 0;
   RegionOutline outline;        // standing: where it lies
 
   bool operator==(const StockFinding&) const = default;
@@ -94,6 +95,7 @@ struct StockResult {
   double air_length = 0;              // of which nothing was removed
   double air_minutes = 0;             // and their time at the feeds given
   double least_reported = 0;          // on a grown grid: findings smaller are not reported
+  std::optional<double> floor;        // the lowest end depth a pocket's header asks for
   std::uint64_t cell_updates = 0;     // cells lowered, for the benchmark
   std::vector<StockFinding> findings; // in the order of their lines, then of their kinds
   std::vector<PocketIntent> pockets;  // the pockets findings name, by their header lines

@@ -100,21 +100,6 @@ void put_diamond(std::string& out, double x, double y, double reach) {
   out += "Z\"/>";
 }
 
-// The cross where a rapid meets material, from its centre.
-void put_cross(std::string& out, double x, double y, double reach) {
-  put_point(out, "<path d=\"M", x - reach, y - reach);
-  out += "l";
-  put(out, 2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "m0 ";
-  put(out, -2 * reach);
-  out += "l";
-  put(out, -2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "\"/>";
-}
 
 // A finding's number: "#" and the number, in a white box edged in red, so that it reads apart
 // from the plain feature numbers.
@@ -192,11 +177,13 @@ void put_finding_marks(std::string& out, const std::vector<FindingMark>& marks,
         break;
       }
       case StockFindingKind::rapid_through_material: {
-        // Solid to where it meets the material, then a cross there.
+        // Its tool centre solid to where it stood when the tool met the material, then a cross
+        // on the place met.
         double fx = plan.page_x(f.from_x), fy = plan.page_y(f.from_y);
-        if (on_page(fx, fy)) {
+        double cx = plan.page_x(f.centre_x), cy = plan.page_y(f.centre_y);
+        if (on_page(fx, fy) && on_page(cx, cy)) {
           put_point(out, "<path stroke-width=\"3\" d=\"M", fx, fy);
-          put_point(out, "L", x, y);
+          put_point(out, "L", cx, cy);
           out += "\"/>";
         }
         put_cross(out, x, y, 7);
@@ -220,7 +207,7 @@ void put_finding_side_marks(std::string& out, const std::vector<FindingMark>& ma
     const StockFinding& f = mark.finding;
     if (f.kind != StockFindingKind::rapid_through_material) continue;
     double x0 = plan.page_x(f.from_x), z0 = side.page_z(f.from_z);
-    double x1 = plan.page_x(f.x), z1 = side.page_z(f.z);
+    double x1 = plan.page_x(f.centre_x), z1 = side.page_z(f.z);
     if (!on_page(x0, z0) || !on_page(x1, z1)) continue;
     marked += "<g data-code=\"" + mark.code + "\" data-line=\"" + std::to_string(mark.line) +
               "\"><title>" + xml_text(mark.text) + "</title>";
@@ -247,7 +234,7 @@ double put_finding_legend(std::string& out, double x, double y) {
   put_diamond(out, x + 14, y + 48, 6);
   out += "</g>";
   const char* rows[] = {"material left standing", "rapid through material",
-                        "cut past the outline, pass in the air"};
+                        "past outline, air pass"};
   for (int i = 0; i < 3; ++i) {
     put_text_at(out, x + 34, y + 4 + 24 * i);
     out += std::string(">") + rows[i] + "</text>\n";

@@ -100,6 +100,21 @@ std::string xml_text(const std::string& s) {
   return out;
 }
 
+void put_cross(std::string& out, double x, double y, double reach) {
+  put_point(out, "<path d=\"M", x - reach, y - reach);
+  out += "l";
+  put(out, 2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "m0 ";
+  put(out, -2 * reach);
+  out += "l";
+  put(out, -2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "\"/>";
+}
+
 namespace {
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
@@ -215,21 +230,6 @@ PlanGrid plan_grid(double xmin, double xmax, double ymin, double ymax) {
   return grid;
 }
 
-// A refused line's cross, larger and heavier than the stock's markers, from its centre.
-void put_refused_cross(std::string& out, double x, double y, double reach) {
-  put_point(out, "<path d=\"M", x - reach, y - reach);
-  out += "l";
-  put(out, 2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "m0 ";
-  put(out, -2 * reach);
-  out += "l";
-  put(out, -2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "\"/>";
-}
 
 constexpr double kRefusedReach = 9;
 // Labels stacked at one place before the rest there are summed up as "and more".
@@ -250,7 +250,7 @@ void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused
     int before = at_place[{std::llround(x), std::llround(y)}]++;
     out += std::string("<g data-code=\"") + mark.code + "\" data-line=\"" +
            std::to_string(mark.line) + "\">";
-    if (before == 0) put_refused_cross(out, x, y, kRefusedReach);
+    if (before == 0) put_cross(out, x, y, kRefusedReach);
     if (before <= kStackedLabels) {
       put_mark_label(out, x + kRefusedReach + 3, y - kRefusedReach + 15.0 * before,
                      before < kStackedLabels ? "line " + std::to_string(mark.line)
@@ -307,6 +307,11 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   double side_h = (zmax - zmin) * zs;
   auto sz = [&](double z) { return side_top + (zmax - z) * zs; };
   double height = side_top + side_h + 44;
+  // The page reaches past the legend too: its depth scale, its lines, its markers.
+  double legend_bottom = plan_top + 20 + 200 + 30 + 72 +
+                         (stock && !stock->marks.empty() ? 124 : 0) +
+                         (strokes.refused().empty() ? 0 : 24) + 10;
+  height = std::max(height, legend_bottom);
 
   std::string o;
   o.reserve(1 << 20);
@@ -517,7 +522,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   if (stock && !stock->marks.empty()) mark_y = put_finding_legend(o, lx, mark_y);
   if (!strokes.refused().empty()) {
     o += std::string("<g fill=\"none\" stroke=\"") + kMarkColour + "\" stroke-width=\"3\">";
-    put_refused_cross(o, lx + 14, mark_y, 6);
+    put_cross(o, lx + 14, mark_y, 6);
     o += "</g>";
     put_text_at(o, lx + 34, mark_y + 4);
     o += ">refused line</text>\n";

@@ -36,6 +36,10 @@ void put_text_at(std::string& out, double x, double y);
 // Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
 std::string xml_text(const std::string& s);
 
+// A cross (an X) as a path, from its centre, each arm reaching this far across and up: a
+// refused line's, and where a rapid meets material.
+void put_cross(std::string& out, double x, double y, double reach);
+
 // The red of every marker on the plan, and a marker's label in it, haloed in white so that it
 // reads over the strokes.
 inline constexpr const char* kMarkColour = "#e00000";

@@ -200,6 +200,7 @@ struct Contact {
   double when = std::numeric_limits<double>::infinity();
   double x = 0, y = 0, z = 0;
   double near = 0;  // from the tool's centre at that moment
+  double cx = 0, cy = 0;  // the tool's centre then
 
   // Takes the other contact where it comes earlier, or at the same moment nearer the centre.
   void take_earlier(const Contact& other) {
@@ -223,7 +224,7 @@ Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSwee
       if (!sweep.first_below(x, y, height - eps, when, z) || when > contact.when) return;
       // Of the cells met at one moment, the one nearest the tool's centre then.
       double cx = centre_x + (end_x - centre_x) * when, cy = centre_y + (end_y - centre_y) * when;
-      contact.take_earlier({when, x, y, z, std::hypot(x - cx, y - cy)});
+      contact.take_earlier({when, x, y, z, std::hypot(x - cx, y - cy), cx, cy});
     });
   };
   for_each_run(map, sweep, floor + eps, meet);
@@ -596,6 +597,8 @@ void StockSimulation::move(const ToolMove& move) {
         found.from_x = move.from.x;
         found.from_y = move.from.y;
         found.from_z = move.from.z;
+        found.centre_x = contact.cx;
+        found.centre_y = contact.cy;
         found.end_x = move.to.x;
         found.end_y = move.to.y;
         result_.findings.push_back(found);

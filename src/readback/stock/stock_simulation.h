@@ -80,6 +80,8 @@ struct StockFinding {
   double from_x = 0;            // a rapid: where it started
   double from_y = 0;
   double from_z = 0;
+  double centre_x = 0;          // a rapid: the tool's centre when it meets the material
+  double centre_y = 0;
   RegionOutline outline;        // standing: where it lies
 
   bool operator==(const StockFinding&) const = default;

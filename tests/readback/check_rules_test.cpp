@@ -68,6 +68,15 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
         ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y 0.01 "
         "with its bottom at Z -0.05 [rapid-through-material]"},
        0},
+      // A pass over the slot again (tool 0.125) that a refused line interrupts: the run of
+      // passes that cut nothing ends at the last line before it, which is all it can see.
+      {"a pass in air up to a refused line",
+       job("G01 Z-.1 F5\nG01 X1\nG01 Z.1\nG01 X0\nG01 Z-.1\nG01 X1\nG01 Y%\nG01 X0\nG01 X1\n"
+           "G01 Z.1\n"),
+       {":5: warning: lines 5 to 8 cut no material: 1.2 in at feed, 28% of the length cut below "
+        "the surface, 14 s [pass-removes-nothing]",
+        ":9: error: cannot read the number \"%\" after Y [unreadable-number]"},
+       1},
       {"a cut before any feed rate: each such move refused",
        "G00 X0 Y0\nM3\nG01 X1\nG01 X2\nM30\n",
        {":3: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]",

@@ -247,6 +247,13 @@ std::optional<std::string> tool_or_cell_refusal(const ReadbackOptions& options,
   return std::nullopt;
 }
 
+// Why the tool given with --tool, or the cell asked for with it, is refused; none when there is
+// none or both are taken.
+std::optional<std::string> given_tool_refusal(const ReadbackOptions& options) {
+  if (!options.tool) return std::nullopt;
+  return tool_or_cell_refusal(options, choose_tool(options, ToolpathSummary{}));
+}
+
 // The stock simulation's settings; the tool's diameter 0 while the file may yet name it.
 StockSettings stock_settings(const ReadbackOptions& options) {
   StockSettings settings;
@@ -263,7 +270,12 @@ void record_stock(StockRecorder& recorder, const ReadLine& line, const ModalStat
   if (!recorder.tool_known()) {
     for (const std::string& comment : line.comments) {
       if (auto d = mill_diameter_comment(comment)) {
-        recorder.set_tool(*d);
+        // A tool the rule refuses refuses the file: nothing of it is worth simulating.
+        if (tool_refusal(*d, "", "")) {
+          recorder.drop();
+        } else {
+          recorder.set_tool(*d);
+        }
         break;
       }
     }
@@ -403,6 +415,11 @@ int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
   keep_running_past_size_limit();
   int status = kStatusTaken;
   if (options->json) out << "{\"files\": [";
+  // A tool given that the rule refuses refuses every file at once, before any is read.
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux check: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
@@ -467,6 +484,10 @@ int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<Reading> reading = controller_reading(*options, err, "view");
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   ToolpathStrokes picture;
   StockRecorder recorder(stock_settings(*options));
   FileResult result = read_back(name, *reading, err,

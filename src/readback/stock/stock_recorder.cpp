@@ -93,6 +93,7 @@ void StockRecorder::feed(const Event& event) {
 }
 
 void StockRecorder::send(const Event& event) {
+  if (dropped_) return;
   if (!simulation_ && settings_.tool_diameter > 0) simulation_.emplace(settings_, millimetres_);
   if (simulation_) {
     feed(event);
@@ -118,7 +119,7 @@ void StockRecorder::send(const Event& event) {
 }
 
 void StockRecorder::set_tool(double diameter) {
-  if (simulation_ || settings_.tool_diameter > 0) return;
+  if (simulation_ || settings_.tool_diameter > 0 || dropped_) return;
   settings_.tool_diameter = diameter;
   simulation_.emplace(settings_, millimetres_);
   if (spilled_) {
@@ -140,6 +141,7 @@ void StockRecorder::set_tool(double diameter) {
 }
 
 StockResult StockRecorder::finish(double diameter) {
+  dropped_ = false;
   set_tool(diameter);
   if (!simulation_) simulation_.emplace(settings_, millimetres_);
   return simulation_->finish();

@@ -23,7 +23,13 @@ class StockRecorder {
   void observe(const ReadLine& line, const ModalState& state, bool refused);
   // The tool is known: what was held is fed, and from now on every line as it comes.
   void set_tool(double diameter);
-  bool tool_known() const { return settings_.tool_diameter > 0; }
+  bool tool_known() const { return settings_.tool_diameter > 0 || dropped_; }
+  // The file's tool is one no command takes: nothing more is simulated, the file being refused.
+  void drop() {
+    dropped_ = true;
+    held_.clear();
+    spilled_.reset();
+  }
   // The simulation's result, with the tool given if none was set before.
   StockResult finish(double diameter);
 
@@ -50,6 +56,7 @@ class StockRecorder {
   bool pocket_open_ = false;
   std::vector<Event> held_;
   std::unique_ptr<std::FILE, FileCloser> spilled_;
+  bool dropped_ = false;
 };
 
 }  // namespace wux::readback

@@ -176,10 +176,10 @@ void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&&
   }
 }
 
-// Lowers the stock under the sweep; true when some cell is lowered by more than eps.
-bool cut(HeightMap& map, const DiscSweep& sweep, float eps) {
+// Lowers the stock under the sweep; removed is set when some cell is lowered by more than eps,
+// as far as the cut goes (a tile past the bound stops it).
+void cut(HeightMap& map, const DiscSweep& sweep, float eps, bool& removed) {
   const CellGrid& grid = map.grid();
-  bool removed = false;
   float level = as_height(sweep.level_z());
   for_each_run(map, sweep, level, [&](CellIndex row, CellIndex first, CellIndex last) {
     if (sweep.level()) {
@@ -192,7 +192,6 @@ bool cut(HeightMap& map, const DiscSweep& sweep, float eps) {
           eps);
     }
   });
-  return removed;
 }
 
 // Where a straight move first meets material standing more than eps above its tool's bottom.
@@ -549,27 +548,30 @@ void StockSimulation::close_run() {
   run_ = AirRun{};
 }
 
-template <typename Change>
-bool StockSimulation::within_bound(const ToolMove& piece, Change&& change) {
+bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep) {
   HeightMap& map = result_.map;
-  // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once;
-  // one that meets the bound as it is cut is cut again on coarser cells, what it lowered before
-  // counted as well.
+  // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once
+  // (a cell asked for far finer than the area allows, doubled as often as it takes); one that
+  // meets the bound as it is cut is cut again on coarser cells, what it lowered before counted
+  // as well. A sweep that no number of doublings brings within the bound (it reaches beyond
+  // what a cell index holds) is not cut.
+  constexpr int kMostDoublings = 2100;  // from the finest double to the widest
   double most = static_cast<double>(map.most_tiles());
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kMostDoublings; ++i) {
     double tile = map.grid().cell * static_cast<double>(HeightMap::kTileSide);
     if (!(tiles_reached(piece, radius_, tile) > 4 * most)) break;
     map.coarsen();
   }
   bool removed = false;
-  for (;;) {
+  for (int i = 0; i < 64; ++i) {
     try {
-      return change() || removed;
+      cut(map, sweep, eps_, removed);
+      return removed;
     } catch (const HeightMap::Full&) {
-      removed = true;  // a cut stopped by the bound has lowered cells, as far as it is known
       map.coarsen();
     }
   }
+  return removed;
 }
 
 void StockSimulation::move(const ToolMove& move) {
@@ -614,7 +616,7 @@ void StockSimulation::move(const ToolMove& move) {
       check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, before);
     }
     swept_->take(sweep);
-    within_bound(move, [&] { return cut(map, sweep, eps_); });
+    within_bound(move, sweep);
     if (!before.empty()) {
       float floor = as_height(pocket_->end_z + tolerance_);
       const CellGrid& grid = map.grid();
@@ -632,7 +634,7 @@ void StockSimulation::move(const ToolMove& move) {
     if (!below_surface(piece, top)) continue;
     DiscSweep sweep(piece, radius_);
     swept_->take(sweep);
-    removed |= within_bound(piece, [&] { return cut(map, sweep, eps_); });
+    removed |= within_bound(piece, sweep);
   }
   // Only the part below the surface counts.
   double plane = moved.plane, length = moved.space;

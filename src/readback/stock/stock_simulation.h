@@ -18,6 +18,8 @@
 
 namespace wux::readback {
 
+class DiscSweep;
+
 // A whole file's moves at once, for the tests and the fuzz target; the commands feed a
 // StockSimulation line by line instead.
 struct StockJob {
@@ -128,10 +130,9 @@ class StockSimulation {
     double pass_plane = 0;      // the distance moved sideways since
   };
   void close_run();
-  // Makes the change (a cut of the piece), on cells coarsened as far as the bound asks; true
-  // when it removes material.
-  template <typename Change>
-  bool within_bound(const ToolMove& piece, Change&& change);
+  // Cuts the piece's sweep, on cells coarsened as far as the bound asks; true when it removes
+  // material.
+  bool within_bound(const ToolMove& piece, const DiscSweep& sweep);
   void add(const StockFinding& found, const PocketIntent* pocket);
 
   StockSettings settings_;

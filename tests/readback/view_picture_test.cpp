@@ -576,6 +576,27 @@ TEST(ViewPicture, RidgesAndACrashAreMarkedWhereTheyStand) {
     }
   }
 
+  // The same pocket whose header asks for a floor at Z -0.3: the depth scale reaches to it, and
+  // the floor cut at Z -0.25 shows lighter than the deepest colour.
+  std::string header_deeper = expected_file("rect_worked.TXT");
+  std::size_t end_depth = header_deeper.find("(END DEPTH -.25 )");
+  ASSERT_NE(end_depth, std::string::npos);
+  header_deeper.replace(end_depth, 17, "(END DEPTH -.3 )");
+  dir.write("SHORT.TXT", header_deeper);
+  r = run_in_process({"view", (dir / "SHORT.TXT").string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  svg = dir.read("SHORT.SVG");
+  EXPECT_EQ(count(svg, ">Z -0.3</text>"), 1u) << svg;
+  EXPECT_EQ(count(svg, ">the floor asked for</text>"), 1u);
+  EXPECT_EQ(count(svg, "deepest cut Z -0.25 "), 1u);
+  m = plan_map(svg);
+  for (const auto& [renderer, png] : renderings(dir, "SHORT", svg)) {
+    SCOPED_TRACE(renderer);
+    Rgba floor = png.at(m.px(1.0), m.py(0.75));
+    EXPECT_FALSE(near(floor, 0x44, 0x01, 0x54)) << show(floor);
+    EXPECT_TRUE(floor.b > floor.r) << show(floor);  // still a deep blue, not the surface
+  }
+
   dir.write("CRASH.NC", "G01 X0 Y0 F10\nM3\nG01 Z-.1 F5\nG01 X1\nG00 X.5\nG00 X2\nG00 Z.1\nM5\nM30\n");
   r = run_in_process({"view", (dir / "CRASH.NC").string(), "--tool", ".25"});
   ASSERT_EQ(r.exit_status, 0) << r.err;

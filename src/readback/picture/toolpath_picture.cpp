@@ -271,7 +271,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   // The scale reaches to the floor the file's pockets ask for when that lies deeper than what
   // was cut, so that a layer left out shows in a lighter colour.
   bool floor_deeper = stock && stock->floor && *stock->floor < deepest;
-  if (floor_deeper) deepest = *stock->floor;
+  double scale_floor = floor_deeper ? *stock->floor : deepest;
 
   // The plan's extents: what is drawn, with room for the tool and a margin.
   double xmin = strokes.plan_x().seen ? strokes.plan_x().low : 0, xmax = strokes.plan_x().seen ? strokes.plan_x().high : 1;
@@ -410,7 +410,9 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   };
 
   // The colour of a cut at a depth.
-  auto cut_colour = [&](double z) { return depth_colour(deepest < 0 ? z / deepest : 1); };
+  auto cut_colour = [&](double z) {
+    return depth_colour(scale_floor < 0 ? z / scale_floor : 1);
+  };
   // Each depth's cuts as one path in its colour; draw adds a stroke to the path, or as a shape
   // of its own to the shapes after it.
   auto by_depth = [&](const auto& ordered, auto draw) {
@@ -428,7 +430,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
   PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
-  if (stock && stock->map) put_relief(o, *stock->map, mapping, deepest);
+  if (stock && stock->map) put_relief(o, *stock->map, mapping, scale_floor);
 
   // Moves in the air, thin and grey.
   put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
@@ -493,13 +495,16 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += ">surface Z 0</text>\n";
   if (summary.deepest || floor_deeper) {
     put_text_at(o, lx + 30, bar_top + bar_h);
-    o += ">Z " + decimal_text(deepest) + (floor_deeper ? " (the floor asked for)" : "") +
-         "</text>\n";
+    o += ">Z " + decimal_text(scale_floor) + "</text>\n";
+    if (floor_deeper) {
+      put_text_at(o, lx + 30, bar_top + bar_h + 15);
+      o += ">the floor asked for</text>\n";
+    }
     std::size_t levels = strokes.side_levels().size();
     if (levels > 0 && levels <= 12) {
       for (const auto& [z, intervals] : strokes.side_levels()) {
-        if (z == deepest || z >= 0) continue;
-        double y = bar_top + bar_h * (z / deepest);
+        if (z == scale_floor || z >= 0) continue;
+        double y = bar_top + bar_h * (z / scale_floor);
         put_point(o, "<path d=\"M", lx + 22, y);
         o += "h5\" stroke=\"#888\"/>";
       }

@@ -1,7 +1,6 @@
 // The part as the stock simulation leaves it, drawn on the plan: the height map as a relief in
-// the depth colours under the strokes, and a red marker for each finding of the simulation
-// (an outline round standing material, a cross where a rapid meets material, a mark where a
-// pocket cuts past its outline or a pass cuts only air), each with its number.
+// the depth colours under the strokes, and a red marker for each finding of the simulation, with
+// its number, its message as a tooltip and, for a rapid, its stretch in the side view.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// The stock as a height map: one Z per square cell on a grid that reaches without bound in every
-// direction, its cells kept in square tiles made when a cut first lowers one of them, so that
-// memory follows the area the tool sweeps, not the box around the file. The cell's size, the
-// tiles' bound in memory (past it every cell doubles), the lowering of a run of cells in one row,
-// the cells a pocket's moves changed, and the volume the cuts have removed.
+// The stock as a height map: one Z per square cell on an unbounded grid, kept in tiles made where
+// a cut first lowers a cell, within a bound past which every cell doubles; the lowering of a run
+// of cells in one row, the cells a pocket's moves changed, and the volume removed.
 #pragma once
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-// Feeds the stock simulation from a file as it is read: every move the controller makes, as a
-// line or an arc of the tool centre, the pockets the comments describe and the refused lines.
-// Until the tool is known (a file may name it in a comment after its first moves) they are held,
-// in a bounded buffer and past it in a temporary file, and fed once it is.
+// Feeds the stock simulation from a file as it is read: its moves as lines or arcs of the tool
+// centre, the pockets its comments describe and its refused lines, held (in memory, then in a
+// temporary file) until the tool is known.
 #pragma once
 
 #include <cstdio>

@@ -1,7 +1,6 @@
-// The stock simulation of a file: the moves fed one after another, as they are read, into a
-// height map, and what the cut leaves compared with what each pocket's header asked for:
-// material left standing inside a pocket, cuts past its outline, rapids through material and
-// passes that cut nothing. It keeps no move once it is cut.
+// The stock simulation of a file: the moves fed one by one as they are read (none kept) into a
+// height map, and what the cut leaves against each pocket's header: material left standing,
+// cuts past its outline, rapids through material and passes that cut nothing.
 #pragma once
 
 #include <cstddef>

@@ -208,8 +208,8 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
                        "  tool         0.125 in (default)\n"
-                       "  removed      0.0497 cubic in (stock from its top at Z 0, on 384 by 384 "
-                       "cells of 0.003125 in)\n"
+                       "  removed      0.0497 cubic in (stock from its top at Z 0, in 20 tiles of 64 "
+                       "by 64 cells of 0.003125 in)\n"
                        "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
                        "nothing)\n" +
                        p + ": 0 errors, 0 warnings\n");
@@ -276,7 +276,7 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
        "removed      nothing: no move reaches below the stock's top at Z -0.5"},
       {{"check", "--stock-top", "1", (dir / "TOP.NC").string()},
        0,
-       "(stock from its top at Z 1, on"},
+       "(stock from its top at Z 1, in "},
       {{"check", "--stock-top", "high", (dir / "GOOD.NC").string()},
        2,
        "--stock-top needs a Z, in plain decimals"},

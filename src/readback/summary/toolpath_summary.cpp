@@ -229,8 +229,9 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
         << decimal_text(st.stock_top) << "\n";
   } else {
     out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
-        << " (stock from its top at Z " << decimal_text(st.stock_top) << ", on " << st.columns
-        << " by " << st.rows << " cells of " << decimal_text(st.cell, 6) << " " << unit << ")\n";
+        << " (stock from its top at Z " << decimal_text(st.stock_top) << ", in " << st.tiles
+        << (st.tiles == 1 ? " tile" : " tiles") << " of 64 by 64 cells of "
+        << decimal_text(st.cell, 6) << " " << unit << ")\n";
   }
   if (st.cell_grown) {
     out << "  grid         cells of " << decimal_text(st.cell, 6) << " " << unit << " ("

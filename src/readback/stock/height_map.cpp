@@ -121,12 +121,12 @@ bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, floa
   bool lowered = false;
   CellIndex tile_row = row >> kTileShift, in_row = local(row);
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
-    const Tile* seen = find(tc, tile_row);
+    Tile* seen = find(tc, tile_row);
     if ((seen ? seen->bound[in_row] : top_) <= z) continue;
     CellIndex base = tc << kTileShift;
     CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
     if (seen && on_floor(seen->floor[in_row], begin, end, z)) continue;
-    Tile* t = writable(tc, tile_row);
+    Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
     RowFloor& f = t->floor[static_cast<std::size_t>(in_row)];
     float* cells = t->z.data() + in_row * kTileSide;
     if (z >= f.z && begin <= f.last + 1 && f.first <= end + 1) {

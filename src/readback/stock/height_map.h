@@ -270,12 +270,12 @@ bool HeightMap::lower_each(CellIndex row, CellIndex first, CellIndex last, float
   bool lowered = false;
   CellIndex tile_row = row >> kTileShift, in_row = local(row);
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
-    const Tile* seen = find(tc, tile_row);
+    Tile* seen = find(tc, tile_row);
     if ((seen ? seen->bound[in_row] : top_) <= floor) continue;
     CellIndex base = tc << kTileShift;
     CellIndex begin = std::max(first, base), end = std::min(last, base + kTileSide - 1);
     if (seen && on_floor(seen->floor[in_row], begin - base, end - base, floor)) continue;
-    Tile* t = writable(tc, tile_row);
+    Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
     float* cells = t->z.data() + in_row * kTileSide - base;
     for (CellIndex column = begin; column <= end; ++column) {
       float z = z_at(column);

@@ -57,7 +57,7 @@ double share_below(double z0, double z1) {
 // What one move cuts: the sweeps that leave in the stock what the move leaves, each a line or an
 // arc of one turn in the X-Y plane, and how far it moves below the surface.
 struct MoveCut {
-  std::vector<ToolMove> sweeps;
+  std::vector<ToolMove>& sweeps;  // a vector kept from move to move, so that none is allocated
   bool below = false;  // some sweep reaches below the stock's top
   double plane = 0;    // the distance moved below the surface, in the X-Y plane
   double space = 0;    // and in space, as the summary measures the whole move
@@ -165,8 +165,9 @@ void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&&
     if (sweep.straight()) {
       double low = 0, high = 0;
       CellIndex first = 0, last = 0;
+      // A row whose floor holds the move's stretch there has nothing to cut.
       if (sweep.line_span(grid.centre_y(row), low, high) &&
-          grid.columns_within(low, high, first, last)) {
+          grid.columns_within(low, high, first, last) && !map.on_floor(row, first, last, z)) {
         visit(row, first, last);
       }
       continue;
@@ -559,7 +560,10 @@ bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep
   double most = static_cast<double>(map.most_tiles());
   for (int i = 0; i < kMostDoublings; ++i) {
     double tile = map.grid().cell * static_cast<double>(HeightMap::kTileSide);
-    if (!(tiles_reached(piece, radius_, tile) > 4 * most)) break;
+    // No more tiles than its box holds: most sweeps are told by that at once.
+    double box = ((sweep.high_x() - sweep.low_x()) / tile + 2) *
+                 ((sweep.high_y() - sweep.low_y()) / tile + 2);
+    if (box <= 4 * most || !(tiles_reached(piece, radius_, tile) > 4 * most)) break;
     map.coarsen();
   }
   bool removed = false;
@@ -578,7 +582,7 @@ void StockSimulation::move(const ToolMove& move) {
   HeightMap& map = result_.map;
   if (map.empty() || !usable(move)) return;
   double top = settings_.stock_top;
-  MoveCut moved;
+  MoveCut moved{pieces_};
   make_cut(move, chord_tolerance_, top, moved);
   if (!moved.below) return;
   result_.below_top = true;

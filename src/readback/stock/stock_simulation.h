@@ -145,6 +145,7 @@ class StockSimulation {
   AirRun run_;
   std::vector<StockFinding> runs_;
   std::map<std::uint64_t, std::size_t> rapids_;  // a rapid's line: its finding
+  std::vector<ToolMove> pieces_;                 // the sweeps of the move being cut
   struct Swept;                    // the rectangle cut so far
   std::unique_ptr<Swept> swept_;
 };

@@ -52,6 +52,11 @@ TEST(MachineIni, ASubroutinePathAToolTableAndTheStartUpCode) {
                                      (dir / "subs").string() + "/cut.ngc:2: cannot cut (G01) "
                                      "at a feed rate of zero (F0) [zero-feed]"})
       << r.out;
+  // The stock is cut with T1 of the table, 0.25 across: 1 in long, 0.1 deep, 0.0299 cubic in.
+  dir.write("T.NC", "T1 M6\nG00 X0 Y0 Z0\nM3\nG01 Z-0.1 F10\nG01 X1\nM30\n");
+  r = run_in_process(
+      {"check", "--machine", (dir / "machine.ini").string(), (dir / "T.NC").string()});
+  EXPECT_TRUE(contains(r.out, "  removed      0.0299 cubic in")) << r.out;
 }
 
 TEST(MachineIni, TheTravelAndTheToolTableInATable) {

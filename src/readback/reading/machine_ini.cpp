@@ -31,11 +31,23 @@ std::string resolved(const std::string& name, const std::string& folder) {
   return folder + "/" + name;
 }
 
+// Reads one line of at most kLongestIniLine characters; false at the end, or at once when the
+// line runs longer (then `too_long` is set, and nothing more of it is read).
 bool bounded_line(std::istream& in, std::string& line, bool& too_long) {
-  std::size_t length = 0;
-  bool any = read_bounded_line(in, line, kLongestIniLine, length);
-  too_long = length > kLongestIniLine;
-  return any && !too_long;
+  line.clear();
+  too_long = false;
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() == kLongestIniLine) {
+      too_long = true;
+      return false;
+    }
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
 }
 
 // The numbered parameters of a LinuxCNC parameter file: lines of a number and a value.

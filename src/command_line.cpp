@@ -68,8 +68,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     return command;
   };
   // The two commands take the words after them as their own.
-  if (!args.empty() && (args[0] == "check" || args[0] == "view")) {
-    command.action = args[0] == "check" ? CommandLine::Action::check : CommandLine::Action::view;
+  if (!args.empty() && (args[0] == "check" || args[0] == "view" || args[0] == "convert")) {
+    command.action = args[0] == "check"  ? CommandLine::Action::check
+                     : args[0] == "view" ? CommandLine::Action::view
+                                         : CommandLine::Action::convert;
     return command;
   }
   bool options_ended = false;
@@ -120,6 +122,7 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
     case CommandLine::Action::run:
     case CommandLine::Action::check:
     case CommandLine::Action::view:
+    case CommandLine::Action::convert:
       break;
   }
   return kStatusNormalEnd;

@@ -24,6 +24,7 @@ struct CommandLine {
     wrong,    // a command line that cannot be followed
     check,    // wux check ...: G-code files read back and checked
     view,     // wux view ...: a G-code file drawn as a picture
+    convert,  // wux convert ...: a G-code file written again for another controller
   };
   Action action = Action::run;
   std::optional<std::string> record_name;  // --record FILE: the file that keeps the answers

@@ -10,6 +10,7 @@
 #include "common/exit_status.h"
 #include "console/process/process_console.h"
 #include "readback/commands/readback_commands.h"
+#include "readback/convert/convert_command.h"
 #include "session/program.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
       return wux::readback::check_command(argc - 1, argv + 1, std::cout, std::cerr);
     case wux::CommandLine::Action::view:
       return wux::readback::view_command(argc - 1, argv + 1, std::cout, std::cerr);
+    case wux::CommandLine::Action::convert:
+      return wux::readback::convert_command(argc - 1, argv + 1, std::cout, std::cerr);
     case wux::CommandLine::Action::run:
       break;
     default:

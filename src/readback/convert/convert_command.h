@@ -1,0 +1,17 @@
+// `wux convert --controller grbl|linuxcnc [--units inch|mm] [--tool D] IN [-o OUT]`: writes the
+// flat program the named controller cuts as IN means, on standard output or whole as OUT. Takes
+// the words after "wux" (its own name first) and returns the exit status: 0 converted, 1 a line
+// the target cannot be given (nothing written), 2 a wrong command line, a source that cannot be
+// read or a result that cannot be written (no half file left).
+#pragma once
+
+#include <ostream>
+
+namespace wux::readback {
+
+int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The usage line, "usage: wux convert ...".
+const char* convert_usage_line();
+
+}  // namespace wux::readback

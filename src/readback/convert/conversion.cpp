@@ -134,6 +134,12 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
   std::uint64_t n = reader.line().number;
   const bool grbl = target_.reader == LineReader::grbl;
   std::string target_name(target_.name);
+  for (char letter : {'A', 'B', 'C'}) {
+    if (reader.line_word(letter)) {
+      return refuse(n, std::string(1, letter) + ": a rotary axis is not converted; the flat "
+                                                 "program moves X, Y and Z only");
+    }
+  }
   if (const GCode* g = reader.line_code(GGroup::cutter_radius)) {
     if (g->action != GAction::compensation_off) {
       return refuse(n, code_text('G', g->tenths) + ": cutter compensation " +
@@ -202,6 +208,12 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
 
 bool Converter::arc(const ReadLine& line, const Move& move, const ModalState& state) {
   if (!arc_plane_known(move)) return refuse(line.number, "an arc from a point not yet known");
+  // The source's controller refuses an arc too small to turn about (a circle of radius zero).
+  if (arc_radius_too_small(linuxcnc_profile().arc, start_radius(move), end_radius(move),
+                           state.millimetres)) {
+    return refuse(line.number, "an arc of radius " + decimal_text(start_radius(move)) +
+                                   ": LinuxCNC refuses an arc this small" + layer_cause());
+  }
   ArcOutcome outcome = mend_arc(in_plane(move.plane, move.from), in_plane(move.plane, move.to),
                                 arc_centre(move), arc_sweep(move), resolution_);
   FlatProgram& p = program(state, line.number);

@@ -169,7 +169,8 @@ std::optional<std::string> FlatProgram::arc(const Move& move, double scale, bool
     closed = true;
   }
   if (closed) end = start;
-  if (!closed) centre = bisector_centre(start, end, centre);
+  // The given centre where the target takes it as written; else the one on the bisector.
+  PlanePoint on_bisector = closed ? centre : bisector_centre(start, end, centre);
   double across_from = at_[static_cast<std::size_t>(axis_index(l.across))];
   double across_to = across_plane(move.plane, move.to) * scale;
   double total = full_turns_sweep(move);
@@ -177,14 +178,16 @@ std::optional<std::string> FlatProgram::arc(const Move& move, double scale, bool
     double across = std::isnan(across_from) || std::isnan(across_to)
                         ? across_to
                         : across_from + (across_to - across_from) * (2 * std::numbers::pi * turn / total);
-    if (auto failure = one_arc(move.motion, move.plane, start, across, centre, move.feed * scale))
+    if (auto failure = one_arc(move.motion, move.plane, start, across, centre, centre,
+                               move.feed * scale))
       return failure;
   }
-  return one_arc(move.motion, move.plane, end, across_to, centre, move.feed * scale);
+  return one_arc(move.motion, move.plane, end, across_to, centre, on_bisector, move.feed * scale);
 }
 
 std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, PlanePoint end,
-                                                double across, PlanePoint centre, double feed) {
+                                                double across, PlanePoint given,
+                                                PlanePoint centre, double feed) {
   PlaneLetters l = letters_of(plane);
   PlanePoint start{at_[static_cast<std::size_t>(axis_index(l.a))],
                    at_[static_cast<std::size_t>(axis_index(l.b))]};
@@ -193,10 +196,11 @@ std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, Plan
   double unit = resolution();
   double best_a = 0, best_b = 0, best_difference = kUnknown;
   double base_a = written(centre.a - start.a), base_b = written(centre.b - start.b);
-  for (int step = 0; step < 9; ++step) {
-    int da = step == 0 ? 0 : (step - 1) % 3 - 1, db = step == 0 ? 0 : (step - 1) / 3 - 1;
+  for (int step = -1; step < 9; ++step) {
+    int da = step <= 0 ? 0 : (step - 1) % 3 - 1, db = step <= 0 ? 0 : (step - 1) / 3 - 1;
     if (step > 0 && da == 0 && db == 0) continue;
-    double oa = written(base_a + da * unit), ob = written(base_b + db * unit);
+    double oa = step < 0 ? written(given.a - start.a) : written(base_a + da * unit);
+    double ob = step < 0 ? written(given.b - start.b) : written(base_b + db * unit);
     double r0 = std::hypot(oa, ob);
     double r1 = std::hypot(end.a - (start.a + oa), end.b - (start.b + ob));
     if (!arc_radii_accepted(target_.arc, r0, r1, millimetres_) ||
@@ -208,7 +212,7 @@ std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, Plan
       best_b = ob;
       best_difference = difference;
     }
-    if (step == 0) break;
+    if (step <= 0) break;
   }
   if (std::isnan(best_difference)) {
     return "the arc cannot be written so that " + std::string(target_.name) +

@@ -53,8 +53,10 @@ class FlatProgram {
   void axis_word(std::string& line, char letter, double value) const;
   std::optional<std::string> feed_word(std::string& line, double feed);
   std::optional<std::string> finish(std::string& line);
+  // An arc of one turn or less: about the given centre where the target's arc rule takes it as
+  // written, else about `centre` or a neighbour of it a unit away.
   std::optional<std::string> one_arc(Motion motion, Plane plane, PlanePoint end, double across,
-                                     PlanePoint centre, double feed);
+                                     PlanePoint given, PlanePoint centre, double feed);
   void plane_word(std::string& line, Plane plane);
 
   const ControllerProfile& target_;

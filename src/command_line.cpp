@@ -25,7 +25,7 @@ them in depth passes. Choice 0 writes the closing lines and ends the run.
 Options:
   --record FILE  keep every answer line, as entered, in FILE, a new file (one
                  that exists is refused): 'wux < FILE' runs the same job again
-  --help         show this help and exit
+  -h, --help     show this help and exit
   --version      show the name and version and exit
 
 Commands:
@@ -82,7 +82,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     }
     if (arg == "--") {
       options_ended = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       command.action = CommandLine::Action::help;
       return command;
     } else if (arg == "--version") {

@@ -177,8 +177,40 @@ TEST(CheckReport, OptionsSharedByCheckAndView) {
       {{"view", "--no-stock", "-o", (dir / "G.SVG").string(), good}, 0, "G.SVG"},
       {{"check", "--help"}, 0, "--format=json  one JSON document"},
       {{"view", "--help"}, 0, "usage: wux view FILE"},
+      // Every option with a value takes it joined by "=" or as the next word; -h is --help.
+      {{"check", "-h"}, 0, "-h, --help     show this help and exit"},
+      {{"view", "-h"}, 0, "usage: wux view FILE"},
+      {{"check", "--tool=.5", good}, 0, "  tool         0.5 in (--tool)"},
+      {{"check", "--rapid=120", good}, 0, "rapids at 120 in/min"},
+      {{"check", "--controller", "grbl", good}, 0, "millimetres"},
+      {{"check", "--tool=", good}, 2, "--tool needs a number above 0"},
+      {{"check", "--tool"}, 2, "--tool needs a number above 0"},
+      {{"check", "--no-stock=yes", good}, 2, "--no-stock takes no value"},
+      {{"check", "--help=1"}, 2, "--help takes no value"},
+      {{"check", "--tools=1", good}, 2, "unknown option --tools=1"},
+      {{"view", "-o" + (dir / "J.SVG").string(), good}, 0, "J.SVG"},
+      {{"view", "--output=" + (dir / "K.SVG").string(), good}, 0, "K.SVG"},
+      // Standard input is "-", read once; its picture needs a name.
+      {{"check", "-", "-"}, 2, "standard input (-) can be read only once"},
+      {{"view", "-"}, 2, "a picture of standard input (-) needs its name, -o OUT.svg"},
+      // After "--" every word is a file, one that begins with "-" too.
+      {{"check", "--", "-h"}, 2, "-h: cannot read"},
   };
   expect_commands(cases);
+}
+
+// "-" reads the file from standard input, in check and in view.
+TEST(CheckReport, DashReadsStandardInput) {
+  RunDir dir;
+  CommandResult check = run_command(dir, {"check", "--no-stock", "-"}, "G01 X1 Y1 F5\nM30\n");
+  EXPECT_EQ(check.exit_status, 0) << check.err;
+  EXPECT_TRUE(contains(check.out, "-: 0 errors, 0 warnings")) << check.out;
+  CommandResult refused = run_command(dir, {"check", "--no-stock", "-"}, "G01 X1 Y1\nM30\n");
+  EXPECT_EQ(refused.exit_status, 1) << refused.out;
+  EXPECT_TRUE(contains(refused.out, "-:1:")) << refused.out;
+  CommandResult view = run_command(dir, {"view", "-", "-o", "IN.SVG"}, "G01 X1 Y1 F5\nM30\n");
+  EXPECT_EQ(view.exit_status, 0) << view.err;
+  EXPECT_TRUE(fs::exists(dir / "IN.SVG"));
 }
 
 }  // namespace

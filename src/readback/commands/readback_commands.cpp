@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -135,12 +136,14 @@ template <typename Observer>
 FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
                      Observer&& observe) {
   FileResult result;
-  std::ifstream in;
-  result.reason = open_regular(name, in);
+  // "-" is standard input, read as a file is.
+  std::ifstream file;
+  if (name != "-") result.reason = open_regular(name, file);
   if (!result.reason.empty()) {
     err << name << ": " << result.reason << "\n";
     return result;
   }
+  std::istream& in = name == "-" ? std::cin : file;
   if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in);
     GrblTime time(reading.settings);

@@ -14,23 +14,132 @@ const char* command_name(ReadbackCommand command) {
   return command == ReadbackCommand::check ? "check" : "view";
 }
 
+// The commands an option is taken by, as bits.
+constexpr unsigned kCheck = 1u << static_cast<unsigned>(ReadbackCommand::check);
+constexpr unsigned kView = 1u << static_cast<unsigned>(ReadbackCommand::view);
+constexpr unsigned kBoth = kCheck | kView;
+
+enum class OptionKey { help, format, output, controller, machine, tool, rapid, no_stock, cell };
+
+// One option of the commands: its names, the value it takes (empty for none), the commands that
+// take it, and its lines of the help. The usage line, the help and the parser are made from it.
+struct OptionRow {
+  OptionKey key;
+  std::string_view name;      // "--tool"
+  std::string_view short_name;  // "-o", or empty
+  std::string_view value;     // the value's name in the usage ("D"), empty for a flag
+  unsigned commands;
+  std::string_view usage;     // the option as the usage line shows it, empty to leave it out
+  std::string_view shown;     // the option as the help shows it, empty for its usage
+  std::string_view help;      // its help, lines after the first indented by the help's layout
+};
+
+constexpr OptionRow kOptions[] = {
+    {OptionKey::output, "--output", "-o", "OUT.svg", kView, "-o OUT.svg", "",
+     "the picture's name (else FILE with .SVG for its extension)"},
+    {OptionKey::format, "--format", "", "FORMAT", kCheck, "--format=text|json",
+     "--format=json", "one JSON document on standard output instead of the text"},
+    {OptionKey::controller, "--controller", "", "NAME", kBoth, "--controller linuxcnc|grbl", "",
+     "whose rules the file is read by (linuxcnc: starts in inch,\n"
+     "needs a program end; grbl: starts in millimetres)"},
+    {OptionKey::machine, "--machine", "", "FILE", kBoth, "--machine FILE", "",
+     "a GRBL `$$` dump: the settings its planner times the file\n"
+     "with (grbl; else GRBL's defaults)"},
+    {OptionKey::tool, "--tool", "", "D", kBoth, "--tool D", "",
+     "the tool diameter; else the file's (MILL DIAMETER ...)\n"
+     "comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)"},
+    {OptionKey::rapid, "--rapid", "", "RATE", kBoth, "--rapid RATE", "",
+     "the rapid rate for the time, units per minute (60 in/min,\n"
+     "1524 mm/min)"},
+    {OptionKey::no_stock, "--no-stock", "", "", kBoth, "--no-stock", "",
+     "leave out the simulation of the stock"},
+    {OptionKey::cell, "--cell", "", "SIZE", kBoth, "--cell SIZE", "",
+     "the side of the stock's square cells (else a 40th of the\n"
+     "tool, larger where the stock would not fit in memory)"},
+    {OptionKey::help, "--help", "-h", "", kBoth, "", "-h, --help", "show this help and exit"},
+};
+
+bool taken_by(const OptionRow& row, ReadbackCommand command) {
+  return (row.commands & (1u << static_cast<unsigned>(command))) != 0;
+}
+
+// The row an option word names (its long name, or its short one), among the command's.
+const OptionRow* option_named(std::string_view name, ReadbackCommand command) {
+  for (const OptionRow& row : kOptions) {
+    if ((name == row.name || (!row.short_name.empty() && name == row.short_name)) &&
+        taken_by(row, command))
+      return &row;
+  }
+  return nullptr;
+}
+
 // A number above 0 given on the command line, in plain decimals: "0x10", "1e3" or "inf" are
 // not read, as a controller would not read them in a file.
-std::optional<double> positive_number(const char* text) {
+std::optional<double> positive_number(std::string_view text) {
   if (!plain_decimal(text)) return std::nullopt;
-  double value = std::strtod(text, nullptr);
+  double value = std::strtod(std::string(text).c_str(), nullptr);
   if (!std::isfinite(value) || value <= 0) return std::nullopt;
   return value;
 }
 
+// Takes one option with its value into options; what is wrong with the value, if anything.
+std::optional<std::string> apply(const OptionRow& row, std::string_view value,
+                                 ReadbackOptions& options) {
+  switch (row.key) {
+    case OptionKey::help:
+      options.help = true;
+      return std::nullopt;
+    case OptionKey::no_stock:
+      options.stock = false;
+      return std::nullopt;
+    case OptionKey::format:
+      if (value != "text" && value != "json") return "--format is text or json";
+      options.json = value == "json";
+      return std::nullopt;
+    case OptionKey::output:
+      if (value.empty()) return "-o needs the name of the picture";
+      options.output = value;
+      return std::nullopt;
+    case OptionKey::controller:
+      if (const ControllerProfile* profile = profile_named(std::string(value))) {
+        options.controller = profile;
+        return std::nullopt;
+      }
+      return "--controller is linuxcnc or grbl";
+    case OptionKey::machine:
+      if (value.empty()) return "--machine needs the name of a GRBL settings file";
+      options.machine = value;
+      return std::nullopt;
+    case OptionKey::tool:
+    case OptionKey::rapid:
+    case OptionKey::cell: {
+      std::optional<double> number = positive_number(value);
+      if (!number) {
+        return std::string(row.name) +
+               (row.key == OptionKey::tool   ? " needs a number above 0"
+                : row.key == OptionKey::cell ? " needs a size above 0"
+                                             : " needs a rate above 0 (units per minute)") +
+               ", in plain decimals (0.125)";
+      }
+      (row.key == OptionKey::tool ? options.tool
+       : row.key == OptionKey::cell ? options.cell
+                                    : options.rapid) = number;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-const char* usage_line(ReadbackCommand command) {
-  return command == ReadbackCommand::check
-             ? "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] "
-               "[--machine FILE] [--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] FILE..."
-             : "usage: wux view FILE [-o OUT.svg] [--controller linuxcnc|grbl] [--machine FILE] "
-               "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE]";
+std::string usage_line(ReadbackCommand command) {
+  std::string line = std::string("usage: wux ") + command_name(command);
+  if (command == ReadbackCommand::view) line += " FILE";
+  for (const OptionRow& row : kOptions) {
+    if (taken_by(row, command) && !row.usage.empty()) line += " [" + std::string(row.usage) + "]";
+  }
+  if (command == ReadbackCommand::check) line += " FILE...";
+  return line;
 }
 
 void write_help(std::ostream& out, ReadbackCommand command) {
@@ -38,25 +147,30 @@ void write_help(std::ostream& out, ReadbackCommand command) {
   if (command == ReadbackCommand::check) {
     out << "Reads each G-code FILE as a controller does: errors for what it would refuse,\n"
            "warnings for what looks wrong, each with its rule's code in brackets, and a\n"
-           "summary of the file.\n\n"
-           "  --format=json  one JSON document on standard output instead of the text\n";
+           "summary of the file. A FILE of - is standard input.\n\n";
   } else {
-    out << "Draws the tool path of FILE as one SVG picture and prints its name.\n\n"
-           "  -o OUT.svg     the picture's name (else FILE with .SVG for its extension)\n";
+    out << "Draws the tool path of FILE as one SVG picture and prints its name. A FILE of -\n"
+           "is standard input, and then -o names the picture.\n\n";
   }
-  out << "  --controller linuxcnc|grbl\n"
-         "                 whose rules the file is read by (linuxcnc: starts in inch,\n"
-         "                 needs a program end; grbl: starts in millimetres)\n"
-         "  --machine FILE a GRBL `$$` dump: the settings its planner times the file\n"
-         "                 with (grbl; else GRBL's defaults)\n"
-         "  --tool D       the tool diameter; else the file's (MILL DIAMETER ...)\n"
-         "                 comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)\n"
-         "  --rapid RATE   the rapid rate for the time, units per minute (60 in/min,\n"
-         "                 1524 mm/min)\n"
-         "  --no-stock     leave out the simulation of the stock\n"
-         "  --cell SIZE    the side of the stock's square cells (else a 40th of the\n"
-         "                 tool, larger where the stock would not fit in memory)\n"
-         "  --help         show this help and exit\n";
+  // Each option as "  NAME" in a column of 15, then its help; a name longer than that has its
+  // help start on the next line. Lines of the help after the first stand under the first.
+  constexpr std::size_t kColumn = 17;
+  for (const OptionRow& row : kOptions) {
+    if (!taken_by(row, command)) continue;
+    std::string name = "  " + std::string(!row.shown.empty() ? row.shown : row.usage);
+    out << name;
+    if (name.size() + 1 > kColumn) {
+      out << "\n" << std::string(kColumn, ' ');
+    } else {
+      out << std::string(kColumn - name.size(), ' ');
+    }
+    for (char c : row.help) {
+      out << c;
+      if (c == '\n') out << std::string(kColumn, ' ');
+    }
+    out << "\n";
+  }
+  out << "Every option with a value takes it as --option=VALUE or --option VALUE.\n";
 }
 
 std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, char** argv,
@@ -70,52 +184,47 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
   bool reading_options = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    // A word that is not an option is a file; "-" alone is standard input.
     if (!reading_options || arg.size() < 2 || arg[0] != '-') {
       options.files.emplace_back(arg);
-    } else if (arg == "--") {
-      reading_options = false;
-    } else if (arg == "--help") {
-      options.help = true;
-    } else if (arg == "--tool" || arg == "--rapid" || arg == "--cell") {
-      const char* text = value();
-      std::optional<double> number = text ? positive_number(text) : std::nullopt;
-      if (!number) {
-        return wrong(std::string(arg) +
-                     (arg == "--tool"   ? " needs a number above 0"
-                      : arg == "--cell" ? " needs a size above 0"
-                                        : " needs a rate above 0 (units per minute)") +
-                     ", in plain decimals (0.125)");
-      }
-      (arg == "--tool" ? options.tool : arg == "--cell" ? options.cell : options.rapid) = number;
-    } else if (arg == "--controller" || arg.starts_with("--controller=")) {
-      const char* given = arg == "--controller" ? value() : argv[i] + arg.find('=') + 1;
-      const ControllerProfile* profile = given ? profile_named(given) : nullptr;
-      if (!profile) return wrong("--controller is linuxcnc or grbl");
-      options.controller = profile;
-    } else if (arg == "--machine") {
-      const char* machine = value();
-      if (!machine || !*machine) return wrong("--machine needs the name of a GRBL settings file");
-      options.machine = machine;
-    } else if (arg == "--no-stock") {
-      options.stock = false;
-    } else if (command == ReadbackCommand::check &&
-               (arg == "--format" || arg.starts_with("--format="))) {
-      const char* given = arg == "--format" ? value() : argv[i] + arg.find('=') + 1;
-      std::string_view format = given ? given : "";
-      if (format != "text" && format != "json") return wrong("--format is text or json");
-      options.json = format == "json";
-    } else if (command == ReadbackCommand::view && arg == "-o") {
-      const char* output = value();
-      if (!output || !*output) return wrong("-o needs the name of the picture");
-      options.output = output;
-    } else {
-      return wrong("unknown option " + std::string(arg));
+      continue;
     }
+    if (arg == "--") {
+      reading_options = false;
+      continue;
+    }
+    // "--name=value", "--name value", "-o value" or "-ovalue".
+    std::string_view word = arg;
+    std::optional<std::string_view> joined;
+    if (arg.starts_with("--")) {
+      if (std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+        word = arg.substr(0, equals);
+        joined = arg.substr(equals + 1);
+      }
+    } else if (arg.size() > 2) {
+      word = arg.substr(0, 2);
+      joined = arg.substr(2);
+    }
+    const OptionRow* row = option_named(word, command);
+    if (!row) return wrong("unknown option " + std::string(arg));
+    std::string_view value;
+    if (row->value.empty()) {
+      if (joined) return wrong(std::string(row->name) + " takes no value");
+    } else if (joined) {
+      value = *joined;
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }  // else the value is missing, and the option's own message says what it needs
+    if (std::optional<std::string> fault = apply(*row, value, options)) return wrong(*fault);
   }
   if (options.help) return options;
   if (!options.machine.empty() && options.controller != &grbl_profile())
     return wrong("--machine is read only with --controller grbl");
+  int from_input = 0;
+  for (const std::string& file : options.files) from_input += file == "-";
+  if (from_input > 1) return wrong("standard input (-) can be read only once");
+  if (command == ReadbackCommand::view && from_input == 1 && options.output.empty())
+    return wrong("a picture of standard input (-) needs its name, -o OUT.svg");
   if (command == ReadbackCommand::check ? options.files.empty() : options.files.size() != 1) {
     err << usage_line(command) << "\n";
     return std::nullopt;

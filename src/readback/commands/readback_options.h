@@ -28,7 +28,7 @@ struct ReadbackOptions {
 };
 
 // The usage line of a command, "usage: wux check ...".
-const char* usage_line(ReadbackCommand command);
+std::string usage_line(ReadbackCommand command);
 
 // Writes the command's usage and what each of its options does.
 void write_help(std::ostream& out, ReadbackCommand command);

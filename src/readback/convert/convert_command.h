@@ -11,7 +11,4 @@ namespace wux::readback {
 
 int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-// The usage line, "usage: wux convert ...".
-const char* convert_usage_line();
-
 }  // namespace wux::readback

@@ -7,13 +7,14 @@ namespace wux {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version";
+    "usage: wux [--record FILE] | wux check|view|convert ... | wux --help | wux --version";
 
 constexpr std::string_view kHelp =
     R"(Usage: wux [--record FILE]
        wux check [--format=text|json] [--tool D] [--rapid RATE]
                  [--no-stock] FILE...
        wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]
+       wux convert --controller grbl|linuxcnc [--units inch|mm] IN [-o OUT]
        wux --help | --version
 
 Writes G-code for a small CNC milling machine. With no command, WUX is the
@@ -36,6 +37,10 @@ Commands:
                  sets, the tool); --format=json prints one JSON document
   view           draw the toolpath of a G-code file as an SVG picture (-o names
                  it, else FILE with .SVG)
+  convert        write a G-code file again as a flat program that GRBL or
+                 LinuxCNC cuts as it means (a WUX file's overflow marks and
+                 exponent numbers read, G20 first, arcs closed); standard
+                 output, or OUT written whole; 'wux convert --help' tells more
   --tool D       the tool diameter for both; else the file's MILL DIAMETER,
                  else WUXPARAM.PAR, else 0.125 in; --no-stock leaves out the
                  stock simulation; 'wux check --help' tells more

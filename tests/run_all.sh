@@ -3,7 +3,8 @@
 # Builds WUX three times (g++ in Release with warnings as errors; g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer; clang from a copy of the project in another folder) and runs every
 # test in each build; compares the verdicts of the plain build's `wux check` with LinuxCNC's
-# interpreter on generated files (tests/agreement/); checks that the two folders give the same
+# interpreter on generated files (tests/agreement/), and the files `wux convert` writes with their
+# sources (tests/convert/); checks that the two folders give the same
 # error address; checks the install, the manual page and the Debian package of the plain build;
 # then runs the fuzz targets for a bounded time (fuzz/run_fuzz.sh; WUX_FUZZ_SECONDS sets how long
 # each). GoogleTest is required here.
@@ -36,6 +37,9 @@ echo "== plain build (Release: the optimiser's warnings count as errors too)"
 run_build build-ci -DCMAKE_BUILD_TYPE=Release
 echo "== agreement with LinuxCNC's interpreter: rs274 and wux check on the same files"
 bash tests/agreement/run.sh build-ci/wux
+echo "== wux convert: converted files held to rs274, their pictures and stock to their sources'"
+python3 tests/convert/equivalence.py build-ci/wux
+python3 tests/convert/pictures.py build-ci/wux
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_build build-ci-san -DWUX_SANITIZE=ON

@@ -66,7 +66,7 @@ TEST(CommandLineRun, AWrongCommandLineGetsOneUsageLine) {
     ASSERT_EQ(lines_of(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.back(), '\n');
     EXPECT_EQ(result.err.rfind("wux: ", 0), 0u) << result.err;
-    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version\n"))
+    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] | wux check|view|convert ... | wux --help | wux --version\n"))
         << result.err;
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"WUXPARAM.PAR"});
   }

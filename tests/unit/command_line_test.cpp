@@ -73,7 +73,7 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   EXPECT_EQ(answer_command_line(wrong, out2, err2), 2);
   EXPECT_EQ(out2.str(), "");
   EXPECT_EQ(err2.str(),
-            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] | wux check|view ... | "
+            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] | wux check|view|convert ... | "
             "wux --help | wux --version\n");
 }
 

@@ -64,7 +64,7 @@ class Converter {
   }
   // The flat program, begun at the first move, when the units it is written in are known.
   FlatProgram& program(const ModalState& state, std::uint64_t line);
-  void comment(const std::string& text);
+  void comment(const std::string& text, bool millimetres);
   void words(const std::string& text);
   bool line_codes(const GcodeReader& reader, const ModalState& state);
   bool move(const GcodeReader& reader, const Move& move, const ModalState& state);
@@ -77,7 +77,16 @@ class Converter {
   double resolution_;  // in the source's units
   Conversion result_;
   std::optional<FlatProgram> program_;
-  std::string pending_;  // the lines before the program is begun
+  // The lines before the program is begun: comments (with the units they were read in) and
+  // words, in order.
+  struct Pending {
+    bool is_comment;
+    bool millimetres;
+    std::string text;
+  };
+  std::vector<Pending> pending_;
+  // The comment as written: a tool diameter comment in the units written.
+  void write_comment(const std::string& text, bool millimetres);
   double speed_ = kUnknown;
   // A WUX job's open path: a later layer has begun and no move in the plane has been made since.
   bool layer_begun_ = false;
@@ -97,27 +106,43 @@ FlatProgram& Converter::program(const ModalState& state, std::uint64_t line) {
   program_->first_block();
   if (request_.tool)
     program_->comment("MILL DIAMETER " + FlatProgram::number_text(*request_.tool, program_->places()));
-  program_->text() += pending_;
+  for (const Pending& line : pending_) {
+    if (line.is_comment) {
+      write_comment(line.text, line.millimetres);
+    } else {
+      program_->words(line.text);
+    }
+  }
   pending_.clear();
   return *program_;
 }
 
-void Converter::comment(const std::string& text) {
-  if (program_) {
+void Converter::write_comment(const std::string& text, bool millimetres) {
+  // The tool that check and view take from "(MILL DIAMETER .25 )", in the units written, the
+  // source's figure kept after it.
+  std::optional<double> tool = mill_diameter_comment(text);
+  if (!tool || millimetres == program_->millimetres()) {
     program_->comment(text);
     return;
   }
-  FlatProgram scratch(target_, false);
-  scratch.comment(text);
-  pending_ += scratch.text();
+  double scale = program_->millimetres() ? kMillimetresPerInch : 1 / kMillimetresPerInch;
+  program_->comment("MILL DIAMETER " + FlatProgram::number_text(*tool * scale, program_->places()) +
+                    " [" + text + (millimetres ? " mm]" : " in]"));
+}
+
+void Converter::comment(const std::string& text, bool millimetres) {
+  if (program_) {
+    write_comment(text, millimetres);
+  } else {
+    pending_.push_back({true, millimetres, text});
+  }
 }
 
 void Converter::words(const std::string& text) {
   if (program_) {
     program_->words(text);
   } else {
-    pending_ += text;
-    pending_ += '\n';
+    pending_.push_back({false, false, text});
   }
 }
 
@@ -292,7 +317,7 @@ Conversion Converter::run(std::istream& in) {
       return std::move(result_);
     }
     for (const std::string& text : line.comments) {
-      comment(text);
+      comment(text, state.millimetres);
       if (wux_ && (starts_with(text, "NEW DEPTH") || starts_with(text, "FULL DEPTH")))
         layer_begun_ = true;
       if (wux_ && starts_with(text, "END OF FEATURE")) layer_begun_ = false;

@@ -208,3 +208,33 @@ TEST(Convert, AFullDiskLeavesNoHalfFileAndEndsWithTwo) {
 
 }  // namespace
 }  // namespace wux_test
+
+namespace wux_test {
+namespace {
+
+TEST(Convert, CheckForGrblNamesItOnAWuxJobOnly) {
+  RunDir dir;
+  const std::string body = "G20\r\nG01 X 2 Y 1.6875 Z0 F5\r\nG02 X 2.000 Y 1.688 I 0 J-.188 F5\r\nM30\r\n";
+  dir.write("JOB.TXT", kWux + body);
+  dir.write("OTHER.ngc", "(a file of another program)\r\n" + body);
+  dir.write("NOUNITS.TXT", kWux + "G01 X1 Y1 F5\r\nM30\r\n");
+  const std::string remedy = "`wux convert --controller grbl` writes this WUX job";
+  struct Case {
+    const char* file;
+    const char* finding;
+    bool named;
+  };
+  for (const Case& c : {Case{"JOB.TXT", "error 33", true}, Case{"OTHER.ngc", "error 33", false},
+                        Case{"NOUNITS.TXT", "no units word", true}}) {
+    SCOPED_TRACE(c.file);
+    CommandResult r =
+        run_in_process({"check", "--no-stock", "--controller", "grbl", (dir / c.file).string()});
+    std::vector<std::string> lines = findings(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_TRUE(contains(lines[0], c.finding)) << lines[0];
+    EXPECT_EQ(contains(lines[0], remedy), c.named) << lines[0];
+  }
+}
+
+}  // namespace
+}  // namespace wux_test

@@ -124,6 +124,17 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   return result;
 }
 
+// On a file WUX wrote, GRBL's refusal of an arc off its circle and the warning of no units word
+// name the command that writes the file for GRBL.
+void name_convert_remedy(FileResult& result) {
+  const std::vector<std::string>& header = result.summary.header;
+  if (header.size() < 2 || !wux_header(header[0], header[1])) return;
+  for (Diagnostic& d : result.shown) {
+    if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
+      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
+  }
+}
+
 // The controller a file is read as, and for GRBL the settings its planner times it with.
 struct Reading {
   const ControllerProfile* profile = &linuxcnc_profile();
@@ -156,6 +167,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
+      name_convert_remedy(result);
     }
     return result;
   }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "readback/summary/toolpath_summary.h"
+
 namespace wux::readback {
 
 namespace {
@@ -21,16 +23,6 @@ std::string_view first_line(std::string_view text, std::size_t& next) {
 bool bracketed(std::string_view line) {
   return line.size() >= 3 && line.front() == '(' && line.back() == ')' &&
          line.find_first_of("()", 1) == line.size() - 1;
-}
-
-// "MM-DD-YYYY", as the header holds it: two digits, two digits, four, parted by '-'; or the
-// letters themselves, as a job written with no calendar has them.
-bool date_shaped(std::string_view date) {
-  if (date == "MM-DD-YYYY") return true;
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (!digit(date[i])) return false;
-  return true;
 }
 
 // Writes the number "digits" (its sign left out, a point somewhere or none) times ten to
@@ -70,7 +62,8 @@ bool is_wux_file(std::string_view text) {
   std::string_view name = first_line(text, next);
   std::size_t after = 0;
   std::string_view date = first_line(text.substr(next), after);
-  return bracketed(name) && bracketed(date) && date_shaped(date.substr(1, date.size() - 2));
+  return bracketed(name) && bracketed(date) &&
+         wux_header(name.substr(1, name.size() - 2), date.substr(1, date.size() - 2));
 }
 
 std::string wux_numbers_read(std::string_view text) {

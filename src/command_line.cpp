@@ -7,10 +7,11 @@ namespace wux {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: wux [--record FILE] | wux check|view|convert ... | wux --help | wux --version";
+    "usage: wux [--record FILE] [--controller NAME] | wux check|view|convert ... | wux --help | "
+    "wux --version";
 
 constexpr std::string_view kHelp =
-    R"(Usage: wux [--record FILE]
+    R"(Usage: wux [--record FILE] [--controller grbl|linuxcnc]
        wux check [--format=text|json] [--tool D] [--rapid RATE]
                  [--no-stock] FILE...
        wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]
@@ -26,6 +27,10 @@ them in depth passes. Choice 0 writes the closing lines and ends the run.
 Options:
   --record FILE  keep every answer line, as entered, in FILE, a new file (one
                  that exists is refused): 'wux < FILE' runs the same job again
+  --controller NAME
+                 at the end, write the job converted for NAME (grbl or
+                 linuxcnc) beside it, with .nc for its extension, and name
+                 the command on the last screen line
   -h, --help     show this help and exit
   --version      show the name and version and exit
 
@@ -98,6 +103,16 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       command.record_name = std::string(args[++i]);
     } else if (arg.starts_with("--record=")) {
       command.record_name = std::string(arg.substr(9));
+    } else if (arg == "--controller" || arg.starts_with("--controller=")) {
+      std::string_view name;
+      if (arg == "--controller") {
+        if (i + 1 == args.size()) return wrong("option '--controller' needs grbl or linuxcnc");
+        name = args[++i];
+      } else {
+        name = arg.substr(13);
+      }
+      // The name is held to the controllers' profiles where the run starts (src/main.cpp).
+      command.controller = std::string(name);
     } else if (arg.starts_with("--")) {
       return wrong("unrecognized option '" + std::string(arg) + "'");
     } else {

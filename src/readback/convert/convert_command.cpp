@@ -1,6 +1,7 @@
 #include "readback/convert/convert_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -114,6 +115,38 @@ int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err)
     return kStatusUnreadable;
   }
   return kStatusTaken;
+}
+
+std::string convert_job(const std::string& job_path, const ControllerProfile& target) {
+  std::size_t slash = job_path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : job_path.substr(0, slash + 1);
+  std::string name = job_path.substr(folder.size());
+  std::string stem = name.substr(0, name.rfind('.'));
+  std::string out_path = folder + stem + ".nc";
+  // The names as the operator would type them here: without the folder when it is this one.
+  char here[4096];
+  bool in_here = ::getcwd(here, sizeof here) && folder == std::string(here) + "/";
+  std::string command = "wux convert --controller " + std::string(target.name) + " " +
+                        (in_here ? name : job_path) + " -o " + (in_here ? stem + ".nc" : out_path);
+  std::string upper_name;
+  for (char c : target.name) upper_name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  std::string source;
+  std::optional<std::string> failure = read_whole(job_path, source);
+  ConvertRequest request;
+  request.target = &target;
+  request.source_name = name;
+  Conversion conversion;
+  if (!failure) {
+    conversion = convert_program(source, request);
+    if (conversion.refused) {
+      failure = (conversion.line > 0 ? "LINE " + std::to_string(conversion.line) + ": " : "") +
+                conversion.refusal;
+    } else {
+      failure = replace_file(out_path, conversion.program);
+    }
+  }
+  if (failure) return "        NOT CONVERTED FOR " + upper_name + " (" + *failure + "): " + command;
+  return "        FOR " + upper_name + ": " + command;
 }
 
 }  // namespace wux::readback

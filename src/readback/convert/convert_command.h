@@ -6,9 +6,17 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+
+#include "readback/rules/controller_profile.h"
 
 namespace wux::readback {
 
 int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The G-code file a session wrote, converted for the controller and written whole beside it with
+// .nc for its extension; the screen line that says so and names the command, or says that it was
+// not converted.
+std::string convert_job(const std::string& job_path, const ControllerProfile& target);
 
 }  // namespace wux::readback

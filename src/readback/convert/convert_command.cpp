@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -34,7 +35,13 @@ std::optional<std::string> read_whole(const std::string& name, std::string& text
   }
   std::ifstream in(name, std::ios::binary);
   if (!in) return std::string("cannot read: ") + std::strerror(errno);
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in large pieces: the file may have grown or shrunk since its size was taken.
+  text.clear();
+  std::string piece(std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 16), '\0');
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    text.append(piece, 0, static_cast<std::size_t>(in.gcount()));
+    if (in.eof()) break;
+  }
   if (in.bad()) return std::string("cannot read: input/output error");
   return std::nullopt;
 }

@@ -19,8 +19,6 @@ constexpr double kLargestWritten = 1e9;
 constexpr double kFeedClose = 1e-5;
 constexpr int kMostFeedPlaces = 9;
 
-double read_back(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
 // The letters of an arc's plane axes and of their centre offsets, in the plane's order.
 struct PlaneLetters {
   char a, b, across, offset_a, offset_b;
@@ -40,23 +38,65 @@ FlatProgram::FlatProgram(const ControllerProfile& target, bool millimetres)
     : target_(target), millimetres_(millimetres), at_{kUnknown, kUnknown, kUnknown},
       feed_(kUnknown) {}
 
-std::string FlatProgram::number_text(double value, int places) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, places);
-  if (error != std::errc()) return "0";
-  std::string text(buffer, end);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+namespace {
+
+constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The value in whole units of its last place; NaN beyond what a double holds exactly.
+double units_of(double value, int places) {
+  double units = std::nearbyint(value * kTens[places]);
+  return std::fabs(units) < 9e15 ? units : kUnknown;
+}
+
+}  // namespace
+
+double FlatProgram::rounded(double value, int places) {
+  double units = units_of(value, places);
+  if (std::isnan(units)) return value;
+  // A whole number over a power of ten, both exact: the division gives the double nearest to the
+  // decimal, which is what a controller reads from the text.
+  return units == 0 ? 0.0 : units / kTens[places];
+}
+
+void FlatProgram::append_number(std::string& text, double value, int places) {
+  double units = units_of(value, places);
+  if (std::isnan(units)) {
+    char buffer[400];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, places);
+    text.append(error == std::errc() ? std::string_view(buffer, end - buffer) : "0");
+    return;
   }
-  if (text == "-0") text = "0";
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* at = end;
+  unsigned long long whole = static_cast<unsigned long long>(std::fabs(units));
+  // The places after the point, trailing zeros dropped.
+  bool digits = false;
+  for (int place = 0; place < places; ++place) {
+    char digit = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    if (digit != '0' || digits) {
+      *--at = digit;
+      digits = true;
+    }
+  }
+  if (digits) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (units < 0) *--at = '-';
+  text.append(at, static_cast<std::size_t>(end - at));
+}
+
+std::string FlatProgram::number_text(double value, int places) {
+  std::string text;
+  append_number(text, value, places);
   return text;
 }
 
-double FlatProgram::written(double value) const {
-  return read_back(number_text(value, places()));
-}
+double FlatProgram::written(double value) const { return rounded(value, places()); }
 
 void FlatProgram::first_block() {
   text_ += millimetres_ ? "G21" : "G20";
@@ -77,22 +117,20 @@ void FlatProgram::words(std::string_view text) {
 void FlatProgram::axis_word(std::string& line, char letter, double value) const {
   line += ' ';
   line += letter;
-  line += number_text(value, places());
+  append_number(line, value, places());
 }
 
 std::optional<std::string> FlatProgram::feed_word(std::string& line, double feed) {
-  double value = feed;
   int places_used = places();
-  std::string text = number_text(value, places_used);
   while (places_used < kMostFeedPlaces &&
-         std::fabs(read_back(text) - value) > kFeedClose * std::fabs(value)) {
-    text = number_text(value, ++places_used);
-  }
-  if (!(read_back(text) > 0)) return "feed rate " + text + " is too small to write";
-  if (read_back(text) == feed_) return std::nullopt;
-  feed_ = read_back(text);
+         std::fabs(rounded(feed, places_used) - feed) > kFeedClose * std::fabs(feed))
+    ++places_used;
+  double value = rounded(feed, places_used);
+  if (!(value > 0)) return "feed rate " + number_text(feed, places_used) + " is too small to write";
+  if (value == feed_) return std::nullopt;
+  feed_ = value;
   line += " F";
-  line += text;
+  append_number(line, feed, places_used);
   return std::nullopt;
 }
 
@@ -250,7 +288,7 @@ std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, Plan
 
 void FlatProgram::dwell(double seconds) {
   text_ += "G4 P";
-  text_ += number_text(seconds, 3);
+  append_number(text_, seconds, 3);
   text_ += '\n';
 }
 

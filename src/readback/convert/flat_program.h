@@ -43,6 +43,9 @@ class FlatProgram {
 
   // The number as written: `places` after the point, trailing zeros dropped, no exponent.
   static std::string number_text(double value, int places);
+  static void append_number(std::string& text, double value, int places);
+  // The value a controller reads from that text.
+  static double rounded(double value, int places);
 
   const std::string& text() const { return text_; }
   std::string& text() { return text_; }

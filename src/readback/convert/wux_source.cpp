@@ -66,9 +66,10 @@ bool is_wux_file(std::string_view text) {
          wux_header(name.substr(1, name.size() - 2), date.substr(1, date.size() - 2));
 }
 
-std::string wux_numbers_read(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 64);
+namespace {
+
+// The line with each word's number as WUX meant it.
+void rewrite_line(std::string_view text, std::string& out) {
   bool in_comment = false;
   bool after_letter = false;  // only blanks stand between here and a word's letter
   for (std::size_t i = 0; i < text.size();) {
@@ -124,6 +125,29 @@ std::string wux_numbers_read(std::string_view text) {
     write_scaled(out, digits, text[i + 1] == '-' ? -power : power);
     i += 4;
   }
+}
+
+}  // namespace
+
+std::string wux_numbers_read(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 64);
+  // Only a line that holds a mark or an E can change; the others, most of a job, are copied as
+  // they stand.
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    if (c != '%' && c != 'E' && c != 'e') continue;
+    std::size_t start = text.rfind('\n', at);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    out.append(text, copied, start - copied);
+    rewrite_line(text.substr(start, end - start), out);
+    copied = end;
+    at = end - 1;
+  }
+  out.append(text, copied, std::string_view::npos);
   return out;
 }
 

@@ -94,7 +94,7 @@ class Converter {
 
 FlatProgram& Converter::program(const ModalState& state, std::uint64_t line) {
   if (program_) return *program_;
-  if (!request_.millimetres && !state.units_given && !wux_) {
+  if (!state.units_given && !wux_) {
     result_.warnings.push_back("line " + std::to_string(line) +
                                ": no G20 or G21 before the first move: the file is taken to be in "
                                "inches, as LinuxCNC starts");

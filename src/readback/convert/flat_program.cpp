@@ -104,6 +104,9 @@ void FlatProgram::first_block() {
 }
 
 void FlatProgram::comment(std::string_view text) {
+  // A comment counts toward LinuxCNC's longest line (not GRBL's, which drops comments first).
+  if (target_.reader != LineReader::grbl && text.size() + 2 > target_.longest_line)
+    text = text.substr(0, target_.longest_line - 2);
   text_ += '(';
   for (char c : text) text_ += c == '(' ? '[' : c == ')' ? ']' : c == '\r' || c == '\n' ? ' ' : c;
   text_ += ")\n";

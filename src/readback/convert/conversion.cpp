@@ -175,9 +175,11 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
   }
   if (const GCode* g = reader.line_code(GGroup::tool_length)) {
     if (g->action != GAction::length_off) {
+      // GRBL has G43.1, a length given on the line, but no table for G43 to look in.
+      bool from_table = g->action == GAction::length_on;
       return refuse(n, code_text('G', g->tenths) + ": a tool length offset " +
-                           (grbl ? std::string("from a tool table cannot be done by GRBL")
-                                 : std::string("is not carried into a flat program")) +
+                           (grbl && from_table ? std::string("from a tool table cannot be done by GRBL")
+                                               : std::string("is not carried into a flat program")) +
                            "; give the path of the tool's tip instead");
     }
   }

@@ -254,8 +254,12 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         "valid (cannot read the number after X: \"[1+1]\") [unreadable-number]",
         ":6: error: error 20: Unsupported or invalid g-code command found in block (unknown word "
         "\"O1\") [unknown-word]"}, 1},
-      {"starts in millimetres", "grbl", "G01 X1 Y1 F10\nM30\n",
-       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"}, 0,
+      {"starts in millimetres, where F10 along two axes is below GRBL's slowest step rate",
+       "grbl", "G01 X1 Y1 F10\nM30\n",
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":1: warning: a feed of 10 mm/min runs at 10.3582 mm/min: GRBL's step timer makes no "
+        "fewer than 30.5 steps a second, so a slower feed runs faster than asked (1 line: 1) "
+        "[feed-below-step-rate]"}, 0,
        ", millimetres (assumed: no G20/G21)\n"},
       {"a program end is not needed", "grbl", "G21 G01 X0 Y0 F10\nG01 X1\n",
        {":2: warning: no program end (M2 or M30) [no-program-end]"}, 0},

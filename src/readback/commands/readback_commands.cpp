@@ -156,7 +156,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   }
   std::istream& in = name == "-" ? std::cin : file;
   if (reading.profile->reader == LineReader::grbl) {
-    GrblReader reader(in);
+    GrblReader reader(in, reading.settings.machine);
     GrblTime time(reading.settings);
     result = read_lines(reader, in, *reading.profile, name, err,
                         [&](const ReadLine& line, const ModalState& state,
@@ -167,6 +167,17 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
+      if (time.beyond_precision())
+        result.summary.planner_settings +=
+            "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
+      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) {
+        ++result.warnings;
+        if (result.shown.size() < kShownFindings) {
+          result.shown.push_back(std::move(*fast));
+        } else {
+          ++result.not_shown;
+        }
+      }
       name_convert_remedy(result);
     }
     return result;

@@ -1,6 +1,7 @@
 #include "readback/summary/grbl_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -32,6 +33,7 @@ constexpr double kLargestSetting = 1e7;
 
 std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
   GrblSettings settings;
+  std::size_t soft_limits_line = 0;
   std::string raw;
   std::size_t number = 0;
   while (std::getline(in, raw)) {
@@ -40,7 +42,12 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
     std::string_view line = trimmed(raw);
     if (std::size_t note = line.find('('); note != std::string_view::npos && line.back() == ')')
       line = trimmed(line.substr(0, note));
-    if (line.empty() || line == "ok") continue;
+    if (line.empty() || line == "ok" || line.starts_with("[VER:")) continue;
+    if (line.starts_with("[OPT:") && line.back() == ']') {
+      std::string_view letters = line.substr(5, line.find(',') - 5);
+      settings.machine.mist_coolant = letters.find('M') != std::string_view::npos;
+      continue;
+    }
     std::size_t equals = line.find('=');
     if (line.front() != '$' || equals == std::string_view::npos)
       return fault("not a setting line such as $110=500.000");
@@ -76,13 +83,29 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
     } else if (setting == 11) {
       taken = value >= 0;
       if (taken) settings.junction_deviation = value;
+    } else if (setting == 20 || setting == 22) {
+      taken = value == 0 || value == 1;
+      if (setting == 20) settings.machine.soft_limits = value == 1;
+      if (setting == 22) settings.machine.homing = value == 1;
+    } else if (setting >= 130 && setting <= 132) {
+      taken = positive(settings.machine.travel[setting - 130]);
+    } else if (setting == 1) {
+      // 255 keeps the motors on for good: no pause at a stop.
+      taken = value >= 0 && value <= 255 && value == std::floor(value);
+      if (taken) settings.idle_hold_ms = value == 255 ? 0 : static_cast<int>(value);
     } else if (setting == 12) {
       taken = positive(settings.arc_tolerance);
     }
     if (!taken)
       return fault(dollar_name + "=" + std::string(text) +
-                   " cannot be planned with: it must be above 0");
+                   (setting == 1 ? " must be a whole number from 0 to 255"
+                    : setting == 20 || setting == 22 ? " must be 0 or 1"
+                                                     : " cannot be planned with: it must be above 0"));
+    if (setting == 20) soft_limits_line = number;
   }
+  // GRBL refuses soft limits without homing (error 10): the travel is measured from home.
+  if (settings.machine.soft_limits && !settings.machine.homing)
+    return SettingsFault{soft_limits_line, "$20=1 needs homing on ($22=1), as GRBL requires"};
   if (in.bad()) return SettingsFault{number, "cannot read: input/output error"};
   return settings;
 }

@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::optional<double> rapid : {std::optional<double>(), std::optional<double>(1e-9)})
     check_finite(figures.seconds(rapid), "machining time finite");
   std::ostringstream report;
-  const ToolChoice fuzz_tool{figures.mill_diameter.value_or(0.125), "fuzz"};
+  const ToolChoice fuzz_tool{figures.mill_diameter.value_or(0.125), "fuzz", "0.125"};
   write_summary(report, "FUZZ.NC", figures, std::nullopt, fuzz_tool);
   write_summary_json(report, figures, std::nullopt, fuzz_tool);
 

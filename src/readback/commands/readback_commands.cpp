@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@
 #include "readback/picture/toolpath_picture.h"
 #include "readback/stock/stock_recorder.h"
 #include "readback/summary/toolpath_summary.h"
+#include "readback/tool_rule.h"
 
 namespace wux::readback {
 
@@ -215,7 +217,7 @@ constexpr double kDefaultToolInch = 0.125;
 
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
-std::optional<double> parameter_file_tool() {
+std::optional<std::pair<double, std::string>> parameter_file_tool() {
   std::string found;
   if (::access("WUXPARAM.PAR", R_OK) == 0) {
     found = "WUXPARAM.PAR";
@@ -240,17 +242,71 @@ std::optional<double> parameter_file_tool() {
   char* end = nullptr;
   double value = std::strtod(at, &end);
   if (end == at || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return value;
+  return std::pair{value, std::string(at, static_cast<const char*>(end))};
 }
 
 // The tool a file is taken with: the one given, else the one the file says it was made for, else
 // the one of the parameter file here, else the default.
-ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summary) {
-  if (given) return {*given, "--tool"};
-  if (summary.mill_diameter) return {*summary.mill_diameter, "MILL DIAMETER in the file"};
-  if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
-  return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,
-          "default"};
+ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary) {
+  if (options.tool) return {*options.tool, "--tool", options.tool_text};
+  if (summary.mill_diameter) {
+    return {*summary.mill_diameter, "MILL DIAMETER in the file", summary.mill_diameter_text};
+  }
+  if (auto from_parameters = parameter_file_tool()) {
+    return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
+  }
+  double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
+  return {d, "default", decimal_text(d)};
+}
+
+// Why the file's tool, or the cell asked for with it, is refused; none when both are taken.
+std::optional<std::string> tool_or_cell_refusal(const ReadbackOptions& options,
+                                                const ToolChoice& tool) {
+  if (auto refusal = tool_refusal(tool.diameter, tool.text, tool.source)) return refusal;
+  if (options.stock && options.cell && *options.cell > tool.diameter) {
+    return "--cell " + options.cell_text + " is coarser than the tool (" + tool.text +
+           "): the stock's cells must be no wider than the tool";
+  }
+  return std::nullopt;
+}
+
+// Why the tool given with --tool, or the cell asked for with it, is refused; none when there is
+// none or both are taken.
+std::optional<std::string> given_tool_refusal(const ReadbackOptions& options) {
+  if (!options.tool) return std::nullopt;
+  return tool_or_cell_refusal(options, choose_tool(options, ToolpathSummary{}));
+}
+
+// The stock simulation's settings; the tool's diameter 0 while the file may yet name it.
+StockSettings stock_settings(const ReadbackOptions& options) {
+  StockSettings settings;
+  settings.tool_diameter = options.tool ? *options.tool : 0;
+  settings.cell = options.cell;
+  settings.stock_top = options.stock_top;
+  return settings;
+}
+
+// Hands a line to the stock simulation: the first MILL DIAMETER comment names the tool of a
+// file checked without --tool, as the summary takes it.
+void record_stock(StockRecorder& recorder, const ReadLine& line, const ModalState& state,
+                  const std::vector<Diagnostic>& found) {
+  if (!recorder.tool_known()) {
+    for (const std::string& comment : line.comments) {
+      if (auto d = mill_diameter_comment(comment)) {
+        // A tool the rule refuses refuses the file: nothing of it is worth simulating.
+        if (tool_refusal(*d, "", "")) {
+          recorder.drop();
+        } else {
+          recorder.set_tool(*d);
+        }
+        break;
+      }
+    }
+  }
+  bool refused = std::any_of(found.begin(), found.end(), [&](const Diagnostic& d) {
+    return d.severity() == Severity::error && d.line == line.number;
+  });
+  recorder.observe(line, state, refused);
 }
 
 // Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
@@ -259,14 +315,10 @@ ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summa
 StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
                               const ReadbackOptions& options,
                               std::vector<FindingMark>* marks = nullptr) {
-  StockJob job = recorder.finish();
-  StockSettings settings;
-  settings.tool_diameter = choose_tool(options.tool, result.summary).diameter;
-  settings.cell = options.cell;
-  StockResult stock = simulate_stock(job, settings);
-  std::vector<Diagnostic> found = stock_diagnostics(stock, job);
+  StockResult stock = recorder.finish(choose_tool(options, result.summary).diameter);
+  std::vector<Diagnostic> found = stock_diagnostics(stock, result.summary.millimetres);
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
-    marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
+    marks->push_back({found[i].code(), found[i].line, stock.findings[i], found[i].text});
   }
   for (const Diagnostic& d : found) {
     (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
@@ -290,6 +342,10 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   figures.columns = stock.layout.columns;
   figures.rows = stock.layout.rows;
   figures.cell_grown = stock.layout.grown;
+  figures.tiles = stock.layout.tiles;
+  figures.stock_top = stock.stock_top;
+  figures.below_top = stock.below_top;
+  figures.least_reported = stock.least_reported;
   figures.cell_updates = stock.cell_updates;
   return stock;
 }
@@ -304,7 +360,7 @@ void write_text_report(std::ostream& out, const std::string& name, const FileRes
   }
   if (result.not_shown > 0) out << name << ": note: further findings are counted but not shown\n";
   write_summary(out, name, result.summary, options.rapid,
-                choose_tool(options.tool, result.summary));
+                choose_tool(options, result.summary));
   out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
       << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
 }
@@ -331,13 +387,46 @@ void write_json_report(std::ostream& out, const std::string& name, const FileRes
     between = ",";
   }
   out << "], \"findings_not_shown\": " << result.not_shown << ",\n  \"summary\": ";
-  write_summary_json(out, result.summary, options.rapid, choose_tool(options.tool, result.summary));
+  write_summary_json(out, result.summary, options.rapid, choose_tool(options, result.summary));
   out << "}";
 }
 
 }  // namespace
 
+namespace {
+
+// Runs a command so that running out of memory anywhere in it, or a temporary file that fails,
+// ends it with a message and status 2 rather than a signal.
+template <typename Body>
+int guarded(const char* command, std::ostream& out, std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "wux " << command << ": out of memory\n";
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "wux " << command << ": " << e.what() << "\n";
+  }
+  return kStatusUnreadable;
+}
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err);
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace
+
 int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("check", out, err, [&] { return check_files(argc, argv, out, err); });
+}
+
+int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("view", out, err, [&] { return view_file(argc, argv, out, err); });
+}
+
+namespace {
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::check, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -349,15 +438,27 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   keep_running_past_size_limit();
   int status = kStatusTaken;
   if (options->json) out << "{\"files\": [";
+  // A tool given that the rule refuses refuses every file at once, before any is read.
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux check: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   const char* between = "";
   for (const std::string& name : options->files) {
     errno = 0;
-    StockRecorder recorder;
+    StockRecorder recorder(stock_settings(*options));
     FileResult result = read_back(name, *reading, err,
                                   [&](const ReadLine& line, const ModalState& state,
-                                      const std::vector<Diagnostic>&) {
-      if (options->stock) recorder.observe(line, state);
+                                      const std::vector<Diagnostic>& found) {
+      if (options->stock) record_stock(recorder, line, state, found);
     });
+    if (result.readable) {
+      if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
+        result.readable = false;
+        result.reason = *refusal;
+        err << "wux check: " << name << ": " << *refusal << "\n";
+      }
+    }
     if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
     status = std::max(status, result.status());
     if (options->json) {
@@ -373,19 +474,6 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
-namespace {
-
-// The diameters a picture takes, in the file's units, inch or millimetre: no mill is narrower
-// than the picture's finest grid or wider than a metre.
-constexpr double kNarrowestTool = 1e-4;
-constexpr double kWidestTool = 1000;
-
-// A number as the shortest text that shows it, exponent and all ("1e-12", "0.25").
-std::string number_as_given(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -396,9 +484,8 @@ std::string picture_name(const std::string& file) {
   return file.substr(0, dot) + ".SVG";
 }
 
-}  // namespace
 
-int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::view, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -420,39 +507,39 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<Reading> reading = controller_reading(*options, err, "view");
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   ToolpathStrokes picture;
-  StockRecorder recorder;
+  StockRecorder recorder(stock_settings(*options));
   FileResult result = read_back(name, *reading, err,
                                 [&](const ReadLine& line, const ModalState& state,
                                     const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
-    if (options->stock) recorder.observe(line, state);
+    if (options->stock) record_stock(recorder, line, state, found);
   });
   if (!result.readable) return kStatusUnreadable;
+  if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   // The part as cut, and the simulation's findings marked on it.
   StockResult stock;
   StockView stock_view;
   if (options->stock) {
     stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
     stock_view.map = &stock.map;
+    stock_view.floor = stock.floor;
   }
 
   PictureTitle title;
   title.file_name = name;
   title.seconds = result.summary.seconds(options->rapid);
   title.errors = result.errors;
-  ToolChoice tool = choose_tool(options->tool, result.summary);
+  ToolChoice tool = choose_tool(*options, result.summary);
   title.tool_diameter = tool.diameter;
   title.tool_source = tool.source;
-
-  if (!(title.tool_diameter >= kNarrowestTool && title.tool_diameter <= kWidestTool)) {
-    err << "wux view: a tool diameter of " << number_as_given(title.tool_diameter) << " ("
-        << title.tool_source << ") is "
-        << (title.tool_diameter < kNarrowestTool ? "narrower" : "wider")
-        << " than any mill; it must lie between " << decimal_text(kNarrowestTool) << " and "
-        << decimal_text(kWidestTool) << "\n";
-    return kStatusUnreadable;
-  }
 
   picture.finish();
   std::ostringstream svg;
@@ -481,5 +568,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!report_reached(out, err, "view")) return kStatusUnreadable;
   return result.status();
 }
+
+}  // namespace
 
 }  // namespace wux::readback

@@ -18,6 +18,31 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// No setting line is longer: "$130=200.000 (x max travel, mm)" with room to spare.
+constexpr std::size_t kLongestSettingLine = 255;
+
+// Reads one line into raw, keeping at most kLongestSettingLine characters of it and stopping
+// at the first character past them; false at the end of the input. long_line says a line went
+// on past them.
+bool read_bounded_line(std::istream& in, std::string& raw, bool& long_line) {
+  raw.clear();
+  long_line = false;
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+    if (c == std::char_traits<char>::eof()) {
+      if (raw.empty()) in.setstate(std::ios::eofbit);
+      return !raw.empty();
+    }
+    if (c == '\n') return true;
+    if (raw.size() == kLongestSettingLine) {
+      long_line = true;
+      return true;
+    }
+    raw.push_back(static_cast<char>(c));
+  }
+}
+
 // The settings GRBL 1.1 has; the planner uses those of its own fields and leaves the others.
 bool grbl_has_setting(int number) {
   static constexpr int kNumbers[] = {0,   1,   2,   3,   4,   5,   6,   10,  11,  12,  13,
@@ -36,9 +61,21 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
   std::size_t soft_limits_line = 0;
   std::string raw;
   std::size_t number = 0;
-  while (std::getline(in, raw)) {
+  bool long_line = false;
+  for (;;) {
     ++number;
+    bool read = false;
+    try {
+      read = read_bounded_line(in, raw, long_line);
+    } catch (const std::ios_base::failure&) {
+      return SettingsFault{number, "cannot read: input/output error"};
+    }
+    if (!read) break;
     auto fault = [&](const std::string& what) { return SettingsFault{number, what}; };
+    if (long_line) {
+      return fault("longer than " + std::to_string(kLongestSettingLine) +
+                   " characters: not a setting line such as $110=500.000");
+    }
     std::string_view line = trimmed(raw);
     if (std::size_t note = line.find('('); note != std::string_view::npos && line.back() == ')')
       line = trimmed(line.substr(0, note));

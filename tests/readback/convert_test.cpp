@@ -42,6 +42,11 @@ struct ConvertCase {
 };
 
 TEST(Convert, RulesOfTheRewriting) {
+  RunDir dir;
+  // A GRBL built with mist coolant, and one with soft limits on 10 mm of travel.
+  dir.write("MIST.txt", "[VER:1.1h.20190830:]\n[OPT:MV,15,128]\n");
+  dir.write("SMALL.txt", "$20=1\n$22=1\n$130=10\n$131=10\n$132=10\n");
+  const std::string mist = (dir / "MIST.txt").string(), small = (dir / "SMALL.txt").string();
   const std::vector<std::string> grbl = {"--controller", "grbl"};
   const std::vector<std::string> lcnc = {"--controller", "linuxcnc"};
   auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
@@ -116,11 +121,17 @@ TEST(Convert, RulesOfTheRewriting) {
        ":2: error: G93: a feed in inverse time is not converted"},
       {"no program end in a file WUX did not write", "G20 G0 X0 Y0 Z0\n", grbl, 1, {},
        ": error: no program end (M2 or M30)"},
+      {"mist coolant for GRBL's default build", "G20 G0 X0 Y0 Z0\nM7\nM2\n", grbl, 1, {},
+       ":2: error: M7: mist coolant is left out of GRBL's default build"},
+      {"mist coolant for a GRBL built with it", "G20 G0 X0 Y0 Z0\nM7\nM2\n",
+       with(grbl, {"--machine", mist}), 0, {"M7"}, ""},
+      {"a machine whose travel the program leaves: the program read back as it takes it",
+       "G21 G0 X0 Y0 Z0\nG1 X20 F100\nM2\n", with(grbl, {"--machine", small}), 1, {},
+       ": error: the program written would be refused on the machine: line 4:"},
       {"the spindle, coolant and a dwell carried over, in the order they act",
        "G20 G0 X0 Y0 Z0\nS1200 M3 M8\nG4 P.5\nM9 M5\nM2\n", grbl, 0,
        {"S1200 M3 M8", "G4 P0.5", "M5 M9"}, ""},
   };
-  RunDir dir;
   int n = 0;
   for (const ConvertCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,8 +153,11 @@ TEST(Convert, RulesOfTheRewriting) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << r.out;
     // What it writes the controller takes with no error.
     dir.write("converted.ngc", r.out);
-    CommandResult check = run_in_process(
-        {"check", "--no-stock", "--controller", c.options[1], (dir / "converted.ngc").string()});
+    std::vector<std::string> check_words = {"check", "--no-stock", "--controller", c.options[1]};
+    for (std::size_t i = 2; i + 1 < c.options.size(); ++i)
+      if (c.options[i] == "--machine") check_words.insert(check_words.end(), {"--machine", c.options[i + 1]});
+    check_words.push_back((dir / "converted.ngc").string());
+    CommandResult check = run_in_process(check_words);
     EXPECT_EQ(check.exit_status, 0) << check.out << r.out;
   }
 }

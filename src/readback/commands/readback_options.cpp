@@ -71,6 +71,10 @@ constexpr OptionRow kOptions[] = {
     {OptionKey::units, "--units", "", "UNITS", kConvert, "--units inch|mm", "",
      "the units written (else the file's own G20 or G21; inches\n"
      "for a file WUX wrote; else inches, as LinuxCNC starts)"},
+    {OptionKey::machine, "--machine", "", "FILE", kConvert, "--machine FILE", "",
+     "a GRBL `$$` dump: the machine the program is for (mist\n"
+     "coolant, travel); the program is read back as it would take\n"
+     "it (grbl; else GRBL's default build, without M7)"},
     {OptionKey::tool, "--tool", "", "D", kConvert, "--tool D", "",
      "a (MILL DIAMETER D) comment, in the units written, for the\n"
      "tool that check and view draw the program with"},

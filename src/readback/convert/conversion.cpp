@@ -9,7 +9,9 @@
 #include "readback/convert/arc_mend.h"
 #include "readback/convert/flat_program.h"
 #include "readback/convert/wux_source.h"
+#include "readback/checks/gcode_checks.h"
 #include "readback/reading/gcode_reader.h"
+#include "readback/reading/grbl_reader.h"
 #include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
 #include "readback/summary/toolpath_summary.h"
@@ -43,6 +45,27 @@ void append(std::string& text, std::initializer_list<std::string_view> pieces) {
 
 bool starts_with(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The first error GRBL's reader and the checks find in the program on that machine ("line 12:
+// ..."), or an empty text.
+std::string grbl_refusal(const std::string& program, const GrblMachine& machine) {
+  std::istringstream in(program);
+  GrblReader reader(in, machine);
+  GcodeChecks checks(grbl_profile());
+  std::vector<Diagnostic> found;
+  std::uint64_t lines = 0;
+  while (reader.next()) {
+    checks.observe(reader.line(), reader.state(), found);
+    lines = reader.line().number;
+    for (const Diagnostic& d : found)
+      if (d.severity() == Severity::error) return "line " + std::to_string(d.line) + ": " + d.text;
+    found.clear();
+  }
+  checks.finish(lines, found);
+  for (const Diagnostic& d : found)
+    if (d.severity() == Severity::error) return "line " + std::to_string(d.line) + ": " + d.text;
+  return "";
 }
 
 class Converter {
@@ -211,6 +234,10 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
   if (const MCode* m = reader.line_code(MGroup::coolant)) {
     if (!find_m_code(target_, m->tenths))
       return cannot(n, code_text('M', m->tenths) + " (mist coolant)");
+    if (grbl && m->action == MAction::coolant_mist && !request_.machine.mist_coolant) {
+      return refuse(n, "M7: mist coolant is left out of GRBL's default build; name a machine "
+                       "that has it with --machine FILE, or use M8");
+    }
     append(before, {code_text('M', m->tenths), " "});
   }
   if (const MCode* m = reader.line_code(MGroup::overrides)) {
@@ -352,6 +379,12 @@ Conversion Converter::run(std::istream& in) {
   }
   FlatProgram& p = program(reader.state(), 0);
   p.end(rewind);
+  if (request_.read_back && target_.reader == LineReader::grbl) {
+    if (std::string error = grbl_refusal(p.text(), request_.machine); !error.empty()) {
+      refuse(0, "the program written would be refused on the machine: " + error);
+      return std::move(result_);
+    }
+  }
   result_.program = std::move(p.text());
   return std::move(result_);
 }

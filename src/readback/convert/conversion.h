@@ -1,8 +1,6 @@
-// A G-code file turned into the flat program another controller cuts as it means: read with the
-// reader that `wux check --controller linuxcnc` uses (O words run, parameters and expressions
-// worked out, canned cycles and full turns expanded, incremental moves and offsets resolved), its
-// arcs mended within the file's number resolution, and whatever the target cannot do refused
-// with the line that asks for it.
+// A G-code file turned into the flat program another controller cuts as it means: read as `wux
+// check --controller linuxcnc` reads it, its arcs mended within the file's number resolution, and
+// whatever the target cannot do refused with the line that asks for it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "readback/rules/controller_profile.h"
+#include "readback/rules/grbl_rules.h"
 
 namespace wux::readback {
 
@@ -20,6 +19,10 @@ struct ConvertRequest {
   std::optional<bool> millimetres;  // --units: mm (true) or inch; none for the source's own
   std::optional<double> tool;       // --tool: a tool diameter in the written units
   std::string source_name;          // the source file, named in the first comment
+  // grbl: the machine (--machine), and whether the program is read back as that machine takes it
+  // before it is given; without one GRBL's default build, which has no mist coolant (M7).
+  GrblMachine machine;
+  bool read_back = false;
 };
 
 struct Conversion {

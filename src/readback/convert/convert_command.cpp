@@ -17,6 +17,7 @@
 
 #include "common/exit_status.h"
 #include "readback/commands/output_file.h"
+#include "readback/commands/readback_commands.h"
 #include "readback/commands/readback_options.h"
 #include "readback/convert/conversion.h"
 #include "readback/readback_text.h"
@@ -92,6 +93,12 @@ int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err)
     return kStatusUnreadable;
   }
   ConvertRequest request;
+  if (!options->machine.empty()) {
+    std::optional<GrblSettings> settings = machine_settings(options->machine, err, "convert");
+    if (!settings) return kStatusUnreadable;
+    request.machine = settings->machine;
+    request.read_back = true;
+  }
   request.target = options->controller;
   request.millimetres = options->millimetres;
   request.tool = options->tool;

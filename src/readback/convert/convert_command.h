@@ -1,8 +1,6 @@
-// `wux convert --controller grbl|linuxcnc [--units inch|mm] [--tool D] IN [-o OUT]`: writes the
-// flat program the named controller cuts as IN means, on standard output or whole as OUT. Takes
-// the words after "wux" (its own name first) and returns the exit status: 0 converted, 1 a line
-// the target cannot be given (nothing written), 2 a wrong command line, a source that cannot be
-// read or a result that cannot be written (no half file left).
+// `wux convert --controller grbl|linuxcnc [--units inch|mm] [--machine FILE] [--tool D] IN
+// [-o OUT]`: writes the flat program the named controller cuts as IN means, on standard output
+// or whole as OUT; status 0 converted, 1 refused (nothing written), 2 what cannot be read or written.
 #pragma once
 
 #include <ostream>

@@ -1,8 +1,6 @@
-// The flat program that `wux convert` writes: a first block of units and modes, then one line per
-// move in absolute coordinates of the target's units (the axes that change, F where it changes),
-// the spindle, coolant, dwells and stops, and the program end; every number in plain decimals to
-// a fixed resolution (4 places in inches, 3 in millimetres) and read back as written, so that the
-// next move starts where the target will stand.
+// The flat program that `wux convert` writes: a first block of units and modes, one line per move
+// in absolute coordinates, F where it changes, the program end; every number in plain decimals
+// (4 places in inches, 3 in mm) and read back as written, each arc held to the target's rule.
 #pragma once
 
 #include <array>

@@ -1,7 +1,6 @@
-// A file that WUX wrote, known by its header comments (its own name, then its date), and its
-// numbers read as WUX meant them: the overflow mark ("X%12.500") dropped and the exponent form
-// ("Y  2.5695E+07") written out in plain decimals. Only `wux convert` reads a file this way;
-// `wux check` reads the bytes as the controllers do.
+// A file that WUX wrote, known by its header comments, and its numbers read as WUX meant them:
+// the overflow mark ("X%12.500") dropped, the exponent form ("Y  2.5695E+07") written out. Only
+// `wux convert` reads a file this way; `wux check` reads the bytes as the controllers do.
 #pragma once
 
 #include <string>

@@ -325,8 +325,10 @@ bool GcodeReader::next() {
   if (!queued_.empty()) {
     line_ = std::move(queued_.front());
     queued_.pop_front();
+    queued_out_ = true;
     return true;
   }
+  queued_out_ = false;
   if (stopped_) return false;
   if (startup_pending_) {
     // The machine's start-up code, as the controller reads it before the program: line 0.
@@ -425,6 +427,7 @@ void GcodeReader::warn(Rule rule, std::string text) {
 
 void GcodeReader::interpret() {
   line_.restart(number_);
+  sorted_.clear();
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (current().ended) {
@@ -504,7 +507,6 @@ void GcodeReader::interpret() {
     return;
   }
   LineWords& sorted = sorted_;
-  sorted.clear();
   zero_set_ = -1;
   ModalState& next = states_[1 - current_];
   next = current();

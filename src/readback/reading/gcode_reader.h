@@ -218,6 +218,20 @@ class GcodeReader {
   const ReadLine& line() const { return line_; }
   const ModalState& state() const { return states_[current_]; }
 
+  // The G or M code of a modal group, and the value of a word, on the line last read from the
+  // file, for a tool that writes the line again; none for the further moves of a canned cycle
+  // handed out after its line, nor for a refused line.
+  const GCode* line_code(GGroup group) const {
+    return queued_out_ || line_.refused ? nullptr : sorted_.g(group);
+  }
+  const MCode* line_code(MGroup group) const {
+    return queued_out_ || line_.refused ? nullptr : sorted_.m(group);
+  }
+  std::optional<double> line_word(char letter) const {
+    const Word* word = queued_out_ || line_.refused ? nullptr : sorted_.given(letter);
+    return word ? std::optional<double>(word->value) : std::nullopt;
+  }
+
  private:
   struct Word {  // one word of a line: its letter and number
     char letter;
@@ -362,6 +376,7 @@ class GcodeReader {
   std::uint64_t seek_number_ = 0;       // and the line of that call
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's or a spline's line
+  bool queued_out_ = false;      // line_ is one of them
   double chord_tolerance_ = 0;   // a spline's chords' tolerance; 0 for the default tool's
   std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
   std::string startup_code_;     // read before the first line, as line 0

@@ -141,10 +141,7 @@ def figures_differ(wux, program, folder, ini):
     started = os.path.join(folder, "started.ngc")
     with open(started, "wb") as f:
         f.write(data)
-    done = subprocess.run(["rs274", "-i", ini, "-t", os.path.join(folder, "tool.tbl"), "-g",
-                           started], cwd=folder, env=dict(os.environ, HOME=folder),
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-    canon = done.stdout.decode("latin-1")
+    canon = run_rs274(started, folder, ini).stdout.decode("latin-1")
     feed, rapid, moves = canonical_lengths(canon)
     checked = subprocess.run([wux, "check", "--format=json", "--no-stock", "--controller",
                               "linuxcnc", "--machine", ini, started], capture_output=True,
@@ -180,11 +177,22 @@ def write_ini(folder, program):
     return ini
 
 
+def run_rs274(program, folder, ini):
+    """rs274 on the program with the ini. Now and then it cannot start, finding a HAL component
+    of its own name left over (the name holds the process's number, which the system gives out
+    again): it is then run again."""
+    for _ in range(5):
+        done = subprocess.run(["rs274", "-i", ini, "-t", os.path.join(folder, "tool.tbl"), "-g",
+                               program], cwd=folder, env=dict(os.environ, HOME=folder),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        if b"HAL: ERROR: duplicate component name" not in done.stderr:
+            break
+    return done
+
+
 def rs274_verdict(program, folder, ini):
     """(line, message) when refused, else None; "left out" for a program it cannot run."""
-    done = subprocess.run(["rs274", "-i", ini, "-t", os.path.join(folder, "tool.tbl"), "-g",
-                           program], cwd=folder, env=dict(os.environ, HOME=folder),
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    done = run_rs274(program, folder, ini)
     if done.returncode == 0:
         return None
     parts = done.stderr.decode("latin-1").split("\n")

@@ -24,6 +24,8 @@
 #include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
 #include "readback/checks/stock_checks.h"
+#include "readback/commands/check_report.h"
+#include "readback/commands/finding_report.h"
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
@@ -37,9 +39,6 @@
 namespace wux::readback {
 
 namespace {
-
-// Findings shown per file; the rest are counted.
-constexpr std::size_t kShownFindings = 100;
 
 // Opens a regular file for reading; on failure the reason, "cannot read: ...".
 std::string open_regular(const std::string& name, std::ifstream& in) {
@@ -71,45 +70,54 @@ void keep_running_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // What reading one file back found.
 struct FileResult {
-  bool readable = false;          // the file was opened and read to its end
-  std::string reason;             // why it was not, "cannot read: ..."
-  std::uint64_t errors = 0;       // refusals found, the empty file included
-  std::uint64_t warnings = 0;     // warnings found
-  std::vector<Diagnostic> shown;  // the first kShownFindings findings, in the file's order
-  std::uint64_t not_shown = 0;    // the findings beyond those, counted only
-  ToolpathSummary summary;        // what the file does
+  bool readable = false;           // the file was opened and read to its end
+  std::string reason;              // why it was not, "cannot read: ..."
+  std::uint64_t errors = 0;        // errors reported, the empty file included
+  std::uint64_t warnings = 0;      // warnings reported
+  std::uint64_t not_shown = 0;     // the warnings beyond those shown, counted only
+  ToolpathSummary summary;         // what the file does
 
   int status() const {
     return !readable ? kStatusUnreadable : errors > 0 ? kStatusRefused : kStatusTaken;
   }
+  // The report's counts, once its findings are all in.
+  void count(const FindingReport& report) {
+    errors = report.errors();
+    warnings = report.warnings();
+    not_shown = report.warnings_not_shown();
+  }
 };
 
-// Reads a file's lines with reader through the checks and the summary, keeping the first
-// findings, and hands every line read to observe as well, with the findings about it.
+// Whether the line a reader has just read may be run again (a loop's, a subroutine's); a reader
+// without O words runs each line once.
+template <typename Reader>
+bool may_run_again(const Reader& reader) {
+  if constexpr (requires { reader.may_run_again(); }) {
+    return reader.may_run_again();
+  } else {
+    return false;
+  }
+}
+
+// Reads a file's lines with reader through the checks and the summary into report, and hands
+// every line read to observe as well, with the findings about it.
 template <typename Reader, typename Observer>
 FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile& profile,
-                      const std::string& name, std::ostream& err, Observer&& observe) {
+                      const std::string& name, std::ostream& err, FindingReport& report,
+                      Observer&& observe) {
   FileResult result;
   GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
-  auto keep = [&]() {
-    for (Diagnostic& d : found) {
-      (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
-      if (result.shown.size() < kShownFindings) {
-        result.shown.push_back(std::move(d));
-      } else {
-        ++result.not_shown;
-      }
-    }
-    found.clear();
-  };
   while (reader.next()) {
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     observe(reader.line(), reader.state(), std::as_const(found));
-    keep();
+    report.observe_line(reader.line().number, reader.line().has_command, may_run_again(reader),
+                        found);
+    found.clear();
   }
+  report.finish_reading();
   if (in.bad()) {
     result.reason = "cannot read: input/output error";
     err << name << ": " << result.reason << "\n";
@@ -119,7 +127,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
     found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
-  keep();
+  for (const Diagnostic& d : found) report.add_late(d);
   result.readable = true;
   return result;
 }
@@ -134,7 +142,7 @@ struct Reading {
 // Reads the file as the controller does. A file that cannot be read is said so on err.
 template <typename Observer>
 FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
-                     Observer&& observe) {
+                     FindingReport& report, Observer&& observe) {
   FileResult result;
   // "-" is standard input, read as a file is.
   std::ifstream file;
@@ -147,7 +155,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in);
     GrblTime time(reading.settings);
-    result = read_lines(reader, in, *reading.profile, name, err,
+    result = read_lines(reader, in, *reading.profile, name, err, report,
                         [&](const ReadLine& line, const ModalState& state,
                             const std::vector<Diagnostic>& found) {
                           time.observe(line, state);
@@ -160,7 +168,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     return result;
   }
   GcodeReader reader(in, *reading.profile);
-  return read_lines(reader, in, *reading.profile, name, err, observe);
+  return read_lines(reader, in, *reading.profile, name, err, report, observe);
 }
 
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
@@ -231,10 +239,10 @@ ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summa
 }
 
 // Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
-// file's in the order of their lines, and its figures join the summary.
+// report after the file's, and its figures join the summary.
 // Each finding is also given to marks, when asked, to be drawn.
 StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
-                              const ReadbackOptions& options,
+                              const ReadbackOptions& options, FindingReport& report,
                               std::vector<FindingMark>* marks = nullptr) {
   StockJob job = recorder.finish();
   StockSettings settings;
@@ -245,20 +253,7 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
     marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
   }
-  for (const Diagnostic& d : found) {
-    (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
-  }
-  std::vector<Diagnostic> all;
-  all.reserve(result.shown.size() + found.size());
-  std::merge(std::make_move_iterator(result.shown.begin()),
-             std::make_move_iterator(result.shown.end()), found.begin(), found.end(),
-             std::back_inserter(all),
-             [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  if (all.size() > kShownFindings) {
-    result.not_shown += all.size() - kShownFindings;
-    all.resize(kShownFindings);
-  }
-  result.shown = std::move(all);
+  for (const Diagnostic& d : found) report.add_late(d);
   StockFigures& figures = result.summary.stock.emplace();
   figures.removed_volume = stock.removed_volume;
   figures.air_length = stock.air_length;
@@ -269,47 +264,6 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   figures.cell_grown = stock.layout.grown;
   figures.cell_updates = stock.cell_updates;
   return stock;
-}
-
-// The findings and the summary of a file as text, as compilers print theirs.
-void write_text_report(std::ostream& out, const std::string& name, const FileResult& result,
-                       const ReadbackOptions& options) {
-  for (const Diagnostic& d : result.shown) {
-    out << name;
-    if (d.line > 0) out << ":" << d.line;
-    out << ": " << severity_name(d.severity()) << ": " << d.text << " [" << d.code() << "]\n";
-  }
-  if (result.not_shown > 0) out << name << ": note: further findings are counted but not shown\n";
-  write_summary(out, name, result.summary, options.rapid,
-                choose_tool(options.tool, result.summary));
-  out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
-      << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
-}
-
-// The findings and the summary of a file as one JSON object of the "files" list.
-void write_json_report(std::ostream& out, const std::string& name, const FileResult& result,
-                       const ReadbackOptions& options) {
-  out << "{\"file\": " << json_string(name) << ", \"status\": " << result.status();
-  if (!result.readable) {
-    out << ", \"reason\": " << json_string(result.reason)
-        << ", \"findings\": [], \"summary\": null}";
-    return;
-  }
-  out << ", \"errors\": " << result.errors << ", \"warnings\": " << result.warnings
-      << ", \"findings\": [";
-  const char* between = "";
-  for (const Diagnostic& d : result.shown) {
-    out << between << "\n    {\"line\": " << (d.line > 0 ? std::to_string(d.line) : "null")
-        << ", \"severity\": \"" << severity_name(d.severity()) << "\", \"code\": \"" << d.code()
-        << "\", \"message\": " << json_string(d.text);
-    for (const FindingFigure& figure : d.figures)
-      out << ", " << json_string(figure.name) << ": " << json_number(figure.value);
-    out << "}";
-    between = ",";
-  }
-  out << "], \"findings_not_shown\": " << result.not_shown << ",\n  \"summary\": ";
-  write_summary_json(out, result.summary, options.rapid, choose_tool(options.tool, result.summary));
-  out << "}";
 }
 
 }  // namespace
@@ -325,28 +279,34 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
-  if (options->json) out << "{\"files\": [";
-  const char* between = "";
+  CheckReport report(out, options->format);
+  std::uint64_t warnings = 0;
   for (const std::string& name : options->files) {
     errno = 0;
+    report.begin_file(name);
+    FindingReport findings(options->rules,
+                           [&](const ReportedFinding& f) { report.finding(f); });
     StockRecorder recorder;
-    FileResult result = read_back(name, *reading, err,
+    FileResult result = read_back(name, *reading, err, findings,
                                   [&](const ReadLine& line, const ModalState& state,
                                       const std::vector<Diagnostic>&) {
       if (options->stock) recorder.observe(line, state);
     });
-    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
+    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options, findings);
+    if (result.readable) findings.finish();
+    result.count(findings);
+    warnings += result.warnings;
     status = std::max(status, result.status());
-    if (options->json) {
-      out << between << "\n  ";
-      write_json_report(out, name, result, *options);
-      between = ",";
-    } else if (result.readable) {
-      write_text_report(out, name, result, *options);
-    }
+    FileEnd end{result.status(), result.reason, result.errors, result.warnings, result.not_shown,
+                result.readable ? &result.summary : nullptr, options->rapid,
+                choose_tool(options->tool, result.summary)};
+    report.end_file(end);
     if (!report_reached(out, err, "check")) return kStatusUnreadable;
   }
-  if (options->json) out << "\n]}\n";
+  report.finish();
+  // More warnings than --max-warnings allows fail the run as a refused line does.
+  if (options->max_warnings && warnings > *options->max_warnings)
+    status = std::max(status, kStatusRefused);
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
@@ -399,7 +359,13 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   keep_running_past_size_limit();
   ToolpathStrokes picture;
   StockRecorder recorder;
-  FileResult result = read_back(name, *reading, err,
+  // The findings are counted, not listed: the picture marks its own. Its title counts the lines
+  // refused, each once.
+  std::uint64_t refused_lines = 0;
+  FindingReport findings(RuleSelection(), [&](const ReportedFinding& f) {
+    if (f.first.severity() == Severity::error) refused_lines += f.lines;
+  });
+  FileResult result = read_back(name, *reading, err, findings,
                                 [&](const ReadLine& line, const ModalState& state,
                                     const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
@@ -410,14 +376,16 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   StockResult stock;
   StockView stock_view;
   if (options->stock) {
-    stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
+    stock = simulate_in_stock(result, recorder, *options, findings, &stock_view.marks);
     stock_view.map = &stock.map;
   }
+  findings.finish();
+  result.count(findings);
 
   PictureTitle title;
   title.file_name = name;
   title.seconds = result.summary.seconds(options->rapid);
-  title.errors = result.errors;
+  title.errors = refused_lines;
   ToolChoice tool = choose_tool(options->tool, result.summary);
   title.tool_diameter = tool.diameter;
   title.tool_source = tool.source;

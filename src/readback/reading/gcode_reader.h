@@ -178,6 +178,8 @@ class GcodeReader {
 
   const ReadLine& line() const { return line_; }
   const ModalState& state() const { return states_[current_]; }
+  // Whether the line just read may be run again, by a loop or a subroutine's call.
+  bool may_run_again() const { return flow_.keeping(); }
 
  private:
   struct Word {  // one word of a line: its letter and number

@@ -228,11 +228,15 @@ std::optional<double> parameter_file_tool() {
   return value;
 }
 
-// The tool a file is taken with: the one given, else the one the file says it was made for, else
-// the one of the parameter file here, else the default.
+// The tool a file is taken with: the one given, else the one the file says it was made for (its
+// first tool comment, WUX's MILL DIAMETER or a CAM program's, in the file's units), else the one
+// of the parameter file here, else the default.
 ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summary) {
   if (given) return {*given, "--tool"};
-  if (summary.mill_diameter) return {*summary.mill_diameter, "MILL DIAMETER in the file"};
+  if (summary.file_tool) {
+    return {summary.file_tool->in_file_units(summary.millimetres),
+            tool_comment_source(*summary.file_tool)};
+  }
   if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
   return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,
           "default"};

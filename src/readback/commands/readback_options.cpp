@@ -58,8 +58,9 @@ constexpr OptionRow kOptions[] = {
      "a GRBL `$$` dump: the settings its planner times the file\n"
      "with (grbl; else GRBL's defaults)"},
     {OptionKey::tool, "--tool", "", "D", kBoth, "--tool D", "",
-     "the tool diameter; else the file's (MILL DIAMETER ...)\n"
-     "comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)"},
+     "the tool diameter; else the file's tool comment, (MILL\n"
+     "DIAMETER ...) or a CAM program's (T1 D=6.35, Tool: 1/4 in),\n"
+     "else WUXPARAM.PAR here, else 0.125 in (3.175 mm)"},
     {OptionKey::rapid, "--rapid", "", "RATE", kBoth, "--rapid RATE", "",
      "the rapid rate for the time, units per minute (60 in/min,\n"
      "1524 mm/min)"},

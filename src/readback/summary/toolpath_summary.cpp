@@ -50,6 +50,11 @@ std::optional<double> mill_diameter_comment(const std::string& comment) {
   return value;
 }
 
+std::string tool_comment_source(const CamTool& tool) {
+  if (tool.named == "MILL DIAMETER") return "MILL DIAMETER in the file";
+  return "the file's tool comment, " + tool.named;
+}
+
 double ToolpathSummary::rapid_rate(std::optional<double> given) const {
   if (given) return *given;
   return millimetres ? kDefaultRapidInch * kMillimetresPerInch : kDefaultRapidInch;
@@ -92,7 +97,12 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   for (const std::string& comment : line.comments) {
     if (!command_seen_ && s.header.size() < kHeaderKept) s.header.push_back(comment);
     if (auto feature = feature_comment(comment)) name_feature(feature->number);
-    if (!s.mill_diameter) s.mill_diameter = mill_diameter_comment(comment);
+    if (!s.mill_diameter) {
+      s.mill_diameter = mill_diameter_comment(comment);
+      if (s.mill_diameter && !s.file_tool)
+        s.file_tool = CamTool{*s.mill_diameter, ToolUnits::file, "MILL DIAMETER"};
+    }
+    if (!s.file_tool) s.file_tool = cam_tool_comment(comment);
   }
   if (line.has_command) command_seen_ = true;
   for_each_move(line, [&](const Move& move) { observe_move(move); });

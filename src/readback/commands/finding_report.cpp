@@ -63,7 +63,9 @@ FindingReport::FindingReport(const RuleSelection& selection, Sink shown)
 
 void FindingReport::observe_findings(std::uint64_t number, bool has_command, bool may_run_again,
                                      const std::vector<Diagnostic>& found) {
-  bool again = may_run_again || number <= highest_line_;
+  // A line before the furthest read is read again; the same line again is the next move of
+  // one line (a canned cycle's holes), not a line run again.
+  bool again = may_run_again || number < highest_line_;
   if (number > highest_line_) highest_line_ = number;
   for (const Diagnostic& d : found) {
     if (!selection_.wants(d.rule)) continue;
@@ -80,16 +82,16 @@ void FindingReport::observe_findings(std::uint64_t number, bool has_command, boo
     }
   }
   // A line with a finding holds something, whatever its words.
-  if (!(has_command || !found.empty()) || open_count_ == 0) return;
+  if (!(has_command || !found.empty()) || open_rules_.empty()) return;
   // The runs this line does not continue end before it, in the order of their first lines.
   close_before(number);
 }
 
 void FindingReport::close_before(std::uint64_t number) {
-  while (open_count_ > 0) {
+  while (!open_rules_.empty()) {
     std::size_t earliest = open_.size();
-    for (std::size_t rule = 0; rule < open_.size(); ++rule) {
-      if (open_flag_[rule] && open_[rule].last_line < number &&
+    for (std::size_t rule : open_rules_) {
+      if (open_[rule].last_line < number &&
           (earliest == open_.size() || open_[rule].first.line < open_[earliest].first.line))
         earliest = rule;
     }
@@ -105,7 +107,11 @@ void FindingReport::open_or_extend(const Diagnostic& d, std::uint64_t number) {
     if (run.last_line == number) {
       // A second finding of the rule on the same line: its words join the first's, while the
       // run is that one line.
-      if (run.lines == 1 && d.text != run.first.text) run.first.text += "; " + d.text;
+      // Words already there (another hole of a canned cycle) are not added again.
+      constexpr std::size_t kLongestJoined = 1000;
+      if (run.lines == 1 && run.first.text.find(d.text) == std::string::npos &&
+          run.first.text.size() < kLongestJoined)
+        run.first.text += "; " + d.text;
       return;
     }
     if (same_but_numbers(run.first.text, d.text)) {
@@ -118,12 +124,12 @@ void FindingReport::open_or_extend(const Diagnostic& d, std::uint64_t number) {
   }
   run = ReportedFinding{d, d.line, 1, 1};
   open_flag_[rule] = true;
-  ++open_count_;
+  open_rules_.push_back(rule);
 }
 
 void FindingReport::close(std::size_t rule) {
   open_flag_[rule] = false;
-  --open_count_;
+  open_rules_.erase(std::find(open_rules_.begin(), open_rules_.end(), rule));
   hand_on(open_[rule]);
 }
 

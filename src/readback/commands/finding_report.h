@@ -52,7 +52,10 @@ class FindingReport {
   // end of the reading.
   void observe_line(std::uint64_t number, bool has_command, bool may_run_again,
                     const std::vector<Diagnostic>& found) {
-    if (found.empty() && (open_count_ == 0 || !has_command)) return;
+    if (found.empty() && (open_rules_.empty() || !has_command)) {
+      if (number > highest_line_) highest_line_ = number;
+      return;
+    }
     observe_findings(number, has_command, may_run_again, found);
   }
   // The lines are all read: the runs still open and the held findings are handed on, by line.
@@ -81,8 +84,8 @@ class FindingReport {
   Sink shown_;
   std::vector<ReportedFinding> open_;   // by rule: the run open, if open_flag_ says so
   std::vector<bool> open_flag_;
-  std::size_t open_count_ = 0;
-  std::uint64_t highest_line_ = 0;      // the furthest line read: a line at or below it runs again
+  std::vector<std::size_t> open_rules_;  // the rules with a run open, a few at most
+  std::uint64_t highest_line_ = 0;      // the furthest line read: a line before it runs again
   std::map<std::pair<std::uint64_t, std::size_t>, ReportedFinding> held_;  // (line, rule)
   bool has_late_ = false;
   ReportedFinding late_;                // the late finding not yet handed on

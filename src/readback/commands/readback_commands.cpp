@@ -297,7 +297,7 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
       if (options->stock) recorder.observe(line, state);
     });
     if (result.readable && options->stock) simulate_in_stock(result, recorder, *options, findings);
-    if (result.readable) findings.finish();
+    findings.finish();
     result.count(findings);
     warnings += result.warnings;
     status = std::max(status, result.status());

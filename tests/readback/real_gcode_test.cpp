@@ -1,17 +1,24 @@
 // wux check on the files other CAM programs and senders wrote, read from ../shared/real-gcode
-// where it is found (none is copied here): every error in the report, no (line, code) pair
-// twice, the JSON and the SARIF valid, under both profiles; each file's time is printed.
+// where it is found (none is copied here): every error that the reader and the checks find in
+// the report, no (line, code) pair twice, the JSON and the SARIF valid, under both profiles;
+// each file's time is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "readback/checks/gcode_checks.h"
+#include "readback/reading/gcode_reader.h"
+#include "readback/reading/grbl_reader.h"
+#include "readback/summary/toolpath_summary.h"
 #include "readback_files.h"
 
 namespace {
@@ -22,6 +29,35 @@ namespace fs = std::filesystem;
 // A file ends well within this: each takes well under a second on a Release build, and the
 // bound only catches a reading that has gone wrong (a sanitizer build is many times slower).
 constexpr double kGenerousSeconds = 30;
+
+// Every error the reader and the checks find in a file, as "LINE CODE" lines, each once: what
+// the report must show, found here without it.
+template <typename Reader>
+std::string errors_found(const fs::path& file, const wux::readback::ControllerProfile& profile) {
+  using namespace wux::readback;
+  std::ifstream in(file, std::ios::binary);
+  Reader reader(in);
+  GcodeChecks checks(profile);
+  SummaryBuilder summary;
+  std::vector<Diagnostic> found;
+  std::set<std::pair<std::uint64_t, std::string>> errors;
+  auto note = [&] {
+    for (const Diagnostic& d : found)
+      if (d.severity() == Severity::error) errors.insert({d.line, d.code()});
+    found.clear();
+  };
+  while (reader.next()) {
+    checks.observe(reader.line(), reader.state(), found);
+    summary.observe(reader.line(), reader.state());
+    note();
+  }
+  checks.finish(summary.summary().lines, found);
+  if (summary.summary().lines == 0) found.push_back({0, Rule::empty_file, "", {}, {}});
+  note();
+  std::string text;
+  for (const auto& [line, code] : errors) text += std::to_string(line) + " " + code + "\n";
+  return text;
+}
 
 // Reads every file under the controller's profile in text, JSON and SARIF, times the text,
 // and holds the three reports to report_check.py.
@@ -64,6 +100,11 @@ void check_real_files(const char* controller) {
       dir.write(stem + ".text", text.out);
       dir.write(stem + ".json", json.out);
       dir.write(stem + ".sarif", sarif.out);
+      dir.write(stem + ".errors",
+                std::string(controller) == "grbl"
+                    ? errors_found<wux::readback::GrblReader>(file, wux::readback::grbl_profile())
+                    : errors_found<wux::readback::GcodeReader>(file,
+                                                               wux::readback::linuxcnc_profile()));
     }
   }
   std::sort(times.begin(), times.end(),

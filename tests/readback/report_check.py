@@ -1,7 +1,9 @@
 """Checks the reports of `wux check` written into a folder: NAME.json (--format=json) and
-NAME.sarif (--format=sarif) of each file, and NAME.text (the text report) beside them.
+NAME.sarif (--format=sarif) of each file, NAME.text (the text report) beside them, and
+NAME.errors, every error found in the file without the report ("LINE CODE" lines).
 
-JSON: it parses; each file's errors are all among its findings (their number is its "errors"),
+JSON: it parses; every error of NAME.errors is among its findings, on its line or in a run of
+lines over it; each file's errors are all among its findings (their number is its "errors"),
 its warnings are those shown and those counted not shown, and no (line, code) pair stands twice.
 SARIF: it parses, and holds the properties SARIF 2.1.0 requires (version, runs, each run's
 tool.driver.name, each result's message.text), each result's ruleId and ruleIndex naming one
@@ -43,6 +45,21 @@ def check_json(name, path):
         if f["line"] is not None and f["column"] != 1:
             problem(name, "line %s has column %s" % (f["line"], f["column"]))
     return findings
+
+
+def check_errors(name, path, findings):
+    """Every error found without the report ("LINE CODE" lines) lies within a reported error of
+    its code: on its line, or in a run of lines that reaches over it."""
+    reach = {}
+    for f in findings:
+        if f["severity"] == "error":
+            first = f["line"] or 0
+            reach.setdefault(f["code"], []).append((first, f.get("end_line", first)))
+    for row in open(path, encoding="utf-8"):
+        line, code = row.split()
+        line = int(line)
+        if not any(first <= line <= last for first, last in reach.get(code, [])):
+            problem(name, "the error %s at line %d is not in the report" % (code, line))
 
 
 def check_sarif(name, path, findings):
@@ -112,6 +129,7 @@ for entry in sorted(os.listdir(folder)):
     try:
         findings = check_json(entry[:-5], stem + ".json")
         check_sarif(entry[:-5], stem + ".sarif", findings)
+        check_errors(entry[:-5], stem + ".errors", findings)
         check_text(entry[:-5], stem + ".text", findings)
     except (ValueError, KeyError, TypeError) as e:
         problem(entry[:-5], "cannot be read: %s" % e)

@@ -67,7 +67,7 @@ class ReportCheck {
 
   void line(const ReadLine& line, bool may_run_again, const std::vector<Diagnostic>& found) {
     note(found);
-    report_.observe_line(line.number, line.has_command, may_run_again, found);
+    report_.observe_line(line.number, line.has_command, [&] { return may_run_again; }, found);
   }
   void finish_reading() { report_.finish_reading(); }
   void late(const std::vector<Diagnostic>& found) {

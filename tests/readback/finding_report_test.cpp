@@ -37,7 +37,7 @@ std::vector<std::string> report(const std::vector<FedLine>& lines,
     found.clear();
     for (Rule rule : line.rules)
       found.push_back({line.number, rule, "at " + std::to_string(line.number), {}, {}});
-    r.observe_line(line.number, line.has_command, line.may_run_again, found);
+    r.observe_line(line.number, line.has_command, [&] { return line.may_run_again; }, found);
   }
   r.finish_reading();
   for (const Diagnostic& d : late) r.add_late(d);
@@ -99,9 +99,10 @@ TEST(FindingReport, AMessageOtherThanForItsNumbersBeginsAnotherRun) {
   FindingReport r(RuleSelection(), [&](const ReportedFinding& f) {
     shown.push_back(std::to_string(f.first.line) + "-" + std::to_string(f.last_line));
   });
-  r.observe_line(1, true, false, {{1, Rule::code_misused, "G10 needs L", {}, {}}});
-  r.observe_line(2, true, false, {{2, Rule::code_misused, "G10 L2 needs P", {}, {}}});
-  r.observe_line(3, true, false, {{3, Rule::code_misused, "G10 L2 needs P", {}, {}}});
+  auto once = [] { return false; };
+  r.observe_line(1, true, once, {{1, Rule::code_misused, "G10 needs L", {}, {}}});
+  r.observe_line(2, true, once, {{2, Rule::code_misused, "G10 L2 needs P", {}, {}}});
+  r.observe_line(3, true, once, {{3, Rule::code_misused, "G10 L2 needs P", {}, {}}});
   r.finish();
   EXPECT_EQ(shown, (std::vector<std::string>{"1-1", "2-3"}));
 }

@@ -47,16 +47,18 @@ class FindingReport {
   FindingReport(const RuleSelection& selection, Sink shown);
 
   // One line read, and the findings about it. A line holding a word (has_command) or a finding
-  // ends the runs it does not continue; a blank or comment line ends none. A line that may run again (in
-  // a loop or a subroutine, or run again already) has its findings held, one per rule, to the
-  // end of the reading.
-  void observe_line(std::uint64_t number, bool has_command, bool may_run_again,
+  // ends the runs it does not continue; a blank or comment line ends none. A line that may run
+  // again (in a loop or a subroutine, or run again already) has its findings held, one per rule,
+  // to the end of the reading; may_run_again() says whether it may, asked only of a line that
+  // matters, since the report sees every line.
+  template <typename MayRunAgain>
+  void observe_line(std::uint64_t number, bool has_command, MayRunAgain&& may_run_again,
                     const std::vector<Diagnostic>& found) {
     if (found.empty() && (open_rules_.empty() || !has_command)) {
       if (number > highest_line_) highest_line_ = number;
       return;
     }
-    observe_findings(number, has_command, may_run_again, found);
+    observe_findings(number, has_command, may_run_again(), found);
   }
   // The lines are all read: the runs still open and the held findings are handed on, by line.
   void finish_reading();

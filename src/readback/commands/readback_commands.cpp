@@ -113,8 +113,8 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     observe(reader.line(), reader.state(), std::as_const(found));
-    report.observe_line(reader.line().number, reader.line().has_command, may_run_again(reader),
-                        found);
+    report.observe_line(reader.line().number, reader.line().has_command,
+                        [&] { return may_run_again(reader); }, found);
     found.clear();
   }
   report.finish_reading();

@@ -39,6 +39,18 @@ std::uint64_t file_lines(const std::string& content) {
   return lf + (!content.empty() && content.back() != '\n' ? 1 : 0);
 }
 
+// The lines as GRBL's serial reading counts them: each ended by LF, CR or CR LF, and a last one
+// without.
+std::uint64_t grbl_file_lines(const std::string& content) {
+  std::uint64_t ends = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\n' || content[i] == '\r') ++ends;
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+  }
+  char last = content.empty() ? '\n' : content.back();
+  return ends + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
 void check_finite(double value, const char* what) {
   check(std::isfinite(value), what, std::to_string(value));
 }
@@ -150,11 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SummaryBuilder summary;
   ToolpathStrokes strokes;
   std::vector<Diagnostic> found;
+  std::uint64_t lines_read = lines;  // GRBL's count, for its part
   ReportCheck findings_report;
   auto check_found = [&] {
     for (const Diagnostic& d : found)
-      check(d.line >= 1 && d.line <= lines, "a finding names a line of the file",
-            std::to_string(d.line) + " of " + std::to_string(lines) + ": " + d.text);
+      check(d.line >= 1 && d.line <= lines_read, "a finding names a line of the file",
+            std::to_string(d.line) + " of " + std::to_string(lines_read) + ": " + d.text);
     found.clear();
   };
   while (reader.next()) {
@@ -186,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::optional<double> rapid : {std::optional<double>(), std::optional<double>(1e-9)})
     check_finite(figures.seconds(rapid), "machining time finite");
   std::ostringstream report;
-  const ToolChoice fuzz_tool{figures.mill_diameter.value_or(0.125), "fuzz"};
+  const ToolChoice fuzz_tool{figures.mill_diameter.value_or(0.125), "fuzz", "0.125"};
   write_summary(report, "FUZZ.NC", figures, std::nullopt, fuzz_tool);
   write_summary_json(report, figures, std::nullopt, fuzz_tool);
 
@@ -208,13 +221,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes as GRBL reads them, timed by its planner.
   std::istringstream again(content);
-  GrblReader grbl(again);
+  lines_read = grbl_file_lines(content);
+  // The machine as the second byte picks it: soft limits on or off, M7 compiled in or not.
+  GrblMachine machine;
+  machine.soft_limits = size > 1 && data[1] % 2 == 1;
+  machine.homing = machine.soft_limits;
+  machine.mist_coolant = size > 1 && data[1] % 4 >= 2;
+  GrblReader grbl(again, machine);
   GcodeChecks grbl_checks(grbl_profile());
   GrblTime time{GrblSettings{}};
   while (grbl.next()) {
-    check(grbl.line().number >= 1 && grbl.line().number <= lines, "a line read lies in the file");
+    check(grbl.line().number >= 1 && grbl.line().number <= lines_read,
+          "a line read lies in the file");
     grbl_checks.observe(grbl.line(), grbl.state(), found);
     time.observe(grbl.line(), grbl.state());
+    check_found();
+  }
+  if (std::optional<Diagnostic> fast = time.fast_feed_finding()) {
+    found.push_back(*fast);
     check_found();
   }
   double seconds = time.seconds();

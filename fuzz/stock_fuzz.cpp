@@ -2,8 +2,9 @@
 // small table, a tool, a cell size, and pockets over runs of the moves. Whatever they are, the
 // volume removed is never negative and never more than the grid's box down to the deepest move,
 // each standing region lies inside its pocket's outline, each cut past the outline lies as far
-// out as it says, and each rapid meets the material within the tool's reach of its path; and the
-// grid's rows cut in three bands, each on a thread of its own, leave exactly what one band does.
+// out as it says, each rapid meets the material within the tool's reach of its path, and no cut
+// past an outline nor a rapid's meeting place lies outside the cells the tool swept; the tiles
+// hold no more than their bound.
 // Input: byte 0 the tool, byte 1 the cell, byte 2 the pockets (two at most, 10 bytes each), then
 // 7 bytes per move (its kind byte giving the path, the plane and the turns).
 #include <algorithm>
@@ -102,28 +103,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     floor = p.end_move;
   }
 
-  settings.bands = 1;
   StockResult result = simulate_stock(job, settings);
   const GridLayout& grid = result.layout;
-  settings.bands = 3;
-  StockResult banded = simulate_stock(job, settings);
-  check(banded.removed_volume == result.removed_volume && banded.cut_length == result.cut_length &&
-            banded.air_length == result.air_length && banded.air_minutes == result.air_minutes &&
-            banded.cell_updates == result.cell_updates,
-        "bands give other figures than one");
-  for (std::size_t row = 0; row < grid.rows; ++row) {
-    for (std::size_t column = 0; column < grid.columns; ++column) {
-      check(banded.map.at(column, row) == result.map.at(column, row),
-            "bands leave another stock than one");
+  const HeightMap& map = result.map;
+  // Whether the cell holding the point, or one beside it, was swept: its tile made and the cell
+  // below the top. (A place found on finer cells than the grid grew to later may lie in a
+  // coarser cell whose centre the sweep missed, but not further off.)
+  auto swept = [&](double x, double y) {
+    const CellGrid& g = map.grid();
+    CellIndex c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    if (!g.columns_within(x - 1.5 * g.cell, x + 1.5 * g.cell, c0, c1) ||
+        !g.rows_within(y - 1.5 * g.cell, y + 1.5 * g.cell, r0, r1)) {
+      return false;
     }
-  }
-  check(banded.findings == result.findings, "bands find other things than one");
+    for (CellIndex r = r0; r <= r1; ++r) {
+      for (CellIndex c = c0; c <= c1; ++c) {
+        if (map.height(c, r) < map.top()) return true;
+      }
+    }
+    return false;
+  };
   double box = static_cast<double>(grid.columns) * static_cast<double>(grid.rows) * grid.cell *
                grid.cell * -deepest;
   check(result.removed_volume >= 0, "volume removed is negative", std::to_string(result.removed_volume));
   check(result.removed_volume <= box * (1 + 1e-6) + 1e-12, "volume removed is more than the box",
         std::to_string(result.removed_volume) + " > " + std::to_string(box));
-  check(grid.cells() <= settings.most_cells, "grid beyond its bound");
+  check(grid.tiles * HeightMap::kTileCells <= settings.most_cells, "tiles beyond their bound");
   double radius = settings.tool_diameter / 2;
   for (const StockFinding& f : result.findings) {
     std::string where = std::to_string(f.x) + ", " + std::to_string(f.y);
@@ -142,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(f.beyond > 0.001, "a cut past the outline by no more than the tolerance", where);
         check(std::fabs(outline_distance(*pocket, 0, f.x, f.y) - f.beyond) < 1e-9,
               "a cut past the outline placed elsewhere", where);
+        check(swept(f.x, f.y), "a cut past the outline where the tool never cut", where);
         break;
       case StockFindingKind::rapid_through_material: {
         check(f.line >= 20 && f.line < 20 + job.moves.size(), "a rapid of no move");
@@ -149,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(m.path == StockPath::rapid, "a rapid finding on a feed move");
         check(from_path(m, f.x, f.y) <= radius + grid.cell, "a rapid meets material out of reach",
               where);
+        check(swept(f.x, f.y), "a rapid meets material where it never cut", where);
+        check(f.count >= 1, "a rapid met no times");
         break;
       }
       case StockFindingKind::pass_removes_nothing:

@@ -63,9 +63,18 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
        job("G01 Z-.05\nG00 X2 Y1\nG00 Z.1\n"),
        {":4: warning: rapid move (G00) in X or Y below the surface (Z -0.05) "
         "[rapid-below-surface]",
-        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y -0.03 "
+        ":4: warning: rapid move (G00) through material: the tool meets it at X 0.06 Y 0.01 "
         "with its bottom at Z -0.05 [rapid-through-material]"},
        0},
+      // A pass over the slot again (tool 0.125) that a refused line interrupts: the run of
+      // passes that cut nothing ends at the last line before it, which is all it can see.
+      {"a pass in air up to a refused line",
+       job("G01 Z-.1 F5\nG01 X1\nG01 Z.1\nG01 X0\nG01 Z-.1\nG01 X1\nG01 Y%\nG01 X0\nG01 X1\n"
+           "G01 Z.1\n"),
+       {":5: warning: lines 5 to 8 cut no material: 1.2 in at feed, 28% of the length cut below "
+        "the surface, 14 s [pass-removes-nothing]",
+        ":9: error: cannot read the number \"%\" after Y [unreadable-number]"},
+       1},
       {"a cut before any feed rate: each such move refused, the two lines one run",
        "G00 X0 Y0\nM3\nG01 X1\nG01 X2\nM30\n",
        {":3: error: cannot cut (G01) before any feed rate (F): the feed rate is zero "
@@ -197,7 +206,8 @@ TEST(CheckRules, SummaryOfASmallJob) {
                        "  at rapid     2 in\n"
                        "  time         39 s (rapids at 60 in/min)\n"
                        "  tool         0.125 in (default)\n"
-                       "  removed      0.0497 cubic in (stock on 406 by 406 cells of 0.003125 in)\n"
+                       "  removed      0.0497 cubic in (stock from its top at Z 0, in 20 tiles of 64 "
+                       "by 64 cells of 0.003125 in)\n"
                        "  cut in air   0.1 in, 1 s (feed moves below the surface that remove "
                        "nothing)\n" +
                        p + ": 0 errors, 0 warnings\n");
@@ -220,13 +230,15 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   RunDir dir;
   dir.write("EMPTY.NC", "");
   dir.write("GOOD.NC", "G01 X1 Y1 F5\nM30\n");
+  dir.write("FINE.NC", "(MILL DIAMETER 1e-12 )\nG01 X1 Y1 F5\nM30\n");
+  dir.write("TOP.NC", "G01 X1 Y1 F5\nG01 Z.5\nM30\n");
   fs::create_directory(dir / "SUB");
   const std::vector<CommandCase> cases = {
       {{"check"},
        2,
        "usage: wux check [--format=text|json|sarif] [--select CODES] [--ignore CODES] "
        "[--max-warnings N] [--controller linuxcnc|grbl] [--machine FILE] [--tool D] "
-       "[--rapid RATE] [--no-stock] [--cell SIZE] FILE..."},
+       "[--rapid RATE] [--no-stock] [--cell SIZE] [--stock-top Z] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
       {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},
@@ -243,6 +255,30 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
       // The worst status of all the files is the command's.
       {{"check", (dir / "GOOD.NC").string(), (dir / "EMPTY.NC").string()}, 1, "GOOD.NC: 0 errors"},
       {{"check", "--rapid", "120", (dir / "GOOD.NC").string()}, 0, "rapids at 120 in/min"},
+      // The tool held to one rule in check as in view, its value shown as it was typed.
+      {{"check", "--tool", "1000.0001", (dir / "GOOD.NC").string()},
+       2,
+       "a tool diameter of 1000.0001 (--tool) is wider than any mill; it must lie between 0.0001 "
+       "and 1000"},
+      {{"check", (dir / "FINE.NC").string()},
+       2,
+       "a tool diameter of 1e-12 (MILL DIAMETER in the file) is narrower than any mill"},
+      {{"check", "--tool", ".25", "--cell", "0.3", (dir / "GOOD.NC").string()},
+       2,
+       "--cell 0.3 is coarser than the tool (.25)"},
+      {{"check", "--no-stock", "--tool", ".25", "--cell", "0.3", (dir / "GOOD.NC").string()},
+       0,
+       "GOOD.NC: 0 errors"},
+      // The stock's top said, and a file that cuts nothing below it.
+      {{"check", "--stock-top", "-0.5", (dir / "TOP.NC").string()},
+       0,
+       "removed      nothing: no move reaches below the stock's top at Z -0.5"},
+      {{"check", "--stock-top", "1", (dir / "TOP.NC").string()},
+       0,
+       "(stock from its top at Z 1, in "},
+      {{"check", "--stock-top", "high", (dir / "GOOD.NC").string()},
+       2,
+       "--stock-top needs a Z, in plain decimals"},
   };
   expect_commands(cases);
 }

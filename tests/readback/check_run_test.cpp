@@ -47,8 +47,8 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
       {"depth_first_overflow.TXT", {":9: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
       // The Y increment 2E+38, far above the tool: the one row leaves the rest standing.
       {"rect_radial_overflow.TXT",
-       {":3: warning: material left standing in the pocket: 2.6438 across at X 1 Y 1.32, 0.25 "
-        "above the floor; the Y increment 2E+38 is more than the tool diameter 0.25 "
+       {":3: warning: material left standing in the pocket: 1.9938 wide and 2.5 long at X 1 Y 1.25, "
+        "0.25 above the floor; the Y increment 2E+38 is more than the tool diameter 0.25 "
         "[material-left-standing]",
         ":17: error: cannot read the number \"%0.200\" after Y [unreadable-number]",
         ":18: error: no program end (M2, M30 or a closing %) [no-program-end]"}},
@@ -59,11 +59,11 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
       // An end diameter equal to the tool: the last circle has radius 0, and the first, the tool
       // and one radial increment across, cuts past the outline.
       {"circle_end_equals_tool.TXT",
-       {":3: warning: the pocket cuts 0.1885 past its outline, at X 0.92 Y 0.7; the first circle "
+       {":3: warning: the pocket cuts 0.1886 past its outline, at X 0.94 Y 0.69; the first circle "
         "(0.375 across) is wider than the end diameter less the tool [cut-beyond-outline]",
         ":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
       {"circle_radial_zero_one_circle.TXT",
-       {":3: warning: the pocket cuts 0.1249 past its outline, at X 0.98 Y 0.75; the first circle "
+       {":3: warning: the pocket cuts 0.1249 past its outline, at X 1.25 Y 1.03; the first circle "
         "(0.25 across) is wider than the end diameter less the tool [cut-beyond-outline]",
         ":19: error: arc of radius zero: its centre is its start point [arc-radius-zero]"}},
       // Offsets typed that do not fit the end point; the partial depth step to the depth already
@@ -75,35 +75,35 @@ TEST(CheckRun, WhatTheFeaturesWriteIsTakenUnlessAValueIsOutOfRange) {
         "below the surface, 1 min 47 s [pass-removes-nothing]"}},
       // A start diameter of 0 leaves a pin half the radial increment in radius.
       {"circle_worked.TXT",
-       {":3: warning: material left standing in the pocket: a pin 0.125 across at X 2 Y 1, 0.25 "
-        "above the floor; " + pin_cause}},
+       {":3: warning: material left standing in the pocket: a pin 0.1266 in diameter at X 2 Y 1, "
+        "0.25 above the floor; " + pin_cause}},
       {"circle_one_layer.TXT",
-       {":3: warning: material left standing in the pocket: a pin 0.125 across at X 2 Y 1, 0.2 "
-        "above the floor; " + pin_cause}},
+       {":3: warning: material left standing in the pocket: a pin 0.1264 in diameter at X 2 Y 1, "
+        "0.2 above the floor; " + pin_cause}},
       {"circle_radial_tenth.TXT",
-       {":3: warning: material left standing in the pocket: a pin 0.1 across at X 1 Y 2, 0.125 "
-        "above the floor; the first circle (0.35 across: the tool and one radial increment) "
+       {":3: warning: material left standing in the pocket: a pin 0.1 in diameter at X 1 Y 2, "
+        "0.125 above the floor; the first circle (0.35 across: the tool and one radial increment) "
         "leaves it, and a start diameter below the tool diameter clears it "
         "[material-left-standing]"}},
       // The end diameter below the tool.
       {"circle_end_below_tool.TXT",
-       {":3: warning: the pocket cuts 0.251 past its outline, at X 0.92 Y 0.7; the end diameter "
+       {":3: warning: the pocket cuts 0.2511 past its outline, at X 0.94 Y 0.69; the end diameter "
         "0.125 is below the tool diameter 0.25 [cut-beyond-outline]"}},
       // A pocket lower than the tool.
       {"rect_lower_than_tool.TXT",
-       {":3: warning: the pocket cuts 0.1238 past its outline, at X 0.11 Y -0.12; the pocket is "
+       {":3: warning: the pocket cuts 0.1231 past its outline, at X 0.1 Y 0.25; the pocket is "
         "lower than the tool diameter 0.25 [cut-beyond-outline]"}},
       // Row steps above the tool leave ridges between the rows.
       {"rect_worked.TXT",
-       {":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.37, 0.25 above "
-        "the floor; the Y increment 0.5 is more than the tool diameter 0.25 "
+       {":3: warning: material left standing in the pocket: 0.2438 wide and 1.5 long at X 1 "
+        "Y 0.38, 0.25 above the floor; the Y increment 0.5 is more than the tool diameter 0.25 "
         "[material-left-standing]"}},
       {"rect_rows_exact.TXT",
-       {":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.31, 0.125 above "
-        "the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
+       {":3: warning: material left standing in the pocket: 0.1188 wide and 1.5 long at X 1 "
+        "Y 0.31, 0.125 above the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
         "[material-left-standing]",
-        ":3: warning: material left standing in the pocket: 1.5 across at X 1 Y 0.69, 0.125 above "
-        "the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
+        ":3: warning: material left standing in the pocket: 0.1188 wide and 1.5 long at X 1 "
+        "Y 0.69, 0.125 above the floor; the Y increment 0.375 is more than the tool diameter 0.25 "
         "[material-left-standing]"}},
       // The last pass repeated at the finish depth: a partial step to the depth already reached,
       // and a depth increment of 0.
@@ -162,7 +162,7 @@ TEST(CheckRun, HorizontalFeedOfTwelve) {
     EXPECT_EQ(r.exit_status, 0) << r.out;
     // Only the pin that a start diameter of 0 leaves.
     ASSERT_EQ(findings(r.out).size(), 1u) << r.out;
-    EXPECT_TRUE(contains(findings(r.out)[0], "a pin 0.125 across at X 2 Y 1")) << r.out;
+    EXPECT_TRUE(contains(findings(r.out)[0], "a pin 0.1266 in diameter at X 2 Y 1")) << r.out;
   }
   {
     SCOPED_TRACE("the arc writes it through \"#.#\": refused at the F%12.0 line");

@@ -51,10 +51,11 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"a negative spindle speed", "linuxcnc", job("S-100\n"),
        {":3: error: negative spindle speed S-100 [negative-spindle-speed]"}, 1},
       {"a tool number below zero, and one not whole", "linuxcnc", job("T-1\nT1.5\n"),
-       {":3: error: tool number T-1 must be a whole number, 0 or more (lines 3 to 4: 2 lines) "
-        "[bad-tool-number]"}, 1},
+       {":3: error: tool number T-1 must be a whole number, 0 or more [bad-tool-number]",
+        ":4: error: tool number T1.5 must be a whole number, 0 or more [bad-tool-number]"}, 1},
       {"G92 and G52 with no axis word", "linuxcnc", job("G92\nG52\n"),
-       {":3: error: G92 needs an axis word (lines 3 to 4: 2 lines) [origin-without-axes]"}, 1},
+       {":3: error: G92 needs an axis word [origin-without-axes]",
+        ":4: error: G52 needs an axis word [origin-without-axes]"}, 1},
       {"G53 in G91", "linuxcnc", job("G91 G53 G00 X1\n"),
        {":3: error: G53 cannot be used in incremental distance mode (G91) [code-misused]"}, 1},
       {"G10 without its L or its P", "linuxcnc", job("G10 X1\nG10 L2 X1\nG10 L2 P10 X1\nG10 L1 P0 Z1\n"),
@@ -76,8 +77,8 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
        job("G01 X1 L2\nG04 P1 Q1\nG81 X1 R.1 Z-.5 Q2\nG81 X1 R.1 Z-.5 P2\nG81 X1 R.1 Z-.5 I1\n"
            "G41.1 D.1 L3\n"),
        {":3: error: L2 is read only with G10, G41, G42, M98 or a canned cycle [word-not-used]",
-        ":4: error: Q1 is read only with G10, G64, G73 or G83 (lines 4 to 5: 2 lines) "
-        "[word-not-used]",
+        ":4: error: Q1 is read only with G10, G64, G73 or G83 [word-not-used]",
+        ":5: error: Q2 is read only with G10, G64, G73 or G83 [word-not-used]",
         ":6: error: P2 is read only with G04, an arc (G02, G03), G10, G64, G82, G86, G89, M50 to "
         "M53 or M98 [word-not-used]",
         ":7: error: I, J, K and R are read only with the end point of an arc (G02, G03) "
@@ -251,8 +252,12 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
         "valid (cannot read the number after X: \"[1+1]\") [unreadable-number]",
         ":6: error: error 20: Unsupported or invalid g-code command found in block (unknown word "
         "\"O1\") [unknown-word]"}, 1},
-      {"starts in millimetres", "grbl", "G01 X1 Y1 F10\nM30\n",
-       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"}, 0,
+      {"starts in millimetres, where F10 along two axes is below GRBL's slowest step rate",
+       "grbl", "G01 X1 Y1 F10\nM30\n",
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":1: warning: a feed of 10 mm/min runs at 10.3582 mm/min: GRBL's step timer makes no "
+        "fewer than 30.5 steps a second, so a slower feed runs faster than asked (1 line: 1) "
+        "[feed-below-step-rate]"}, 0,
        ", millimetres (assumed: no G20/G21)\n"},
       {"a program end is not needed", "grbl", "G21 G01 X0 Y0 F10\nG01 X1\n",
        {":2: warning: no program end (M2 or M30) [no-program-end]"}, 0},

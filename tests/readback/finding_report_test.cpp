@@ -92,7 +92,11 @@ TEST(FindingReport, RunsOfLinesLinesRunAgainAndTheirOrder) {
 
 TEST(FindingReport, AMessageOtherThanForItsNumbersBeginsAnotherRun) {
   EXPECT_TRUE(same_but_numbers("cut below the surface (Z -0.05)", "cut below the surface (Z -3)"));
-  EXPECT_TRUE(same_but_numbers("tool number T-1 must be whole", "tool number T1.5 must be whole"));
+  EXPECT_TRUE(same_but_numbers("lines 5 to 8 cut no material: 1.2 in", "lines 9 to 12 cut no "
+                               "material: .25 in"));
+  // A word's number is part of what the message names.
+  EXPECT_FALSE(same_but_numbers("tool number T-1 must be whole", "tool number T1.5 must be whole"));
+  EXPECT_FALSE(same_but_numbers("G61.1 is not a code", "G28.2 is not a code"));
   EXPECT_FALSE(same_but_numbers("cannot read \"%1\" after Z", "cannot read \"%1\" after X"));
   EXPECT_FALSE(same_but_numbers("G10 L2 needs P", "G10 L2 needs P, a tool"));
   std::vector<std::string> shown;

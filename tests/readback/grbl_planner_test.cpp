@@ -32,6 +32,7 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
   const double corner_leg = 1 + (10 - corner) / 10 + (10 - 5 - brake_to_corner) / 10;
   // The circle of radius 10: floor(0.5 * 2 pi * 10 / sqrt(0.002 * (20 - 0.002))) = 157 chords.
   const double chords = 157 * 2 * 10 * std::sin(std::numbers::pi / 157);
+  const double inverse_chord_speed = 60 / (2 * std::numbers::pi * 10) * 157 / 60;  // mm/s
   const PlannerCase cases[] = {
       {"one long move: accelerate, cruise 90 mm, brake",
        [](GrblPlanner& p) { p.line({100, 0, 0}, 600, false); }, 11.0},
@@ -65,12 +66,15 @@ TEST(GrblPlanner, TimesAsWorkedOutByHand) {
        2 * std::sqrt(28.0) / 10 + 72 * 2 * (std::sqrt(29.0) - std::sqrt(28.0)) / 10},
       {"in inverse time F6 is 10 s for the move, whatever its length: 100 mm at 600 mm/min",
        [](GrblPlanner& p) { p.line({100, 0, 0}, 6, false, true); }, 11.0},
-      {"and for the whole of an arc: the circle of radius 10 at F60 over its length",
+      {"but an arc's 157 chords each run at F times 157 in mm/min, as GRBL 1.1 runs them: "
+       "F 60/(20 pi) gives 149.9 mm/min, v = 2.4987 mm/s, v/10 s and v²/20 mm to reach it and "
+       "to stop",
        [](GrblPlanner& p) {
          p.start_at({10, 0, 0});
          p.arc({10, 0, 0}, 0, 0, true, 60 / (2 * std::numbers::pi * 10), true);
        },
-       0.2 + (chords - 0.1) / 1},
+       2 * inverse_chord_speed / 10 +
+           (chords - inverse_chord_speed * inverse_chord_speed / 10) / inverse_chord_speed},
       {"the same circle in the Z-X plane (G18), Y across it",
        [](GrblPlanner& p) {
          p.start_at({10, 0, 0});
@@ -116,6 +120,21 @@ TEST(GrblPlanner, SettingsComeFromTheDump) {
   EXPECT_NEAR(planner.seconds(), 10.2, 1e-6);
 }
 
+TEST(GrblPlanner, TheHoldFollowsDollarOne) {
+  // Two 1 mm moves with a stop between: one hold of $1 ms, none with $1=255 (motors kept on).
+  for (const auto& [dump, hold] : {std::pair{"$1=100\n", 0.1}, std::pair{"$1=255\n", 0.0}}) {
+    std::istringstream in(dump);
+    auto read = wux::readback::read_grbl_settings(in);
+    ASSERT_TRUE(std::holds_alternative<GrblSettings>(read)) << dump;
+    GrblPlanner planner(std::get<GrblSettings>(read));
+    planner.line({1, 0, 0}, 600, false);
+    planner.stop();
+    planner.line({2, 0, 0}, 600, false);
+    EXPECT_NEAR(planner.seconds(), 2 * 2 * std::sqrt(0.1) + hold, 1e-9) << dump;
+    EXPECT_EQ(planner.stops(), 2U) << dump;
+  }
+}
+
 TEST(GrblPlanner, BadDumpLinesAreNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {"$110=500\nG01 X1\n", "2: not a setting line such as $110=500.000"},
@@ -123,6 +142,9 @@ TEST(GrblPlanner, BadDumpLinesAreNamed) {
       {"$110=5e2\n", "1: $110 needs a plain decimal number, not \"5e2\""},
       {"\n$120=0\n", "2: $120=0 cannot be planned with: it must be above 0"},
       {"$100=100000000\n", "1: $100=100000000 is beyond any machine's setting"},
+      {"$1=300\n", "1: $1=300 must be a whole number from 0 to 255"},
+      {"$20=2\n", "1: $20=2 must be 0 or 1"},
+      {"$22=0\n$20=1\n", "2: $20=1 needs homing on ($22=1), as GRBL requires"},
   };
   for (const auto& [text, fault] : cases) {
     std::istringstream dump(text);

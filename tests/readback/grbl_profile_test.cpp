@@ -2,7 +2,9 @@
 // number and meaning, what GRBL takes that the other profile does not, and the planner's time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -42,10 +44,12 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        "G02 X2 Y1 I0 J1\r\nG03 X1 Y2 R1\r\nM5\r\nM30\r\n",
        {},
        0},
-      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe",
+      {"codes GRBL runs: coordinate systems, offsets, a home return, coolant, a probe; a tool "
+       "1 mm longer (G43.1 Z1) stands at Z -1 in the file's coordinates until it moves",
        "G21\nG54 G17 G61 G94\nG92 X0 Y0\nG43.1 Z1\nM8\nG01 X1 F100\nG38.2 Z0.5 F10\nM9\n"
        "G28\nG49\nM30\n",
-       {},
+       {":6: warning: cutting move below the surface (Z -1) with the spindle off "
+        "(lines 6 to 7: 2 lines) [cut-with-spindle-off]"},
        0},
       {"no G20 or G21: millimetres, said once",
        "G01 X1 F100\nG01 X2\nM30\n",
@@ -58,9 +62,12 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
                 "GRBL takes 0.005 mm or 0.1% of the radius",
                 "arc-end-off-circle")},
        1},
-      {"the same circle read as millimetres is taken",
+      {"the same circle read as millimetres is taken, and its F1 and F5 run faster",
        pocket,
-       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]"},
+       {":1: warning: no units word: GRBL reads this file in millimetres [no-units-word]",
+        ":4: warning: a feed of 1 mm/min runs at 7.3243 mm/min: GRBL's step timer makes no "
+        "fewer than 30.5 steps a second, so a slower feed runs faster than asked (2 lines: 4-5) "
+        "[feed-below-step-rate]"},
        0},
       {"error 1: a character that begins no word",
        job("#1=2\n"),
@@ -185,12 +192,15 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        {refused(4, "error 28: G-code command is missing a required value word",
                 "G4 needs P, the pause in seconds", "dwell-without-pause")},
        1},
-      {"error 29: G59.1",
+      {"error 23: G59.1, a fraction on G59 to GRBL's parser",
        job("G59.1\n"),
+       {refused(4, "error 23: G-code command in block requires an integer value",
+                "G59.1 must be a whole number", "code-misused")},
+       1},
+      {"error 29: G10 L2 P7, beyond GRBL's six coordinate systems",
+       job("G10 L2 P7 X0\n"),
        {refused(4, "error 29: G59.x work coordinate systems are not supported",
-                "G59.1 is not a code this controller knows (grbl profile: G59.1-G59.3 "
-                "coordinate systems)",
-                "unknown-g-code")},
+                "G10 P7: GRBL has coordinate systems P0 to P6", "code-misused")},
        1},
       {"error 31: axis words after G80",
        job("G80\nX1\n"),
@@ -221,8 +231,12 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        job("G01 X1 P3\n"),
        {refused(4, kUnused, "P is used by no code of this line", "word-not-used")},
        1},
-      {"error 36: K on an arc in the X-Y plane",
+      {"an arc by its centre ignores the offset off its plane: K on an arc in the X-Y plane",
        job("G02 X2 I1 K1\n"),
+       {},
+       0},
+      {"error 36: but an arc by R leaves I, J and K unused",
+       job("G02 X2 R1 K1\n"),
        {refused(4, kUnused, "K is used by no code of this line", "word-not-used")},
        1},
       {"error 36: an arc given by both R and I",
@@ -232,6 +246,177 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
   };
   RunDir dir;
   expect_findings(dir, cases, {"check", "--controller", "grbl"});
+}
+
+// The classes where GRBL 1.1h's own answers showed its parser and serial reading at their
+// exact word: each as GRBL gives it, with its error number.
+TEST(GrblProfile, ReadsAsGrbl11hParserAndSerialReadingDo) {
+  const std::string kNoAxis =
+      "error 26: No axis words found in block for g-code command or current modal state which "
+      "requires them";
+  const std::string kAxisConflict =
+      "error 24: More than one g-code command that requires axis words found in block";
+  const std::string kToolAxis =
+      "error 37: G43.1 dynamic tool length offset is not assigned to configured tool length axis";
+  const std::string kNotIdle =
+      "error 8: Grbl '$' command cannot be used unless Grbl is IDLE. Ensures smooth operation "
+      "during a job";
+  const FileCase cases[] = {
+      {"a lone CR ends a line, as an LF does", "G21\rG01 X1 F100\rG01 X2 P1\rM30\r",
+       {refused(3, kUnused, "P is used by no code of this line", "word-not-used")}, 1},
+      {"a NUL byte is dropped and the line read on",
+       std::string("G21\nG01 X1\0 F100\nM30\n", 21), {}, 0},
+      {"error 20: M7, left out of GRBL's default build", job("M7\n"),
+       {refused(4, kUnsupported,
+                "M7 is not a code this controller knows (grbl profile: mist coolant, left out of "
+                "GRBL's default build)",
+                "unknown-m-code")},
+       1},
+      {"error 24: G49 is an axis command, so it cannot share a line with a move",
+       job("G49 G01 X1\n"),
+       {refused(4, kAxisConflict, "two codes on one line that both take the axis words",
+                "two-codes-use-axes")},
+       1},
+      {"and G49 X1 takes the X and moves nothing", job("G49 X1\nG01 Y1\n"), {}, 0},
+      {"error 37: G43.1 with X", job("G43.1 Z1 X1\n"),
+       {refused(4, kToolAxis, "G43.1 takes Z and no other axis", "code-misused")}, 1},
+      {"error 20: G10 with no L", job("G10 P1 X0\n"),
+       {refused(4, kUnsupported, "G10 with no L: GRBL sets a coordinate system with L2 or L20 only",
+                "code-misused")},
+       1},
+      {"error 20: G10 L1", job("G10 L1 P1 X0\n"),
+       {refused(4, kUnsupported, "G10 L1: GRBL sets a coordinate system with L2 or L20 only",
+                "code-misused")},
+       1},
+      {"error 26: G92 with no axis word", job("G92\n"),
+       {refused(4, kNoAxis, "G92 needs an axis word", "origin-without-axes")}, 1},
+      {"error 26: a probe with no axis word", job("G38.2 F10\n"),
+       {refused(4, kNoAxis, "a probe (G38) needs an axis word", "code-misused")}, 1},
+      {"error 22: in G93 a rapid needs F too", job("G93 G00 X1\n"),
+       {refused(4, kNoFeed, "G93 needs F on every move, a rapid too", "zero-feed")}, 1},
+      {"error 22: G94 after G93 has no feed until an F", job("G93 G01 X1 F10\nG94\nG01 X2\n"),
+       {refused(6, kNoFeed, "a cutting move with no feed rate set", "zero-feed")}, 1},
+      {"error 20: G61.1 and G28.2, fractions GRBL checks itself", job("G61.1\nG28.2\n"),
+       {refused(4, kUnsupported, "G61.1 is not a code this controller knows (grbl profile)",
+                "unknown-g-code"),
+        refused(5, kUnsupported, "G28.2 is not a code this controller knows (grbl profile)",
+                "unknown-g-code")},
+       1},
+      {"error 23: any fraction on an M code", job("M3.5\n"),
+       {refused(4, "error 23: G-code command in block requires an integer value",
+                "M3.5 must be a whole number", "code-misused")},
+       1},
+      {"error 38: a tool number is refused as it is read, before a later word",
+       job("T300 G5\n"),
+       {refused(4, "error 38: Tool number greater than max supported value",
+                "tool number above 255", "number-out-of-range")},
+       1},
+      {"error 27: N above 10000000; N10000000 and one past 32 bits pass",
+       job("N10000000 G01 X1\nN10000001 G01 X2\nN99999999999 G01 X3\n"),
+       {refused(5, "error 27: Line number value is invalid", "line number above 10000000",
+                "number-out-of-range")},
+       1},
+      {"$ lines: taken at rest, error 8 while moves run, error 5 for $H with homing off",
+       "G21\n$$\n$G\nG01 X1 F100\n$$\n$G\nM3\n$#\n$H\nM5\nM30\n",
+       {refused(5, kNotIdle, "$$: GRBL is running the moves before it", "system-command"),
+        refused(9, "error 5: Homing cycle failure. Homing is not enabled via settings",
+                "$H: homing is off ($22=0)", "system-command")},
+       1},
+  };
+  RunDir dir;
+  expect_findings(dir, cases, {"check", "--controller", "grbl"});
+}
+
+// What the --machine file says of the machine beyond the planner: M7 from `$I`'s [OPT:] line,
+// and the soft limits from $20 and $130-$132, measured below GRBL's machine zero.
+TEST(GrblProfile, TheMachineFileEnablesMistAndSoftLimits) {
+  RunDir dir;
+  dir.write("MIST.TXT", "$1=25\nok\n[VER:1.1h.20190825:]\n[OPT:VNM,15,128]\nok\n");
+  dir.write("SOFT.TXT", "$20=1\n$22=1\n$130=100.000\n$131=100.000\n$132=50.000\n");
+  const FileCase mist[] = {
+      {"M7 with mist compiled in", job("M7\nM9\n"), {}, 0},
+  };
+  expect_findings(dir, mist,
+                  {"check", "--controller", "grbl", "--machine", (dir / "MIST.TXT").string()});
+  const FileCase soft[] = {
+      {"within the travel below the machine zero", "G21\nG00 X-10 Y-10\nM3\nG01 Z-5 F100\nM30\n", {},
+       0},
+      {"alarm 2: beyond it, after a G92 shift; nothing more is read",
+       "G21\nG00 X-10\nG92 X0\nG01 X5 F100\nG01 X20\nG01 X2 P1\nM30\n",
+       {":5: error: alarm 2: soft limit: X would reach 10 mm on the machine, beyond its travel "
+        "from -100 to 0 mm ($130=100); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
+      {"alarm 2: an arc whose ends lie within the travel but whose path passes beyond it",
+       "G21\nG00 X-5 Y-20\nG03 X-5 Y-32 I0 J-6 F100\nG03 X-5 Y-20 I0 J6\nM30\n",
+       {":4: error: alarm 2: soft limit: X would reach 1 mm on the machine, beyond its "
+        "travel from -100 to 0 mm ($130=100); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
+      {"alarm 2: below the travel in Z", "G21\nG01 Z-60 F100\nM30\n",
+       {":2: error: alarm 2: soft limit: Z would reach -60 mm on the machine, beyond its travel "
+        "from -50 to 0 mm ($132=50); GRBL stops and runs nothing more of the file "
+        "[beyond-travel]"},
+       1},
+  };
+  expect_findings(dir, soft,
+                  {"check", "--controller", "grbl", "--machine", (dir / "SOFT.TXT").string()});
+}
+
+// GRBL's stepper, worked out by hand at its default settings (250 steps/mm, 500 mm/min,
+// 10 mm/s², $1=25 ms): the time until the last step of each file, as JSON gives it.
+TEST(GrblProfile, StepperTimesWorkedOutByHand) {
+  // No step takes longer than the step timer's slowest: 8 ticks of 65535 at 16 MHz.
+  const double slowest_step = 8.0 * 65535 / 16e6;
+  // 20 moves of 1 mm at F600, each a triangle from rest to rest at 10 mm/s², each followed by a
+  // spindle change: 20 stops, the motors held 25 ms at each but the last.
+  std::string holds = "G21\n";
+  for (int i = 1; i <= 20; ++i)
+    holds += "G01 X" + std::to_string(i) + " F600\n" + (i % 2 ? "M3\n" : "M5\n");
+  // A half circle of radius 10 in G93 at F6: floor(0.5 pi 10 / sqrt(0.002 (20 - 0.002))) = 78
+  // chords, each run at F6 times 78 = 468 mm/min (7.8 mm/s), its corners no limit: 0.78 s and
+  // 3.042 mm to reach it, the same to stop.
+  const double chord = 20 * std::sin(std::numbers::pi / 156);
+  const double speed = 6.0 * 78 / 60;
+  struct TimeCase {
+    const char* name;
+    std::string file;
+    double seconds;
+    double within = 1e-6;  // relative
+  };
+  const TimeCase cases[] = {
+      {"the slowest step: G1 X1 F1 in mm is 250 steps of 32.8 ms, 8.19 s, not 60 s",
+       "G21\nG01 X1 F1\nM30\n", 250 * slowest_step},
+      {"the holds: 20 moves of 2 sqrt(0.1) s and 19 holds of 25 ms", holds,
+       20 * 2 * std::sqrt(0.1) + 19 * 0.025},
+      {"M3 to M4 is a change of the spindle and M8 one of the coolant, which GRBL waits for; "
+       "M8 again is none: 1 mm, 1 mm and 2 mm from rest to rest, two holds",
+       "G21\nM3\nG01 X1 F600\nM4\nG01 X2\nM8\nG01 X3\nM8\nG01 X4\nM30\n",
+       4 * std::sqrt(0.1) + 2 * std::sqrt(0.2) + 2 * 0.025},
+      {"dwells in whole steps of 50 ms, rounded up: 0.05 + 1.25 + 0.05 + 2 s",
+       "G21\nG04 P0.01\nG04 P1.23\nG04 P0.049\nG04 P2\nM30\n", 3.35},
+      {"a full circle that GRBL's float arithmetic ends 6e-7 rad past its start: an arc of almost "
+       "nothing, not cut; only the move to its start takes time, 2125 and 1078 steps at F10, "
+       "its acceleration X's 10 mm/s² over X's share of the move",
+       "G21\nG01 X8.5 Y4.31 F10\nG03 X8.5 Y4.31 I-0.07 J-0.49 F9.5\nM30\n",
+       std::hypot(2125.0, 1078.0) / 250 / (10.0 / 60) +
+           (10.0 / 60) / (10 * std::hypot(2125.0, 1078.0) / 2125)},
+      {"a G93 arc's chords at F times their number, 4.81 s, not the 10 s of 1/F minutes; its "
+       "chord ends stand at whole steps, so its length is the circle's within 0.1%",
+       "G21\nG93\nG02 X20 Y0 I10 J0 F6\nM30\n",
+       2 * speed / 10 + (78 * chord - speed * speed / 10) / speed, 1e-3},
+  };
+  RunDir dir;
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("T.NC", c.file);
+    CommandResult r =
+        run_in_process({"check", "--format=json", "--controller", "grbl", (dir / "T.NC").string()});
+    std::size_t at = r.out.find("\"seconds\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double seconds = std::stod(r.out.substr(at + 11));
+    EXPECT_NEAR(seconds, c.seconds, c.seconds * c.within) << r.out;
+  }
 }
 
 // The summary: units as GRBL takes them and the time of its planner, with its default settings

@@ -381,12 +381,15 @@ namespace wux_test {
 namespace {
 
 // A file read back and simulated with the tool its header names (or the one given).
-StockResult simulate_file(const std::string& text, double tool) {
+StockResult simulate_file(const std::string& text, double tool, double top = 0) {
   std::istringstream in(text);
   wux::readback::GcodeReader reader(in);
-  wux::readback::StockRecorder recorder;
-  while (reader.next()) recorder.observe(reader.line(), reader.state());
-  return simulate(recorder.finish(), tool);
+  StockSettings settings;
+  settings.tool_diameter = tool;
+  settings.stock_top = top;
+  wux::readback::StockRecorder recorder(settings);
+  while (reader.next()) recorder.observe(reader.line(), reader.state(), false);
+  return recorder.finish(tool);
 }
 
 // The header and one layer of a circular pocket as WUX writes it, with the tool-centre circles
@@ -450,16 +453,20 @@ std::string rectangle_file(const char* lower_left, const char* upper_right, doub
 
 TEST(StockFiles, SmallFilesWorkedOutByHand) {
   using K = StockFindingKind;
+  const double any = std::numeric_limits<double>::quiet_NaN();
   struct Expect {
     K kind;
     double figure;  // standing: across; beyond: how far; rapid: x; a pass: its length
+    double width = std::numeric_limits<double>::quiet_NaN();  // standing: its width, if given
+    std::uint64_t count = 1;                                  // a rapid: the times it met stock
   };
   struct Case {
     const char* what;
     std::string file;
     double tool;
     std::vector<Expect> findings;  // in order
-    double volume;                 // area times depth, worked out by hand
+    double volume;                 // area times depth, worked out by hand; NaN: not worked out
+    double top = 0;                // the stock's top
   };
   auto disc = [](double d) { return kPi * d * d / 4; };
   const double rounded = 4 * (0.125 * 0.125 - kPi * 0.125 * 0.125 / 4);  // four corners, tool .25
@@ -489,7 +496,7 @@ TEST(StockFiles, SmallFilesWorkedOutByHand) {
       {"ridges with a row step above the tool",
        rectangle_file("0   0", "2   1", .5, .25, .25, .125, .125, 1.875, .875,
                       "G01 X 1.875 F 5\nG01 Y 0.625\nG01 X 0.125\nG01 Y 0.875\nG01 X 1.875 F 5\n"),
-       .25, {{K::material_left_standing, 1.5}}, (2 - 1.5 * 0.25 - rounded) * .25},
+       .25, {{K::material_left_standing, 1.5, 0.25}}, (2 - 1.5 * 0.25 - rounded) * .25},
       {"a clean rectangular pocket",
        rectangle_file("0   0", "2   1", .125, .25, .25, .125, .125, 1.875, .875,
                       "G01 X 1.875 F 5\nG01 Y 0.25\nG01 X 0.125\nG01 Y 0.375\nG01 X 1.875 F 5\n"
@@ -518,11 +525,52 @@ TEST(StockFiles, SmallFilesWorkedOutByHand) {
        {{K::rapid_through_material, -0.9}}, (2 * 0.25 + disc(0.25)) * .1},
       {"a file without comments", slot + "G01 Z.1\nM5\nM30\n", .25, {},
        (1 * 0.25 + disc(0.25)) * .1},
+      // The same slot a million inches off as well: the grid's cell stays a 40th of the tool.
+      {"a slot at the origin and one at X 1e6",
+       slot + "G01 Z.1\nG00 X1000000\nG01 Z-.1 F5\nG01 X1000001\nG01 Z.1\nM5\nM30\n", .25, {},
+       2 * (1 * 0.25 + disc(0.25)) * .1},
+      // Circles 0.625, 1.375, ... 5.125 and 5.25 with tool .25: a pin 0.375 across and six rings
+      // 0.125 wide between the circles (the outermost from 4.625 to 4.875 across), each cut
+      // through where the tool steps out; every one is reported, the largest first.
+      {"a ring pocket: all its rings and its pin",
+       circle_file(0, 5.5, .375, .25, .25, {.625, 1.375, 2.125, 2.875, 3.625, 4.375, 5.125, 5.25}),
+       .25,
+       {{K::material_left_standing, 4.875, 0.125},
+        {K::material_left_standing, 4.125, 0.125},
+        {K::material_left_standing, 3.375, 0.125},
+        {K::material_left_standing, 2.625, 0.125},
+        {K::material_left_standing, 1.875, 0.125},
+        {K::material_left_standing, 1.125, 0.125},
+        {K::material_left_standing, 0.375, 0.375}},
+       any},
+      // Its zero on the table: the stock's top at Z 1, the slot 0.1 deep from it.
+      {"a table-zero file with its stock top at Z 1",
+       "G01 X0 Y0 F10\nM3\nG01 Z.9 F5\nG01 X1\nG01 Z1.1\nM5\nM30\n", .25, {},
+       (1 * 0.25 + disc(0.25)) * .1, 1},
+      // A loop that goes 0.02 deeper each time and runs one rapid through the stock past the
+      // slot's end: one finding, met three times.
+      {"a rapid in a loop",
+       slot + "#1=0\no100 while [#1 LT 3]\n#1=[#1+1]\nG00 Z[-0.02*#1]\nG00 X2\nG00 X0\n"
+              "o100 endwhile\nG00 Z.1\nM5\nM30\n",
+       .25, {{K::rapid_through_material, 1.1, any, 3}}, any},
+      // A rapid from the last circle's start straight across the centre at the pocket's depth,
+      // before its end: the pin is judged as it stood before the rapid cleared it, and the
+      // rapid is reported too, where it meets the pin (at X 1).
+      {"a rapid through a pin",
+       [&] {
+         std::string f = circle_file(0, 1, .125, .25, .25, {.375, .625, .75});
+         f.insert(f.find("G01 Z .1 F10\nM5\n(END"), "G00 Y .625\n");
+         return f;
+       }(),
+       .25, {{K::material_left_standing, 0.125, 0.125}, {K::rapid_through_material, 1}}, any},
   };
   for (const Case& c : cases) {
-    StockResult result = simulate_file(c.file, c.tool);
+    StockResult result = simulate_file(c.file, c.tool, c.top);
     double cell = result.layout.cell;
-    EXPECT_NEAR(result.removed_volume, c.volume, c.volume * 0.01) << c.what;
+    EXPECT_FALSE(result.layout.grown) << c.what;
+    if (!std::isnan(c.volume)) {
+      EXPECT_NEAR(result.removed_volume, c.volume, c.volume * 0.01) << c.what;
+    }
     ASSERT_EQ(result.findings.size(), c.findings.size()) << c.what;
     for (std::size_t i = 0; i < c.findings.size(); ++i) {
       const StockFinding& f = result.findings[i];
@@ -534,11 +582,35 @@ TEST(StockFiles, SmallFilesWorkedOutByHand) {
                                                           : f.x;
       EXPECT_NEAR(figure, e.figure, e.kind == K::rapid_through_material ? 0.03 : 2 * cell)
           << c.what << " #" << i;
+      if (!std::isnan(e.width)) {
+        EXPECT_NEAR(f.width, e.width, 2 * cell) << c.what << " #" << i;
+      }
+      if (e.kind == K::rapid_through_material) {
+        EXPECT_EQ(f.count, e.count) << c.what << " #" << i;
+      }
       if (e.kind == K::material_left_standing || e.kind == K::cut_beyond_outline) {
         EXPECT_EQ(f.line, 3u) << c.what;  // the header's first line
       }
     }
   }
+}
+
+// A drill point far from a job of a fine tool (1/32 in) leaves the job's findings as they are,
+// every figure the same: the grid's cells do not depend on how far the file reaches, and only
+// the drill point's hole is added to the volume.
+TEST(StockFiles, AFarDrillPointChangesNothingNearTheJob) {
+  const double tool = 1.0 / 32;
+  std::string job = circle_file(0, .25, .03125, tool, .05, {.0625, .125, .1875, .21875});
+  std::string far = job;
+  far.insert(far.rfind("M30"), "G00 X9.5 Y9.5\nG01 Z-.05 F5\nG00 Z.1\n");
+  StockResult near_only = simulate_file(job, tool);
+  StockResult with_far = simulate_file(far, tool);
+  EXPECT_FALSE(with_far.layout.grown);
+  EXPECT_EQ(with_far.layout.cell, tool / 40);
+  ASSERT_FALSE(near_only.findings.empty());
+  EXPECT_TRUE(with_far.findings == near_only.findings);
+  double hole = kPi * tool * tool / 4 * .05;
+  EXPECT_NEAR(with_far.removed_volume - near_only.removed_volume, hole, hole * 0.02);
 }
 
 // Arcs out of the X-Y plane and arcs of several turns, read from a file: what the height map
@@ -584,13 +656,13 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
     SCOPED_TRACE(c.what);
     std::istringstream in(c.file);
     wux::readback::GcodeReader reader(in);
-    wux::readback::StockRecorder recorder;
+    wux::readback::StockRecorder recorder(StockSettings{});
     wux::readback::SummaryBuilder summary;
     while (reader.next()) {
-      recorder.observe(reader.line(), reader.state());
+      recorder.observe(reader.line(), reader.state(), false);
       summary.observe(reader.line(), reader.state());
     }
-    StockResult result = simulate(recorder.finish(), 2 * r);
+    StockResult result = recorder.finish(2 * r);
     const auto& grid = result.layout;
     std::size_t checked = 0, wrong = 0;
     for (std::size_t row = 0; row < grid.rows; ++row) {
@@ -628,10 +700,11 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
 namespace wux_test {
 namespace {
 
-// The grid's rows cut in bands, each on a thread of its own, leave what one band leaves, to the
-// last cell and finding: a pocket of enough rows and moves for the threads, a rapid into the
-// stock beside it, a pass over its floor again and a cut past its outline.
-TEST(StockBands, BandsOnThreadsGiveWhatOneBandGives) {
+// A job of every kind of finding, fed as the commands feed it (its moves held until the tool is
+// known, in memory and past a bound in a temporary file) and fed at once, leaves the same cells,
+// figures and findings: a pocket of many moves, a rapid into the stock beside it, a pass over its
+// floor again and a cut past its outline.
+TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
   Moves m;
   m.rapid_to(0, 0, 0.1);
   for (double z : {-0.02, -0.04, -0.06}) {
@@ -657,38 +730,41 @@ TEST(StockBands, BandsOnThreadsGiveWhatOneBandGives) {
   m.job.pockets.push_back(pocket);
   ASSERT_GT(m.job.moves.size(), 4096u);
 
-  auto with_bands = [&](std::size_t bands) {
-    StockSettings settings;
-    settings.tool_diameter = 0.25;
-    settings.cell = 0.01;
-    settings.bands = bands;
-    return wux::readback::simulate_stock(m.job, settings);
-  };
-  StockResult one = with_bands(1);
-  ASSERT_GE(one.layout.rows, 128u);
+  StockSettings settings;
+  settings.tool_diameter = 0.25;
+  settings.cell = 0.01;
+  StockResult one = wux::readback::simulate_stock(m.job, settings);
   for (StockFindingKind kind :
        {StockFindingKind::material_left_standing, StockFindingKind::cut_beyond_outline,
         StockFindingKind::rapid_through_material, StockFindingKind::pass_removes_nothing}) {
     EXPECT_FALSE(of_kind(one, kind).empty()) << static_cast<int>(kind);
   }
-  // 0: as many bands as pay, which on a machine of two cores or more are two.
-  for (std::size_t bands : {0, 2, 3, 7}) {
-    SCOPED_TRACE(bands);
-    StockResult many = with_bands(bands);
-    EXPECT_EQ(many.removed_volume, one.removed_volume);
-    EXPECT_EQ(many.cut_length, one.cut_length);
-    EXPECT_EQ(many.air_length, one.air_length);
-    EXPECT_EQ(many.air_minutes, one.air_minutes);
-    EXPECT_EQ(many.cell_updates, one.cell_updates);
-    bool same_cells = true;
-    for (std::size_t row = 0; row < one.layout.rows; ++row) {
-      for (std::size_t column = 0; column < one.layout.columns; ++column) {
-        same_cells &= many.map.at(column, row) == one.map.at(column, row);
-      }
-    }
-    EXPECT_TRUE(same_cells);
-    EXPECT_TRUE(many.findings == one.findings);
+  // The same cut as a file: a circular pocket's header, thousands of passes, a crash.
+  std::string file = circle_file(0, 1.5, 0.3, 0.25, 0.05, {0.55, 1.15});
+  file.erase(file.rfind("M30"));
+  for (int row = 0; row < 6000; ++row) {
+    file += "G01 X" + std::to_string(0.5 + (row % 2) * 1.0) + " Y" +
+            std::to_string(0.5 + row * 0.0001) + " Z-.05 F5\n";
   }
+  file += "G00 Z.1\nG00 X-1 Y1\nG00 Z-.02\nG00 X3\nG00 Z.1\nM30\n";
+  auto fed = [&](bool held) {
+    std::istringstream in(file);
+    wux::readback::GcodeReader reader(in);
+    StockSettings given = settings;
+    if (held) given.tool_diameter = 0;
+    wux::readback::StockRecorder recorder(given);
+    while (reader.next()) recorder.observe(reader.line(), reader.state(), false);
+    return recorder.finish(0.25);
+  };
+  StockResult direct = fed(false);
+  EXPECT_FALSE(of_kind(direct, StockFindingKind::rapid_through_material).empty());
+  StockResult held = fed(true);
+  EXPECT_EQ(held.removed_volume, direct.removed_volume);
+  EXPECT_EQ(held.cut_length, direct.cut_length);
+  EXPECT_EQ(held.air_length, direct.air_length);
+  EXPECT_EQ(held.cell_updates, direct.cell_updates);
+  EXPECT_EQ(held.layout.tiles, direct.layout.tiles);
+  EXPECT_TRUE(held.findings == direct.findings);
 }
 
 // Files that would need more of the simulation than it has: a region wider than the grid's
@@ -701,6 +777,9 @@ TEST(StockLimits, LargeRegionsAndManyMovesGiveACoarserGridNotAHang) {
   CommandResult wide = run_in_process({"check", (dir / "WIDE.NC").string()});
   EXPECT_EQ(wide.exit_status, 0) << wide.out << wide.err;
   EXPECT_TRUE(contains(wide.out, "larger than asked to keep within memory")) << wide.out;
+  // What the coarser cells cannot support is named.
+  EXPECT_TRUE(contains(wide.out, "findings smaller than ")) << wide.out;
+  EXPECT_TRUE(contains(wide.out, " are not reported, nor passes that cut nothing")) << wide.out;
   dir.write("SLOT.NC", "G01 X0 Y0 F5\nM3\nG01 Z-.1\nG01 X1\nG01 Z.1\nM5\nM30\n");
   CommandResult fine = run_in_process({"check", "--cell", "0.00001", (dir / "SLOT.NC").string()});
   EXPECT_TRUE(contains(fine.out, "larger than asked to keep within memory")) << fine.out;

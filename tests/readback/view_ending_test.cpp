@@ -47,7 +47,7 @@ TEST(ViewEnding, FarDrawingsAndExtremeToolsEndWithACoarserGridOrAClearMessage) {
   };
   const Case cases[] = {
       {{"view", "A.TXT", "--tool", "0.000000000001"}, 2,
-       "wux view: a tool diameter of 1e-12 (--tool) is narrower than any mill; it must lie between "
+       "wux view: a tool diameter of 0.000000000001 (--tool) is narrower than any mill; it must lie between "
        "0.0001 and 1000", ""},
       // The exponent forms themselves are no plain decimals: refused as they are read.
       {{"view", "A.TXT", "--tool", "1e-12"}, 2, "--tool needs a number above 0, in plain decimals", ""},

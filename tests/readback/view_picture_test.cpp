@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numbers>
+#include <tuple>
 #include <utility>
+#include <vector>
 #include <sstream>
 
 #ifdef WUX_HAVE_PNG
@@ -479,9 +481,9 @@ TEST(ViewPicture, ThePinStandsInTheReliefAndIsMarked) {
   PlanMap m = plan_map(svg);
   Rgba pin = png.at(m.px(2), m.py(1));
   EXPECT_TRUE(near(pin, 253, 231, 37)) << show(pin);
-  // Half the pin and 4 units of the page out from its centre runs the marker.
-  // (Red, the stroke's edges blended with what lies under it.)
-  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 4, m.py(1));
+  // The pin's own outline, 3 units of the page out from its edge, half the pin out from its
+  // centre. (Red, the stroke's edges blended with what lies under it.)
+  Rgba mark = png.at(m.px(2) + 0.0625 * m.scale + 3, m.py(1));
   EXPECT_TRUE(mark.r > 180 && mark.g < 40 && mark.b < 60) << show(mark);
   // The floor beside the pin is cut to the deepest colour.
   Rgba floor = png.at(m.px(2.2), m.py(1));
@@ -497,6 +499,138 @@ Png rendered(const RunDir& dir, const std::string& base) {
 }
 
 bool red(const Rgba& c) { return c.r > 180 && c.g < 60 && c.b < 60; }
+
+bool have_chromium() { return std::system("chromium --version >/dev/null 2>&1") == 0; }
+
+// BASE.SVG of the directory as headless Chromium shows it, at one pixel a unit of the page.
+Png rendered_in_chromium(const RunDir& dir, const std::string& base, const std::string& svg) {
+  double width = 0, height = 0;
+  std::size_t at = svg.find("width=\"");
+  if (at != std::string::npos) width = std::strtod(svg.c_str() + at + 7, nullptr);
+  at = svg.find("height=\"");
+  if (at != std::string::npos) height = std::strtod(svg.c_str() + at + 8, nullptr);
+  std::string png = (dir / (base + ".CHROMIUM.PNG")).string();
+  // A profile of its own in the run's directory: runs side by side do not share one.
+  std::string command = "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                        "--user-data-dir='" + (dir / "chromium-profile").string() + "' "
+                        "--force-device-scale-factor=1 --window-size=" +
+                        std::to_string(static_cast<long>(std::ceil(width))) + "," +
+                        std::to_string(static_cast<long>(std::ceil(height))) +
+                        " --screenshot='" + png + "' 'file://" +
+                        (dir / (base + ".SVG")).string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("chromium failed");
+  return Png(png);
+}
+
+// The renderers a picture is checked in: rsvg-convert, and Chromium where it is installed (in
+// CI it must be).
+std::vector<std::pair<std::string, Png>> renderings(const RunDir& dir, const std::string& base,
+                                                   const std::string& svg) {
+  std::vector<std::pair<std::string, Png>> out;
+  out.emplace_back("rsvg-convert", rendered(dir, base));
+  if (have_chromium()) {
+    out.emplace_back("chromium", rendered_in_chromium(dir, base, svg));
+  } else if (std::getenv("WUX_CI")) {
+    ADD_FAILURE() << "chromium is missing";
+  }
+  return out;
+}
+
+// The ridge a row step above the tool leaves, and a crash: the ridge's own outline runs just
+// outside it, and nowhere else, with the finding's message as its tooltip and its number apart
+// from the feature's; the rapid that meets the stock past the slot's end is drawn solid red from
+// where it starts to where it meets the stock, on the plan and at its depth in the side view.
+// Both in rsvg-convert's pixels and in Chromium's, the browser a user opens the picture in.
+TEST(ViewPicture, RidgesAndACrashAreMarkedWhereTheyStand) {
+  if (!have_renderer()) {
+    if (std::getenv("WUX_CI")) FAIL() << "rsvg-convert is missing";
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  RunDir dir;
+  // The rows at Y 0.125, 0.625 and 0.875 of a 2 by 1 pocket, tool 0.25: a ridge from Y 0.25 to
+  // 0.5 and from X 0.25 to 1.75.
+  dir.write("RIDGE.TXT", expected_file("rect_worked.TXT"));
+  CommandResult r = run_in_process({"view", (dir / "RIDGE.TXT").string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = dir.read("RIDGE.SVG");
+  EXPECT_EQ(count(svg, "<title>material left standing in the pocket: 0.2438 wide and 1.5 long"),
+            1u) << svg;
+  EXPECT_EQ(count(svg, ">#1</text>"), 2u);  // the marker's, and the legend's
+  PlanMap m = plan_map(svg);
+  for (const auto& [renderer, png] : renderings(dir, "RIDGE", svg)) {
+    SCOPED_TRACE(renderer);
+    // Above and below the ridge, and beyond its ends, a few units of the page out (3 from the
+    // edge of its cells, which lie within a cell of the ridge's edge): the outline.
+    for (auto [x, y, dx, dy] : {std::tuple{1.0, 0.5, 0, -1}, {1.0, 0.25, 0, 1},
+                                {0.25, 0.375, -1, 0}, {1.75, 0.375, 1, 0}}) {
+      bool found = false;
+      for (int step = 0; step <= 7 && !found; ++step) {
+        found = red(png.at(m.px(x) + dx * step, m.py(y) + dy * step));
+      }
+      EXPECT_TRUE(found) << x << "," << y;
+    }
+    // Round it, a tenth of an inch further out, the floor: no marker there.
+    for (auto [x, y] : {std::pair{1.0, 0.62}, {1.0, 0.13}, {0.13, 0.375}, {1.87, 0.375}}) {
+      Rgba floor = png.at(m.px(x), m.py(y));
+      EXPECT_TRUE(near(floor, 0x44, 0x01, 0x54)) << x << "," << y << ": " << show(floor);
+    }
+  }
+
+  // The same pocket whose header asks for a floor at Z -0.3: the depth scale reaches to it, and
+  // the floor cut at Z -0.25 shows lighter than the deepest colour.
+  std::string header_deeper = expected_file("rect_worked.TXT");
+  std::size_t end_depth = header_deeper.find("(END DEPTH -.25 )");
+  ASSERT_NE(end_depth, std::string::npos);
+  header_deeper.replace(end_depth, 17, "(END DEPTH -.3 )");
+  dir.write("SHORT.TXT", header_deeper);
+  r = run_in_process({"view", (dir / "SHORT.TXT").string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  svg = dir.read("SHORT.SVG");
+  EXPECT_EQ(count(svg, ">Z -0.3</text>"), 1u) << svg;
+  EXPECT_EQ(count(svg, ">the floor asked for</text>"), 1u);
+  EXPECT_EQ(count(svg, "deepest cut Z -0.25 "), 1u);
+  m = plan_map(svg);
+  for (const auto& [renderer, png] : renderings(dir, "SHORT", svg)) {
+    SCOPED_TRACE(renderer);
+    Rgba floor = png.at(m.px(1.0), m.py(0.75));
+    EXPECT_FALSE(near(floor, 0x44, 0x01, 0x54)) << show(floor);
+    EXPECT_TRUE(floor.b > floor.r) << show(floor);  // still a deep blue, not the surface
+  }
+
+  dir.write("CRASH.NC", "G01 X0 Y0 F10\nM3\nG01 Z-.1 F5\nG01 X1\nG00 X.5\nG00 X2\nG00 Z.1\nM5\nM30\n");
+  r = run_in_process({"view", (dir / "CRASH.NC").string(), "--tool", ".25"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  svg = dir.read("CRASH.SVG");
+  EXPECT_EQ(count(svg, "<title>rapid move (G00) through material: the tool meets it at X 1.12"), 2u)
+      << svg;
+  m = plan_map(svg);
+  // The side view's stretch of the rapid: level, from X 0.5 to 1.
+  std::size_t side = svg.find("<g id=\"side-findings\"");
+  ASSERT_NE(side, std::string::npos);
+  std::size_t path = svg.find("<path d=\"M", side);
+  std::istringstream d(svg.substr(path + 10));
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  char step = 0;
+  d >> x0 >> z0 >> step >> x1 >> z1;
+  EXPECT_EQ(step, 'L');
+  EXPECT_NEAR(x0, m.px(0.5), 0.01);
+  EXPECT_NEAR(x1, m.px(1.0), 1.0);
+  EXPECT_EQ(z0, z1);
+  for (const auto& [renderer, png] : renderings(dir, "CRASH", svg)) {
+    SCOPED_TRACE(renderer);
+    // From X 0.5, where the rapid starts, to X 1, where the tool's edge meets the slot's end:
+    // solid, where a safe rapid's dashes would leave gaps.
+    for (double x = 0.55; x < 0.96; x += 0.01) {
+      Rgba on = png.at(m.px(x), m.py(0));
+      EXPECT_TRUE(near(on, 224, 0, 0)) << x << ": " << show(on);
+    }
+    // The side view: the same stretch at the rapid's depth, Z -0.1, and nothing red above it.
+    Rgba depth = png.at((x0 + x1) / 2, z0);
+    EXPECT_TRUE(near(depth, 224, 0, 0)) << show(depth);
+    Rgba above = png.at((x0 + x1) / 2, z0 - 8);
+    EXPECT_FALSE(red(above)) << show(above);
+  }
+}
 
 // The arc of a WUX file whose feed could not be written: the line is refused, and where the tool
 // stood when it came a red cross stands, so that the two plunges beside it do not look like

@@ -84,15 +84,14 @@ std::string finding_text(const StockFinding& f, const PocketIntent* pocket, bool
       std::string what = f.shape == StandingShape::centre_pin ? "a pin "
                          : f.shape == StandingShape::ring     ? "a ring "
                                                               : "";
-      std::string text = "material left standing in the pocket: " + what +
-                         decimal_text(f.across) + " across " +
-                         (f.shape == StandingShape::ring ? "about " : "at ") + at(f.x, f.y, cell) + ", " +
-                         decimal_text(f.height) + " above the floor";
+      std::string size = f.shape == StandingShape::centre_pin
+                             ? decimal_text(f.width) + " in diameter "
+                             : decimal_text(f.width) + " wide and " + decimal_text(f.long_side) +
+                                   " long ";
+      std::string text = "material left standing in the pocket: " + what + size +
+                         (f.shape == StandingShape::ring ? "about " : "at ") + at(f.x, f.y, cell) +
+                         ", " + decimal_text(f.height) + " above the floor";
       if (pocket) text += standing_cause(f, *pocket);
-      if (f.others > 0) {
-        text += " (and " + std::to_string(f.others) +
-                (f.others == 1 ? " more region)" : " more regions)");
-      }
       return text;
     }
     case StockFindingKind::cut_beyond_outline: {
@@ -103,7 +102,9 @@ std::string finding_text(const StockFinding& f, const PocketIntent* pocket, bool
     }
     case StockFindingKind::rapid_through_material:
       return "rapid move (G00) through material: the tool meets it at " + at(f.x, f.y, cell) +
-             " with its bottom at Z " + decimal_text(f.z);
+             " with its bottom at Z " + decimal_text(f.z) +
+             (f.count > 1 ? ", " + std::to_string(f.count) + " times (the line is run again)"
+                          : std::string());
     case StockFindingKind::pass_removes_nothing: {
       std::string lines = f.last_line > f.line ? "lines " + std::to_string(f.line) + " to " +
                                                      std::to_string(f.last_line)
@@ -132,14 +133,17 @@ Rule rule_of(StockFindingKind kind) {
 
 }  // namespace
 
-std::vector<Diagnostic> stock_diagnostics(const StockResult& result, const StockJob& job) {
+std::vector<Diagnostic> stock_diagnostics(const StockResult& result, bool millimetres) {
   std::vector<Diagnostic> found;
   for (const StockFinding& f : result.findings) {
     const PocketIntent* pocket = nullptr;
-    for (const PocketIntent& p : job.pockets) {
-      if (p.header_line == f.line) pocket = &p;
+    if (f.kind == StockFindingKind::material_left_standing ||
+        f.kind == StockFindingKind::cut_beyond_outline) {
+      for (const PocketIntent& p : result.pockets) {
+        if (p.header_line == f.line) pocket = &p;
+      }
     }
-    Diagnostic d{f.line, rule_of(f.kind), finding_text(f, pocket, job.millimetres, result.layout.cell),
+    Diagnostic d{f.line, rule_of(f.kind), finding_text(f, pocket, millimetres, result.layout.cell),
                  {}, {}};
     // Places and sizes to a millionth: what lies beyond is the grid's rounding.
     auto figure = [&](const char* name, double value) {
@@ -151,8 +155,9 @@ std::vector<Diagnostic> stock_diagnostics(const StockResult& result, const Stock
         figure("x", f.x);
         figure("y", f.y);
         figure("across", f.across);
+        figure("width", f.width);
+        figure("length", f.long_side);
         figure("height", f.height);
-        if (f.others > 0) figure("others", static_cast<double>(f.others));
         break;
       case StockFindingKind::cut_beyond_outline:
         figure("beyond", f.beyond);
@@ -163,6 +168,7 @@ std::vector<Diagnostic> stock_diagnostics(const StockResult& result, const Stock
         figure("x", f.x);
         figure("y", f.y);
         figure("z", f.z);
+        figure("count", static_cast<double>(f.count));
         break;
       case StockFindingKind::pass_removes_nothing:
         figure("last_line", static_cast<double>(f.last_line));

@@ -10,7 +10,7 @@
 
 namespace wux::readback {
 
-// The findings of a simulation of the job, in its order.
-std::vector<Diagnostic> stock_diagnostics(const StockResult& result, const StockJob& job);
+// The findings of a simulation, in its order; millimetres: the file works in them.
+std::vector<Diagnostic> stock_diagnostics(const StockResult& result, bool millimetres);
 
 }  // namespace wux::readback

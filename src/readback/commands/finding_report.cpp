@@ -1,6 +1,7 @@
 #include "readback/commands/finding_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <utility>
 
@@ -8,9 +9,11 @@ namespace wux::readback {
 
 namespace {
 
-// Where a number starts at text[at]: a digit, or a sign or a point before one.
+// Where a number of its own starts at text[at]: a digit, or a sign or a point before one, not
+// after a letter (the number of a word, "G28.2", "T1.5", "Q2", is part of what it names).
 bool number_starts(std::string_view text, std::size_t at) {
   auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  if (at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]))) return false;
   if (digit(at)) return true;
   if (at < text.size() && text[at] == '.') return digit(at + 1);
   if (at < text.size() && (text[at] == '-' || text[at] == '+'))

@@ -32,8 +32,9 @@ struct ReportedFinding {
   std::uint64_t times = 1;      // the times it was found on its line: more when the line ran again
 };
 
-// Whether two messages are the same but for their numbers ("Z -0.05", "T1.5"): findings of a
-// rule on consecutive lines make one run only when they are.
+// Whether two messages are the same but for their numbers ("Z -0.05", "radius 1.2"; not a
+// word's, "G28.2", "T1.5"): findings of a rule on consecutive lines make one run only when
+// they are.
 bool same_but_numbers(std::string_view a, std::string_view b);
 
 // Its text after the message: " (lines 4 to 9: 6 lines)", " (found 12 times: ...)", or none.

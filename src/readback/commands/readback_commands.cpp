@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@
 #include "readback/picture/toolpath_picture.h"
 #include "readback/stock/stock_recorder.h"
 #include "readback/summary/toolpath_summary.h"
+#include "readback/tool_rule.h"
 
 namespace wux::readback {
 
@@ -153,7 +155,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   }
   std::istream& in = name == "-" ? std::cin : file;
   if (reading.profile->reader == LineReader::grbl) {
-    GrblReader reader(in);
+    GrblReader reader(in, reading.settings.machine);
     GrblTime time(reading.settings);
     result = read_lines(reader, in, *reading.profile, name, err, report,
                         [&](const ReadLine& line, const ModalState& state,
@@ -164,6 +166,10 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
+      if (time.beyond_precision())
+        result.summary.planner_settings +=
+            "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
+      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) report.add_late(*fast);
     }
     return result;
   }
@@ -200,7 +206,7 @@ constexpr double kDefaultToolInch = 0.125;
 
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
-std::optional<double> parameter_file_tool() {
+std::optional<std::pair<double, std::string>> parameter_file_tool() {
   std::string found;
   if (::access("WUXPARAM.PAR", R_OK) == 0) {
     found = "WUXPARAM.PAR";
@@ -225,21 +231,82 @@ std::optional<double> parameter_file_tool() {
   char* end = nullptr;
   double value = std::strtod(at, &end);
   if (end == at || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return value;
+  return std::pair{value, std::string(at, static_cast<const char*>(end))};
 }
 
 // The tool a file is taken with: the one given, else the one the file says it was made for (its
 // first tool comment, WUX's MILL DIAMETER or a CAM program's, in the file's units), else the one
 // of the parameter file here, else the default.
-ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summary) {
-  if (given) return {*given, "--tool"};
+ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary) {
+  if (options.tool) return {*options.tool, "--tool", options.tool_text};
   if (summary.file_tool) {
-    return {summary.file_tool->in_file_units(summary.millimetres),
-            tool_comment_source(*summary.file_tool)};
+    if (summary.file_tool->named == kMillDiameter) {
+      return {*summary.mill_diameter, tool_comment_source(*summary.file_tool),
+              summary.mill_diameter_text};
+    }
+    double d = summary.file_tool->in_file_units(summary.millimetres);
+    return {d, tool_comment_source(*summary.file_tool), decimal_text(d)};
   }
-  if (auto from_parameters = parameter_file_tool()) return {*from_parameters, "WUXPARAM.PAR"};
-  return {summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch,
-          "default"};
+  if (auto from_parameters = parameter_file_tool()) {
+    return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
+  }
+  double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
+  return {d, "default", decimal_text(d)};
+}
+
+// Why the file's tool, or the cell asked for with it, is refused; none when both are taken.
+std::optional<std::string> tool_or_cell_refusal(const ReadbackOptions& options,
+                                                const ToolChoice& tool) {
+  if (auto refusal = tool_refusal(tool.diameter, tool.text, tool.source)) return refusal;
+  if (options.stock && options.cell && *options.cell > tool.diameter) {
+    return "--cell " + options.cell_text + " is coarser than the tool (" + tool.text +
+           "): the stock's cells must be no wider than the tool";
+  }
+  return std::nullopt;
+}
+
+// Why the tool given with --tool, or the cell asked for with it, is refused; none when there is
+// none or both are taken.
+std::optional<std::string> given_tool_refusal(const ReadbackOptions& options) {
+  if (!options.tool) return std::nullopt;
+  return tool_or_cell_refusal(options, choose_tool(options, ToolpathSummary{}));
+}
+
+// The stock simulation's settings; the tool's diameter 0 while the file may yet name it.
+StockSettings stock_settings(const ReadbackOptions& options) {
+  StockSettings settings;
+  settings.tool_diameter = options.tool ? *options.tool : 0;
+  settings.cell = options.cell;
+  settings.stock_top = options.stock_top;
+  return settings;
+}
+
+// Hands a line to the stock simulation: the file's first tool comment (MILL DIAMETER or a CAM
+// program's) names the tool of a file checked without --tool, as the summary takes it, once its
+// size is known in the file's units; else the tool is chosen when the file has been read.
+// tool_comment_met says that the first has been met.
+void record_stock(StockRecorder& recorder, bool& tool_comment_met, const ReadLine& line,
+                  const ModalState& state, const std::vector<Diagnostic>& found) {
+  if (!tool_comment_met && !recorder.tool_known()) {
+    for (const std::string& comment : line.comments) {
+      if (auto tool = tool_comment(comment)) {
+        tool_comment_met = true;
+        if (tool->units != ToolUnits::file && !state.units_given) break;
+        double d = tool->in_file_units(state.millimetres);
+        // A tool the rule refuses refuses the file: nothing of it is worth simulating.
+        if (tool_refusal(d, "", "")) {
+          recorder.drop();
+        } else {
+          recorder.set_tool(d);
+        }
+        break;
+      }
+    }
+  }
+  bool refused = std::any_of(found.begin(), found.end(), [&](const Diagnostic& d) {
+    return d.severity() == Severity::error && d.line == line.number;
+  });
+  recorder.observe(line, state, refused);
 }
 
 // Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
@@ -248,14 +315,10 @@ ToolChoice choose_tool(std::optional<double> given, const ToolpathSummary& summa
 StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
                               const ReadbackOptions& options, FindingReport& report,
                               std::vector<FindingMark>* marks = nullptr) {
-  StockJob job = recorder.finish();
-  StockSettings settings;
-  settings.tool_diameter = choose_tool(options.tool, result.summary).diameter;
-  settings.cell = options.cell;
-  StockResult stock = simulate_stock(job, settings);
-  std::vector<Diagnostic> found = stock_diagnostics(stock, job);
+  StockResult stock = recorder.finish(choose_tool(options, result.summary).diameter);
+  std::vector<Diagnostic> found = stock_diagnostics(stock, result.summary.millimetres);
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
-    marks->push_back({found[i].code(), found[i].line, stock.findings[i]});
+    marks->push_back({found[i].code(), found[i].line, stock.findings[i], found[i].text});
   }
   for (const Diagnostic& d : found) report.add_late(d);
   StockFigures& figures = result.summary.stock.emplace();
@@ -266,13 +329,50 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   figures.columns = stock.layout.columns;
   figures.rows = stock.layout.rows;
   figures.cell_grown = stock.layout.grown;
+  figures.tiles = stock.layout.tiles;
+  figures.stock_top = stock.stock_top;
+  figures.below_top = stock.below_top;
+  figures.least_reported = stock.least_reported;
   figures.cell_updates = stock.cell_updates;
   return stock;
 }
 
 }  // namespace
 
+namespace {
+
+// Runs a command so that running out of memory anywhere in it, or a temporary file that fails,
+// ends it with a message and status 2 rather than a signal.
+template <typename Body>
+int guarded(const char* command, std::ostream& out, std::ostream& err, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "wux " << command << ": out of memory\n";
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "wux " << command << ": " << e.what() << "\n";
+  }
+  return kStatusUnreadable;
+}
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err);
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace
+
 int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("check", out, err, [&] { return check_files(argc, argv, out, err); });
+}
+
+int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return guarded("view", out, err, [&] { return view_file(argc, argv, out, err); });
+}
+
+namespace {
+
+int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::check, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -283,6 +383,11 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
+  // A tool given that the rule refuses refuses every file at once, before any is read.
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux check: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   CheckReport report(out, options->format);
   std::uint64_t warnings = 0;
   for (const std::string& name : options->files) {
@@ -290,12 +395,20 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     report.begin_file(name);
     FindingReport findings(options->rules,
                            [&](const ReportedFinding& f) { report.finding(f); });
-    StockRecorder recorder;
+    StockRecorder recorder(stock_settings(*options));
+    bool tool_comment_met = false;
     FileResult result = read_back(name, *reading, err, findings,
                                   [&](const ReadLine& line, const ModalState& state,
-                                      const std::vector<Diagnostic>&) {
-      if (options->stock) recorder.observe(line, state);
+                                      const std::vector<Diagnostic>& found) {
+      if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
     });
+    if (result.readable) {
+      if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
+        result.readable = false;
+        result.reason = *refusal;
+        err << "wux check: " << name << ": " << *refusal << "\n";
+      }
+    }
     if (result.readable && options->stock) simulate_in_stock(result, recorder, *options, findings);
     findings.finish();
     result.count(findings);
@@ -303,7 +416,7 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
     status = std::max(status, result.status());
     FileEnd end{result.status(), result.reason, result.errors, result.warnings, result.not_shown,
                 result.readable ? &result.summary : nullptr, options->rapid,
-                choose_tool(options->tool, result.summary)};
+                choose_tool(*options, result.summary)};
     report.end_file(end);
     if (!report_reached(out, err, "check")) return kStatusUnreadable;
   }
@@ -314,19 +427,6 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
-namespace {
-
-// The diameters a picture takes, in the file's units, inch or millimetre: no mill is narrower
-// than the picture's finest grid or wider than a metre.
-constexpr double kNarrowestTool = 1e-4;
-constexpr double kWidestTool = 1000;
-
-// A number as the shortest text that shows it, exponent and all ("1e-12", "0.25").
-std::string number_as_given(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -337,9 +437,8 @@ std::string picture_name(const std::string& file) {
   return file.substr(0, dot) + ".SVG";
 }
 
-}  // namespace
 
-int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<ReadbackOptions> options = read_options(ReadbackCommand::view, argc, argv, err);
   if (!options) return kStatusUnreadable;
   if (options->help) {
@@ -361,8 +460,13 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::optional<Reading> reading = controller_reading(*options, err, "view");
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
+  if (auto refusal = given_tool_refusal(*options)) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   ToolpathStrokes picture;
-  StockRecorder recorder;
+  StockRecorder recorder(stock_settings(*options));
+  bool tool_comment_met = false;
   // The findings are counted, not listed: the picture marks its own. Its title counts the lines
   // refused, each once.
   std::uint64_t refused_lines = 0;
@@ -373,15 +477,20 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                 [&](const ReadLine& line, const ModalState& state,
                                     const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
-    if (options->stock) recorder.observe(line, state);
+    if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
   });
   if (!result.readable) return kStatusUnreadable;
+  if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
   // The part as cut, and the simulation's findings marked on it.
   StockResult stock;
   StockView stock_view;
   if (options->stock) {
     stock = simulate_in_stock(result, recorder, *options, findings, &stock_view.marks);
     stock_view.map = &stock.map;
+    stock_view.floor = stock.floor;
   }
   findings.finish();
   result.count(findings);
@@ -390,18 +499,9 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   title.file_name = name;
   title.seconds = result.summary.seconds(options->rapid);
   title.errors = refused_lines;
-  ToolChoice tool = choose_tool(options->tool, result.summary);
+  ToolChoice tool = choose_tool(*options, result.summary);
   title.tool_diameter = tool.diameter;
   title.tool_source = tool.source;
-
-  if (!(title.tool_diameter >= kNarrowestTool && title.tool_diameter <= kWidestTool)) {
-    err << "wux view: a tool diameter of " << number_as_given(title.tool_diameter) << " ("
-        << title.tool_source << ") is "
-        << (title.tool_diameter < kNarrowestTool ? "narrower" : "wider")
-        << " than any mill; it must lie between " << decimal_text(kNarrowestTool) << " and "
-        << decimal_text(kWidestTool) << "\n";
-    return kStatusUnreadable;
-  }
 
   picture.finish();
   std::ostringstream svg;
@@ -430,5 +530,7 @@ int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!report_reached(out, err, "view")) return kStatusUnreadable;
   return result.status();
 }
+
+}  // namespace
 
 }  // namespace wux::readback

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "readback/readback_text.h"
@@ -21,8 +22,8 @@ constexpr unsigned kView = 1u << static_cast<unsigned>(ReadbackCommand::view);
 constexpr unsigned kBoth = kCheck | kView;
 
 enum class OptionKey {
-  help, format, output, controller, machine, tool, rapid, no_stock, cell, select, ignore,
-  max_warnings
+  help, format, output, controller, machine, tool, rapid, no_stock, cell, stock_top, select,
+  ignore, max_warnings
 };
 
 // One option of the commands: its names, the value it takes (empty for none), the commands that
@@ -68,7 +69,10 @@ constexpr OptionRow kOptions[] = {
      "leave out the simulation of the stock"},
     {OptionKey::cell, "--cell", "", "SIZE", kBoth, "--cell SIZE", "",
      "the side of the stock's square cells (else a 40th of the\n"
-     "tool, larger where the stock would not fit in memory)"},
+     "tool, larger where the stock would not fit in memory; no\n"
+     "coarser than the tool)"},
+    {OptionKey::stock_top, "--stock-top", "", "Z", kBoth, "--stock-top Z", "",
+     "the Z of the stock's top (else 0)"},
     {OptionKey::help, "--help", "-h", "", kBoth, "", "-h, --help", "show this help and exit"},
 };
 
@@ -156,6 +160,16 @@ std::optional<std::string> apply(const OptionRow& row, std::string_view value,
       (row.key == OptionKey::tool ? options.tool
        : row.key == OptionKey::cell ? options.cell
                                     : options.rapid) = number;
+      if (row.key == OptionKey::tool) options.tool_text = value;
+      if (row.key == OptionKey::cell) options.cell_text = value;
+      return std::nullopt;
+    }
+    case OptionKey::stock_top: {
+      std::string_view digits = value.substr(value.starts_with('-') || value.starts_with('+') ? 1 : 0);
+      double z = plain_decimal(digits) ? std::strtod(std::string(value).c_str(), nullptr)
+                                   : std::numeric_limits<double>::quiet_NaN();
+      if (!std::isfinite(z)) return "--stock-top needs a Z, in plain decimals (-0.5)";
+      options.stock_top = z;
       return std::nullopt;
     }
   }

@@ -24,8 +24,11 @@ struct ReadbackOptions {
   const ControllerProfile* controller = &linuxcnc_profile();  // --controller: whose rules
   std::optional<double> rapid;     // --rapid: the rapid rate in file units per minute
   std::optional<double> tool;      // --tool: the tool diameter in file units
+  std::string tool_text;           // and as it was typed
   bool stock = true;               // the cut is simulated in stock; --no-stock leaves it out
   std::optional<double> cell;      // --cell: the side of the stock's cells in file units
+  std::string cell_text;           // and as it was typed
+  double stock_top = 0;            // --stock-top: the Z of the stock's top
   ReportFormat format = ReportFormat::text;  // check --format
   std::string output;              // view -o: the picture's name, empty for the default
   std::string machine;             // --machine: a GRBL `$$` dump to plan with, empty for none

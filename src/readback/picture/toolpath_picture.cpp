@@ -84,7 +84,8 @@ constexpr const char* kRapid = "#d62728";
 constexpr const char* kInk = "#222222";
 
 
-// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
+}  // namespace
+
 std::string xml_text(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -98,6 +99,23 @@ std::string xml_text(const std::string& s) {
   }
   return out;
 }
+
+void put_cross(std::string& out, double x, double y, double reach) {
+  put_point(out, "<path d=\"M", x - reach, y - reach);
+  out += "l";
+  put(out, 2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "m0 ";
+  put(out, -2 * reach);
+  out += "l";
+  put(out, -2 * reach);
+  out += " ";
+  put(out, 2 * reach);
+  out += "\"/>";
+}
+
+namespace {
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
 void put_frame(std::string& out, double x, double y, double width, double height) {
@@ -212,21 +230,6 @@ PlanGrid plan_grid(double xmin, double xmax, double ymin, double ymax) {
   return grid;
 }
 
-// A refused line's cross, larger and heavier than the stock's markers, from its centre.
-void put_refused_cross(std::string& out, double x, double y, double reach) {
-  put_point(out, "<path d=\"M", x - reach, y - reach);
-  out += "l";
-  put(out, 2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "m0 ";
-  put(out, -2 * reach);
-  out += "l";
-  put(out, -2 * reach);
-  out += " ";
-  put(out, 2 * reach);
-  out += "\"/>";
-}
 
 constexpr double kRefusedReach = 9;
 // Labels stacked at one place before the rest there are summed up as "and more".
@@ -247,7 +250,7 @@ void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused
     int before = at_place[{std::llround(x), std::llround(y)}]++;
     out += std::string("<g data-code=\"") + mark.code + "\" data-line=\"" +
            std::to_string(mark.line) + "\">";
-    if (before == 0) put_refused_cross(out, x, y, kRefusedReach);
+    if (before == 0) put_cross(out, x, y, kRefusedReach);
     if (before <= kStackedLabels) {
       put_mark_label(out, x + kRefusedReach + 3, y - kRefusedReach + 15.0 * before,
                      before < kStackedLabels ? "line " + std::to_string(mark.line)
@@ -265,6 +268,10 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
                       const StockView* stock) {
   const double tool = title.tool_diameter;
   double deepest = summary.deepest ? *summary.deepest : 0;
+  // The scale reaches to the floor the file's pockets ask for when that lies deeper than what
+  // was cut, so that a layer left out shows in a lighter colour.
+  bool floor_deeper = stock && stock->floor && *stock->floor < deepest;
+  double scale_floor = floor_deeper ? *stock->floor : deepest;
 
   // The plan's extents: what is drawn, with room for the tool and a margin.
   double xmin = strokes.plan_x().seen ? strokes.plan_x().low : 0, xmax = strokes.plan_x().seen ? strokes.plan_x().high : 1;
@@ -300,6 +307,11 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   double side_h = (zmax - zmin) * zs;
   auto sz = [&](double z) { return side_top + (zmax - z) * zs; };
   double height = side_top + side_h + 44;
+  // The page reaches past the legend too: its depth scale, its lines, its markers.
+  double legend_bottom = plan_top + 20 + 200 + 30 + 72 +
+                         (stock && !stock->marks.empty() ? 124 : 0) +
+                         (strokes.refused().empty() ? 0 : 24) + 10;
+  height = std::max(height, legend_bottom);
 
   std::string o;
   o.reserve(1 << 20);
@@ -398,7 +410,9 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   };
 
   // The colour of a cut at a depth.
-  auto cut_colour = [&](double z) { return depth_colour(deepest < 0 ? z / deepest : 1); };
+  auto cut_colour = [&](double z) {
+    return depth_colour(scale_floor < 0 ? z / scale_floor : 1);
+  };
   // Each depth's cuts as one path in its colour; draw adds a stroke to the path, or as a shape
   // of its own to the shapes after it.
   auto by_depth = [&](const auto& ordered, auto draw) {
@@ -416,7 +430,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
 
   PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
-  if (stock && stock->map) put_relief(o, *stock->map, mapping, deepest);
+  if (stock && stock->map) put_relief(o, *stock->map, mapping, scale_floor);
 
   // Moves in the air, thin and grey.
   put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
@@ -479,14 +493,18 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += "\" fill=\"url(#depth)\" stroke=\"#888\"/>\n";
   put_text_at(o, lx + 30, bar_top + 10);
   o += ">surface Z 0</text>\n";
-  if (summary.deepest) {
+  if (summary.deepest || floor_deeper) {
     put_text_at(o, lx + 30, bar_top + bar_h);
-    o += ">Z " + decimal_text(deepest) + "</text>\n";
+    o += ">Z " + decimal_text(scale_floor) + "</text>\n";
+    if (floor_deeper) {
+      put_text_at(o, lx + 30, bar_top + bar_h + 15);
+      o += ">the floor asked for</text>\n";
+    }
     std::size_t levels = strokes.side_levels().size();
     if (levels > 0 && levels <= 12) {
       for (const auto& [z, intervals] : strokes.side_levels()) {
-        if (z == deepest || z >= 0) continue;
-        double y = bar_top + bar_h * (z / deepest);
+        if (z == scale_floor || z >= 0) continue;
+        double y = bar_top + bar_h * (z / scale_floor);
         put_point(o, "<path d=\"M", lx + 22, y);
         o += "h5\" stroke=\"#888\"/>";
       }
@@ -506,17 +524,10 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   o += grid.drawn ? ">grid " + decimal_text(grid.step) + " " + unit + "</text>\n" : ">no grid</text>\n";
   // The markers, when there are any: the stock's findings and the refused lines, in red.
   double mark_y = ky + 72;
-  if (stock && !stock->marks.empty()) {
-    o += std::string("<circle cx=\"") + decimal_text(lx + 14) + "\" cy=\"" +
-         decimal_text(mark_y) + "\" r=\"6\" fill=\"none\" stroke=\"" + kMarkColour +
-         "\" stroke-width=\"2.5\"/>";
-    put_text_at(o, lx + 34, mark_y + 4);
-    o += ">stock finding</text>\n";
-    mark_y += 24;
-  }
+  if (stock && !stock->marks.empty()) mark_y = put_finding_legend(o, lx, mark_y);
   if (!strokes.refused().empty()) {
     o += std::string("<g fill=\"none\" stroke=\"") + kMarkColour + "\" stroke-width=\"3\">";
-    put_refused_cross(o, lx + 14, mark_y, 6);
+    put_cross(o, lx + 14, mark_y, 6);
     o += "</g>";
     put_text_at(o, lx + 34, mark_y + 4);
     o += ">refused line</text>\n";
@@ -559,6 +570,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
            [&](const SideMove& sd, const std::string&, std::string&) { side_path(sd); });
   o += "</g>\n";
   put_thin(o, strokes.side().rapids, kRapid, "6 4", side_place, side_path);
+  if (stock) put_finding_side_marks(o, stock->marks, mapping, SideMapping{side_top, zmax, zs});
   o += "</g>\n</svg>\n";
   out << o;
   return grid.note;

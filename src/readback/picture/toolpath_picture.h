@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -32,6 +33,13 @@ void put(std::string& out, double value);
 void put_point(std::string& out, const char* step, double x, double y);
 void put_text_at(std::string& out, double x, double y);
 
+// Text for XML: the markup characters escaped, anything but printable ASCII shown as '?'.
+std::string xml_text(const std::string& s);
+
+// A cross (an X) as a path, from its centre, each arm reaching this far across and up: a
+// refused line's, and where a rapid meets material.
+void put_cross(std::string& out, double x, double y, double reach);
+
 // The red of every marker on the plan, and a marker's label in it, haloed in white so that it
 // reads over the strokes.
 inline constexpr const char* kMarkColour = "#e00000";
@@ -41,6 +49,7 @@ void put_mark_label(std::string& out, double x, double y, const std::string& tex
 struct StockView {
   const HeightMap* map = nullptr;
   std::vector<FindingMark> marks;
+  std::optional<double> floor;  // the lowest end depth the pockets' headers ask for
 };
 
 // Draws the strokes (finished) with the summary's figures and the title, over the stock's

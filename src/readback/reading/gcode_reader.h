@@ -108,6 +108,13 @@ struct ReadLine {
   double dwell_seconds = 0;           // G04 P: the pause the line makes
   bool waits = false;                 // the controller lets the moves before end first (a
                                       // dwell, the spindle or coolant changed, a stop or end)
+  bool waits_after_move = false;      // grbl: and after the line's own move (a stop or end)
+  // grbl: the move as GRBL works it out, in mm and single precision: where it starts and ends,
+  // and an arc's centre from its start on the two axes of its plane.
+  bool single_set = false;
+  std::array<float, 3> single_from{};
+  std::array<float, 3> single_to{};
+  std::array<float, 2> single_offset{};
 
   // Empties the line for the next one read, numbered `n`, as a new ReadLine is, except that its
   // findings and comments keep their storage for it. (A field added above is reset here too.)
@@ -123,6 +130,8 @@ struct ReadLine {
     after_end = false;
     dwell_seconds = 0;
     waits = false;
+    waits_after_move = false;
+    single_set = false;
   }
 };
 

@@ -10,15 +10,15 @@
 #include <string>
 
 #include "readback/reading/gcode_reader.h"
+#include "readback/rules/grbl_rules.h"
 
 namespace wux::readback {
 
 class GrblReader {
  public:
-  explicit GrblReader(std::istream& in);
+  explicit GrblReader(std::istream& in, const GrblMachine& machine = {});
 
-  // Reads the next line into line(); false at the end of the file, or after a line of binary
-  // data, after which nothing more is read.
+  // Reads the next line into line(); false at the end of the file.
   bool next();
 
   const ReadLine& line() const { return line_; }
@@ -31,25 +31,36 @@ class GrblReader {
   void interpret();
   bool parse(Words& words);
   bool check_and_act(const Words& words);
+  void system_command();
+  // Where the line's axis words take the tool, in mm and single precision, as GRBL works it.
+  std::array<float, 3> single_target(const Words& words, bool millimetres, bool incremental) const;
   // The line refused with GRBL's error: nothing of it takes effect; false, to return at once.
   bool refuse(Rule rule, int error, const std::string& detail,
               std::vector<FindingFigure> figures = {});
 
+  // Alarm 2, a soft limit: the line refused and nothing more read.
+  bool refuse_alarm(const std::string& detail, int axis, double at);
+
   std::istream& in_;
-  bool stopped_ = false;
+  GrblMachine machine_;
+  bool stopped_ = false;                       // an alarm stopped the machine
+  bool moving_ = false;                        // moves were sent since the last wait
+  std::array<double, 3> machine_offset_mm_{};  // machine position less the file's: G92's shift
   std::uint64_t number_ = 0;
 
   std::string kept_;          // the line as GRBL keeps it: no blanks, no comments, capitals
   bool overflow_ = false;     // more was kept than GRBL's line buffer holds
-  bool nul_seen_ = false;     // the line holds a NUL byte
 
   ReadLine line_;
   ModalState state_;
+  std::array<float, 3> single_position_{};  // GRBL's own position, mm, in single precision
   int plane_ = 17;            // G17, G18 or G19
   bool inverse_time_ = false; // G93 in effect
   bool units_warned_ = false;
-  bool coolant_on_ = false;
+  unsigned coolant_ = 0;      // 1 mist (M7), 2 flood (M8)
+  int spindle_code_ = 500;    // M3, M4 or M5 in hundredths
   double spindle_speed_ = 0;
+  double tool_offset_mm_ = 0;  // G43.1's offset in Z
 };
 
 }  // namespace wux::readback

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "readback/rules/controller_profile.h"
@@ -16,8 +18,14 @@ constexpr GrblCode refused(char letter, int hundredths, int error, const char* n
   return {letter, hundredths, none, false, error, note};
 }
 
-// The codes that take the line's X, Y and Z for themselves, in tenths: G10, G28, G30, G92, G43.1.
-constexpr std::array kAxisUsers = {100, 280, 300, 920, 431};
+// The codes that take the line's X, Y and Z for themselves, in tenths: G10, G28, G30, G92, and
+// G43.1 and G49, which GRBL counts as axis commands even with no axis word.
+constexpr std::array kAxisUsers = {100, 280, 300, 920, 431, 490};
+
+// Whole G codes whose fractions GRBL checks itself, answering error 20 for one it does not have.
+constexpr std::array kFractionsChecked = {28, 30, 38, 43, 61, 90, 91, 92};
+
+
 
 constexpr GrblGroup group_of(GGroup group) {
   switch (group) {
@@ -53,9 +61,6 @@ constexpr GrblGroup group_of(MGroup group) {
 constexpr std::array kRefused = {
     refused('G', 4100, 20, "cutter compensation"), refused('G', 4200, 20, "cutter compensation"),
     refused('G', 4300, 20, "tool length from a table: GRBL has only G43.1"),
-    refused('G', 5910, 29, "G59.1-G59.3 coordinate systems"),
-    refused('G', 5920, 29, "G59.1-G59.3 coordinate systems"),
-    refused('G', 5930, 29, "G59.1-G59.3 coordinate systems"),
     refused('G', 8100, 20, "canned cycle"), refused('G', 8200, 20, "canned cycle"),
     refused('G', 8300, 20, "canned cycle"), refused('G', 8400, 20, "canned cycle"),
     refused('G', 8500, 20, "canned cycle"), refused('G', 8600, 20, "canned cycle"),
@@ -74,6 +79,8 @@ constexpr std::array kErrors = {
     GrblError{2, "Missing the expected G-code word value or numeric value format is not valid."},
     GrblError{3, "Grbl '$' system command was not recognized or supported."},
     GrblError{4, "Negative value received for an expected positive value."},
+    GrblError{5, "Homing cycle failure. Homing is not enabled via settings."},
+    GrblError{8, "Grbl '$' command cannot be used unless Grbl is IDLE. Ensures smooth operation during a job."},
     GrblError{11, "Max characters per line exceeded. Received command line was not executed."},
     GrblError{20, "Unsupported or invalid g-code command found in block."},
     GrblError{21, "More than one g-code command from same modal group found in block."},
@@ -127,6 +134,30 @@ const GrblCode* grbl_code(char letter, int hundredths) {
     return c.letter == letter && c.hundredths == hundredths;
   });
   return row == codes.end() ? nullptr : &*row;
+}
+
+GrblCodeReading grbl_read_code(char letter, float value) {
+  // GRBL keeps the whole part in 8 bits; what a larger or negative number turns into is the C
+  // conversion's to decide, and no code GRBL has lies there.
+  if (!(value >= 0 && value < 256)) return {nullptr, kGrblUnsupported};
+  auto whole = static_cast<int>(std::trunc(value));
+  auto hundredths = static_cast<int>(std::round(100.0F * (value - static_cast<float>(whole))));
+  if (letter == 'M') {
+    // GRBL refuses any fraction on an M code before it looks at the code.
+    if (hundredths > 0) return {nullptr, kGrblNotInteger};
+    const GrblCode* code = grbl_code('M', whole * 100);
+    return {code, code ? 0 : kGrblUnsupported};
+  }
+  if (hundredths < 100) {
+    if (const GrblCode* exact = grbl_code('G', whole * 100 + hundredths)) return {exact, 0};
+  }
+  if (whole == 49) return {grbl_code('G', 4900), 0};
+  if (std::find(kFractionsChecked.begin(), kFractionsChecked.end(), whole) !=
+      kFractionsChecked.end())
+    return {nullptr, kGrblUnsupported};
+  const GrblCode* code = grbl_code('G', whole * 100);
+  if (code && code->refusal == 0) return {nullptr, kGrblNotInteger};
+  return {nullptr, kGrblUnsupported};
 }
 
 std::span<const GrblError> grbl_errors() { return kErrors; }

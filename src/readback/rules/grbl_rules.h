@@ -44,6 +44,15 @@ std::span<const GrblCode> grbl_codes();
 // The row of a code, or nullptr for a code GRBL has never heard of (error 20).
 const GrblCode* grbl_code(char letter, int hundredths);
 
+// A G or M word's number as GRBL's parser takes it: its whole part and its hundredths,
+// then the code they name, or the error it answers: 23 for a fraction on a code that takes none
+// (M3.5, G1.5, G59.1), 20 for a code it does not have (G61.1, G28.2, G43). G49 takes any fraction.
+struct GrblCodeReading {
+  const GrblCode* code = nullptr;
+  int error = 0;
+};
+GrblCodeReading grbl_read_code(char letter, float value);
+
 // One of GRBL's numbered errors.
 struct GrblError {
   int number;
@@ -58,7 +67,10 @@ std::string grbl_error_text(int number);
 enum GrblErrorNumber : int {
   kGrblExpectedLetter = 1,
   kGrblBadNumber = 2,
+  kGrblInvalidStatement = 3,
   kGrblNegativeValue = 4,
+  kGrblHomingDisabled = 5,
+  kGrblNotIdle = 8,
   kGrblLineOverflow = 11,
   kGrblUnsupported = 20,
   kGrblModalGroup = 21,
@@ -77,12 +89,25 @@ enum GrblErrorNumber : int {
   kGrblArcRadius = 34,
   kGrblNoOffsetInPlane = 35,
   kGrblUnusedWords = 36,
+  kGrblToolLengthAxis = 37,
   kGrblToolNumber = 38,
 };
 
 // The largest line number and tool number it takes.
-inline constexpr double kGrblLargestLineNumber = 9999999;
+inline constexpr double kGrblLargestLineNumber = 10000000;
 inline constexpr double kGrblLargestTool = 255;
+// The coordinate systems G10 sets: P1 to P6 for G54 to G59, P0 the one in effect.
+inline constexpr float kGrblCoordinateSystems = 6;
 
+// What of the machine changes what GRBL 1.1 reads: its default build leaves out M7 (mist
+// coolant), which then answers error 20; with soft limits on ($20=1) a move beyond the travel
+// ($130-$132, mm) raises alarm 2. GRBL's machine zero is at the home switches, the travel below
+// it: a move is within it from -travel to 0 on each axis.
+struct GrblMachine {
+  bool mist_coolant = false;
+  bool soft_limits = false;
+  bool homing = false;  // $22
+  double travel[3] = {200, 200, 200};
+};
 
 }  // namespace wux::readback

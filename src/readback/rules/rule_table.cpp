@@ -12,7 +12,8 @@ constexpr Severity W = Severity::warning;
 
 constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
-            "a NUL byte: the file is not G-code text; reading stops at it"},
+            "a NUL byte: the file is not G-code text; reading stops at it (grbl drops it, as its "
+            "serial reading does)"},
     RuleRow{line_too_long, "line-too-long", E,
             "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted; "
             "grbl: 79 once blanks and comments are dropped)"},
@@ -119,6 +120,15 @@ constexpr std::array kRules = {
     RuleRow{no_units_word, "no-units-word", W,
             "a move before any G20 or G21, read in the controller's start-up units (grbl: "
             "millimetres)"},
+    RuleRow{feed_below_step_rate, "feed-below-step-rate", W,
+            "grbl: a feed below the slowest step rate GRBL's step timer makes ($100-$102), which "
+            "then runs faster than asked"},
+    RuleRow{beyond_travel, "beyond-travel", E,
+            "grbl: with soft limits on ($20=1), a move beyond the machine's travel ($130-$132, "
+            "below the machine zero): alarm 2 stops GRBL there"},
+    RuleRow{system_command, "system-command", E,
+            "grbl: a `$` line GRBL answers with an error in a stream: one not at rest (error 8), "
+            "`$H` with homing off (error 5), one it does not have (errors 2, 3)"},
     RuleRow{empty_file, "empty-file", E, "a file with no line: nothing to run"},
     RuleRow{material_left_standing, "material-left-standing", W,
             "material inside a pocket's outline left above its end depth"},

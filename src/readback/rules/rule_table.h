@@ -83,6 +83,9 @@ enum class Rule : std::uint8_t {
   lines_after_end,
   no_program_end,
   no_units_word,
+  feed_below_step_rate,
+  beyond_travel,
+  system_command,
   empty_file,
   // What the cut leaves, from the stock simulation.
   material_left_standing,

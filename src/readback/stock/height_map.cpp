@@ -2,51 +2,110 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wux::readback {
 
-GridLayout choose_layout(double low_x, double low_y, double high_x, double high_y, double cell,
-                         std::size_t most) {
-  GridLayout layout;
-  double width = high_x - low_x;
-  double height = high_y - low_y;
-  if (!std::isfinite(width) || !std::isfinite(height) || !(width >= 0) || !(height >= 0) ||
-      !std::isfinite(cell) || !(cell > 0) || most == 0) {
-    return layout;
-  }
-  layout.cell = cell;
-  // Counted in double first: a tiny cell over a wide region must not overflow the count.
-  auto count = [&](double span) { return std::max(1.0, std::ceil(span / layout.cell)); };
-  while ((count(width) + 1) * (count(height) + 1) > static_cast<double>(most)) {
-    double ratio = std::sqrt((count(width) + 1) * (count(height) + 1) / static_cast<double>(most));
-    layout.cell *= std::max(ratio, 1.0) * 1.0001;
-    layout.grown = true;
-  }
-  layout.per_cell = 1 / layout.cell;
-  layout.columns = static_cast<std::size_t>(count(width)) + 1;
-  layout.rows = static_cast<std::size_t>(count(height)) + 1;
-  // The grid is centred on the region, but for a fifth of a cell: the round numbers of a file
-  // (its edges at whole multiples of the cell) then never fall on cell centres, which would count
-  // a whole row of cells on every edge as cut.
-  layout.x0 = low_x - (static_cast<double>(layout.columns) * layout.cell - width) / 2 +
-              layout.cell / 5;
-  layout.y0 = low_y - (static_cast<double>(layout.rows) * layout.cell - height) / 2 +
-              layout.cell / 5;
-  return layout;
+HeightMap::HeightMap(double cell, float top, std::size_t most_cells)
+    : top_(top), most_cells_(std::max(most_cells, kTileCells)) {
+  top_floor_.z = top;
+  if (!std::isfinite(cell) || !(cell > 0)) return;
+  grid_.cell = cell;
+  grid_.per_cell = 1 / cell;
+  // The tiles' edges half a tile off the origin: a file centred on zero lies mid-tile.
+  double half_tile = static_cast<double>(kTileSide / 2) * cell;
+  grid_.x0 = cell / 5 - half_tile;
+  grid_.y0 = cell / 5 - half_tile;
 }
 
-HeightMap::HeightMap(const GridLayout& layout)
-    : layout_(layout),
-      z_(layout.cells(), 0.0f),
-      blocks_per_row_((layout.columns + kBlock - 1) / kBlock) {
-  bound_.assign(blocks_per_row_ * layout.rows, 0.0f);
-  updates_.assign(layout.rows, 0);
-  // The untouched stock: every row flat at the top.
-  floor_.assign(layout.rows, RowFloor{0, layout.columns == 0 ? 0 : layout.columns - 1, 0.0f});
+std::unique_ptr<HeightMap::Tile> HeightMap::fresh_tile() const {
+  auto t = std::make_unique<Tile>();
+  t->z.fill(top_);
+  t->bound.fill(top_);
+  t->floor.fill(RowFloor{0, static_cast<std::uint8_t>(kTileSide - 1), top_});
+  return t;
 }
 
-void HeightMap::lay_floor(std::size_t row, std::size_t first, std::size_t last, float z) {
-  RowFloor& f = floor_[row];
+HeightMap::Tile* HeightMap::writable(CellIndex tile_column, CellIndex tile_row) {
+  Tile* t = find(tile_column, tile_row);
+  bool keep = watch_ != 0 && (!t || t->watch != watch_);
+  if ((!t || keep) && (tiles_.size() + saved_.size() + 1) * kTileCells > most_cells_) throw Full{};
+  if (!t) {
+    std::unique_ptr<Tile> made = fresh_tile();
+    t = made.get();
+    tiles_.emplace(Key{tile_column, tile_row}, std::move(made));
+    cache_[cache_slot(tile_column, tile_row)] = {{tile_column, tile_row}, t};
+    extend(Key{tile_column, tile_row});
+    if (watch_ != 0) {
+      saved_.emplace(Key{tile_column, tile_row}, nullptr);
+      t->watch = watch_;
+    }
+    return t;
+  }
+  if (keep) {
+    saved_.emplace(Key{tile_column, tile_row}, std::make_unique<Tile>(*t));
+    t->watch = watch_;
+  }
+  return t;
+}
+
+void HeightMap::refresh_bound(Tile& t, CellIndex row) {
+  const float* cells = t.z.data() + row * kTileSide;
+  float high = cells[0];
+  for (CellIndex i = 1; i < kTileSide; ++i) high = cells[i] > high ? cells[i] : high;
+  t.bound[static_cast<std::size_t>(row)] = high;
+}
+
+void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, a);
+    f.last = std::max(f.last, b);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {a, b, z};
+  }
+}
+
+bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
+  // The vector loop of the simulation: every cell of the run lowered to one height.
+  int any = 0;
+  for (CellIndex column = first; column <= last; ++column) {
+    float before = cells[column];
+    any |= before - z > eps;
+    cells[column] = before < z ? before : z;
+  }
+  updates_ += static_cast<std::uint64_t>(last - first + 1);
+  return any != 0;
+}
+
+HeightMap::LongFloor& HeightMap::writable_floor(CellIndex row) {
+  CellIndex tile_row = row >> kTileShift;
+  if (tile_row == strip_row_ && strip_) {
+    return const_cast<Strip*>(strip_)->floor[static_cast<std::size_t>(local(row))];
+  }
+  auto [it, made] = strips_.try_emplace(tile_row, nullptr);
+  if (made) {
+    it->second = std::make_unique<Strip>();
+    it->second->floor.fill(top_floor_);
+  }
+  strip_row_ = tile_row;
+  strip_ = it->second.get();
+  return it->second->floor[static_cast<std::size_t>(local(row))];
+}
+
+bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+  LongFloor& f = writable_floor(row);
+  bool lowered = false;
+  if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
+    // The run meets the row's floor, which lies at z or below: only the cells beside the floor
+    // can stand higher.
+    if (first < f.first) lowered |= lower_tiles(row, first, f.first - 1, z, eps);
+    if (last > f.last) lowered |= lower_tiles(row, f.last + 1, last, z, eps);
+  } else {
+    lowered = lower_tiles(row, first, last, z, eps);
+  }
   bool touching = first <= f.last + 1 && f.first <= last + 1;
   if (z == f.z && touching) {
     f.first = std::min(f.first, first);
@@ -55,104 +114,175 @@ void HeightMap::lay_floor(std::size_t row, std::size_t first, std::size_t last, 
     // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
     f = {first, last, z};
   }
-}
-
-namespace {
-
-// The vector loop of the simulation: every cell of a run of one row lowered to one height.
-bool lower_cells(float* cells, std::size_t count, float z, float eps) {
-  int lowered = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    float before = cells[i];
-    lowered |= before - z > eps;
-    cells[i] = before < z ? before : z;
-  }
-  return lowered != 0;
-}
-
-float highest(const float* cells, std::size_t count) {
-  float high = cells[0];
-  for (std::size_t i = 1; i < count; ++i) high = cells[i] > high ? cells[i] : high;
-  return high;
-}
-
-}  // namespace
-
-void HeightMap::refresh_bound(std::size_t row, std::size_t block) {
-  std::size_t begin = block * kBlock;
-  std::size_t count = std::min(kBlock, layout_.columns - begin);
-  bound_[row * blocks_per_row_ + block] = highest(z_.data() + row * layout_.columns + begin, count);
-}
-
-bool HeightMap::lower_run(std::size_t row, std::size_t first, std::size_t last, float z,
-                          float eps) {
-  const RowFloor f = floor_[row];
-  if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
-    // The run meets the row's floor, which lies at z or below: only the cells beside the floor
-    // can stand higher.
-    bool lowered = false;
-    if (first < f.first) lowered |= lower_blocks(row, first, f.first - 1, z, eps);
-    if (last > f.last) lowered |= lower_blocks(row, f.last + 1, last, z, eps);
-    lay_floor(row, first, last, z);
-    return lowered;
-  }
-  bool lowered = lower_blocks(row, first, last, z, eps);
-  lay_floor(row, first, last, z);
   return lowered;
 }
 
-bool HeightMap::lower_blocks(std::size_t row, std::size_t first, std::size_t last, float z,
-                             float eps) {
+bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
   bool lowered = false;
-  float* cells = z_.data() + row * layout_.columns;
-  float* bounds = bound_.data() + row * blocks_per_row_;
-  std::size_t last_block = block_of(last);
-  for (std::size_t block = block_of(first); block <= last_block;) {
-    if (bounds[block] <= z) {
-      ++block;
+  CellIndex tile_row = row >> kTileShift, in_row = local(row);
+  for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
+    Tile* seen = find(tc, tile_row);
+    if ((seen ? seen->bound[in_row] : top_) <= z) continue;
+    CellIndex base = tc << kTileShift;
+    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    if (seen && on_floor(seen->floor[in_row], begin, end, z)) continue;
+    Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
+    RowFloor& f = t->floor[static_cast<std::size_t>(in_row)];
+    float* cells = t->z.data() + in_row * kTileSide;
+    if (z >= f.z && begin <= f.last + 1 && f.first <= end + 1) {
+      // The run meets the row's floor, which lies at z or below: only the cells beside the
+      // floor can stand higher.
+      if (begin < f.first) lowered |= lower_cells(cells, begin, f.first - 1, z, eps);
+      if (end > f.last) lowered |= lower_cells(cells, f.last + 1, end, z, eps);
+    } else {
+      lowered |= lower_cells(cells, begin, end, z, eps);
+    }
+    lay_floor(f, begin, end, z);
+    // A row lowered whole stands at z, since some cell of it stood higher; one lowered in part
+    // keeps its bound, which still holds.
+    if (begin == 0 && end == kTileSide - 1) t->bound[static_cast<std::size_t>(in_row)] = z;
+  }
+  return lowered;
+}
+
+bool HeightMap::may_stand_above(CellIndex row, CellIndex first, CellIndex last, float z) const {
+  if (on_floor(row, first, last, z)) return false;
+  CellIndex tile_row = row >> kTileShift, in_row = local(row);
+  for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
+    const Tile* t = find(tc, tile_row);
+    if (!t) {
+      if (top_ > z) return true;
       continue;
     }
-    // The blocks from here that may stand above z, lowered in one loop.
-    std::size_t from = block;
-    while (block <= last_block && !(bounds[block] <= z)) ++block;
-    std::size_t begin = std::max(from * kBlock, first);
-    std::size_t end = std::min(block * kBlock - 1, last);
-    lowered |= lower_cells(cells + begin, end - begin + 1, z, eps);
-    updates_[row] += end - begin + 1;
-    // A block lowered whole stands at z or below; one lowered in part, the first or the last,
-    // keeps its bound, which still holds.
-    std::size_t whole_from = begin == from * kBlock ? from : from + 1;
-    bool last_whole = end + 1 == block * kBlock || end + 1 == layout_.columns;
-    std::size_t whole_to = last_whole ? block : block - 1;
-    for (std::size_t whole = whole_from; whole < whole_to; ++whole) bounds[whole] = z;
-  }
-  return lowered;
-}
-
-bool HeightMap::may_stand_above(std::size_t row, std::size_t first, std::size_t last,
-                                float z) const {
-  if (on_floor(row, first, last, z)) return false;
-  for (std::size_t block = block_of(first); block <= block_of(last); ++block) {
-    if (bound_[row * blocks_per_row_ + block] > z) return true;
+    if (!(t->bound[in_row] > z)) continue;
+    CellIndex base = tc << kTileShift;
+    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    if (!on_floor(t->floor[static_cast<std::size_t>(in_row)], begin, end, z)) return true;
   }
   return false;
 }
 
-std::uint64_t HeightMap::cell_updates() const {
-  std::uint64_t all = 0;
-  for (std::uint64_t in_row : updates_) all += in_row;
-  return all;
+void HeightMap::begin_watch() {
+  saved_.clear();
+  watch_ = ++watches_;
+  if (watch_ == 0) watch_ = ++watches_;  // past the wrap, 0 still means none
+}
+
+void HeightMap::end_watch() {
+  saved_.clear();
+  watch_ = 0;
+}
+
+GridLayout HeightMap::layout() const {
+  GridLayout out;
+  out.cell = grid_.cell;
+  out.grown = grown_;
+  out.tiles = tiles_.size();
+  if (tiles_.empty()) return out;
+  out.x0 = grid_.x0 + static_cast<double>(low_.column * kTileSide) * grid_.cell;
+  out.y0 = grid_.y0 + static_cast<double>(low_.row * kTileSide) * grid_.cell;
+  out.columns = static_cast<std::size_t>((high_.column - low_.column + 1) * kTileSide);
+  out.rows = static_cast<std::size_t>((high_.row - low_.row + 1) * kTileSide);
+  return out;
+}
+
+float HeightMap::at(std::size_t column, std::size_t row) const {
+  return height(low_.column * kTileSide + static_cast<CellIndex>(column),
+                low_.row * kTileSide + static_cast<CellIndex>(row));
+}
+
+void HeightMap::extend(const Key& key) {
+  if (tiles_.size() == 1) low_ = high_ = key;
+  low_ = {std::min(low_.column, key.column), std::min(low_.row, key.row)};
+  high_ = {std::max(high_.column, key.column), std::max(high_.row, key.row)};
+}
+
+HeightMap::Tiles HeightMap::coarsened(const Tiles& from, const Tiles* current) const {
+  Tiles out;
+  // The tiles in a fixed order, so that the means are summed alike on every run.
+  std::vector<Key> keys;
+  keys.reserve(from.size());
+  for (const auto& kept : from) keys.push_back(kept.first);
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  constexpr CellIndex kHalf = kTileSide / 2;
+  for (const Key& key : keys) {
+    Key to{key.column >> 1, key.row >> 1};
+    auto [it, made] = out.try_emplace(to, nullptr);
+    if (made) {
+      it->second = fresh_tile();
+      // Where a kept tile stood beside ones that were not changed, those quarters come from the
+      // tiles as they are.
+      for (CellIndex q = 0; current && q < 4; ++q) {
+        Key quarter{to.column * 2 + (q & 1), to.row * 2 + (q >> 1)};
+        if (from.count(quarter) || !current->count(quarter)) continue;
+        const Tile& t = *current->at(quarter);
+        for (CellIndex r = 0; r < kTileSide; r += 2) {
+          for (CellIndex c = 0; c < kTileSide; c += 2) {
+            std::size_t a = static_cast<std::size_t>(r * kTileSide + c);
+            float mean = (t.z[a] + t.z[a + 1] + t.z[a + kTileSide] + t.z[a + kTileSide + 1]) / 4;
+            it->second->z[static_cast<std::size_t>(((quarter.row & 1) * kHalf + r / 2) * kTileSide +
+                                                   (quarter.column & 1) * kHalf + c / 2)] = mean;
+          }
+        }
+      }
+    }
+    const Tile* t = from.at(key).get();
+    if (!t) continue;  // made since the watch began: it was the top
+    Tile& into = *it->second;
+    for (CellIndex r = 0; r < kTileSide; r += 2) {
+      for (CellIndex c = 0; c < kTileSide; c += 2) {
+        std::size_t a = static_cast<std::size_t>(r * kTileSide + c);
+        float mean = (t->z[a] + t->z[a + 1] + t->z[a + kTileSide] + t->z[a + kTileSide + 1]) / 4;
+        into.z[static_cast<std::size_t>(((key.row & 1) * kHalf + r / 2) * kTileSide +
+                                        (key.column & 1) * kHalf + c / 2)] = mean;
+      }
+    }
+  }
+  for (auto& [key, tile] : out) {
+    for (CellIndex r = 0; r < kTileSide; ++r) {
+      refresh_bound(*tile, r);
+      std::size_t at = static_cast<std::size_t>(r);
+      tile->floor[at] = {0, static_cast<std::uint8_t>(kTileSide - 1), tile->bound[at]};
+    }
+  }
+  return out;
+}
+
+void HeightMap::coarsen() {
+  if (empty()) return;
+  Tiles saved = coarsened(saved_, &tiles_);
+  Tiles tiles = coarsened(tiles_, nullptr);
+  if (watch_ != 0) {
+    // A tile made since the watch began may share its coarse tile with kept ones: the quarters
+    // made since stood at the top before.
+    for (auto& [key, tile] : saved) {
+      tiles.at(key)->watch = watch_;
+    }
+  }
+  tiles_ = std::move(tiles);
+  saved_ = std::move(saved);
+  low_ = {low_.column >> 1, low_.row >> 1};
+  high_ = {high_.column >> 1, high_.row >> 1};
+  cache_.fill(CacheEntry{});
+  // What the rows' floors held is not known of the coarser cells: each row lies below the top.
+  strips_.clear();
+  strip_row_ = kFarthestCell;
+  strip_ = nullptr;
+  grid_.cell *= 2;
+  grid_.per_cell = 1 / grid_.cell;
+  grown_ = true;
 }
 
 double HeightMap::removed_volume() const {
   double depth = 0;
-  for (std::size_t row = 0; row < layout_.rows; ++row) {
-    double in_row = 0;
-    const float* cells = z_.data() + row * layout_.columns;
-    for (std::size_t column = 0; column < layout_.columns; ++column) in_row -= cells[column];
-    depth += in_row;
+  for (const auto& [key, tile] : tiles_) {
+    double in_tile = 0;
+    for (float z : tile->z) in_tile += static_cast<double>(top_) - z;
+    depth += in_tile;
   }
-  return depth * layout_.cell * layout_.cell;
+  return depth * grid_.cell * grid_.cell;
 }
 
 }  // namespace wux::readback

@@ -55,6 +55,11 @@ class IntentReader {
   // never came.
   std::vector<PocketIntent> finish(std::size_t moves);
 
+  // The pockets whose headers were read so far, and whether the last one's moves are still
+  // being fed.
+  const std::vector<PocketIntent>& pockets() const { return pockets_; }
+  bool open() const { return open_; }
+
  private:
   void comment(std::uint64_t line, const std::string& text, std::size_t moves);
   void close(std::size_t moves);

@@ -1,10 +1,17 @@
 #include "readback/stock/stock_recorder.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace wux::readback {
 
 namespace {
+
+// Events held in memory while the tool is not known; more go to a temporary file.
+constexpr std::size_t kHeldEvents = 4096;
 
 StockPath path_of(Motion motion) {
   switch (motion) {
@@ -22,9 +29,22 @@ StockPath path_of(Motion motion) {
 
 }  // namespace
 
-void StockRecorder::observe(const ReadLine& line, const ModalState& state) {
-  job_.millimetres = state.millimetres;
-  intents_.observe(line.number, line.comments, line.has_command, job_.moves.size());
+StockRecorder::StockRecorder(const StockSettings& settings) : settings_(settings) {}
+
+void StockRecorder::observe(const ReadLine& line, const ModalState& state, bool refused) {
+  // The units are those in force when the simulation begins.
+  if (!simulation_) millimetres_ = state.millimetres;
+  if (refused) send({EventKind::refused, {}, {}});
+  bool was_open = pocket_open_;
+  intents_.observe(line.number, line.comments, line.has_command, moves_);
+  const std::vector<PocketIntent>& pockets = intents_.pockets();
+  if (was_open && (pockets.size() > pockets_seen_ || !intents_.open())) {
+    send({EventKind::end_pocket, {}, {}});
+  }
+  for (; pockets_seen_ < pockets.size(); ++pockets_seen_) {
+    send({EventKind::begin_pocket, {}, pockets[pockets_seen_]});
+  }
+  pocket_open_ = intents_.open();
   if (line.after_end) return;
   for_each_move(line, [&](const Move& move) { observe_move(line.number, move); });
 }
@@ -50,12 +70,81 @@ void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
     m.plane = Plane::xy;
     m.turns = 1;
   }
-  job_.moves.push_back(m);
+  ++moves_;
+  send({EventKind::move, m, {}});
 }
 
-StockJob StockRecorder::finish() {
-  job_.pockets = intents_.finish(job_.moves.size());
-  return std::move(job_);
+void StockRecorder::feed(const Event& event) {
+  StockSimulation& s = *simulation_;
+  switch (event.kind) {
+    case EventKind::move:
+      s.move(event.move);
+      break;
+    case EventKind::begin_pocket:
+      s.begin_pocket(event.pocket);
+      break;
+    case EventKind::end_pocket:
+      s.end_pocket();
+      break;
+    case EventKind::refused:
+      s.refused_line();
+      break;
+  }
+}
+
+void StockRecorder::send(const Event& event) {
+  if (dropped_) return;
+  if (!simulation_ && settings_.tool_diameter > 0) simulation_.emplace(settings_, millimetres_);
+  if (simulation_) {
+    feed(event);
+    return;
+  }
+  if (held_.size() < kHeldEvents) {
+    held_.push_back(event);
+    return;
+  }
+  if (!spilled_) {
+    spilled_.reset(std::tmpfile());
+    if (!spilled_) {
+      throw std::runtime_error(std::string("cannot hold the moves until the tool is known: ") +
+                               std::strerror(errno));
+    }
+  }
+  if (std::fwrite(held_.data(), sizeof(Event), held_.size(), spilled_.get()) != held_.size()) {
+    throw std::runtime_error(std::string("cannot hold the moves until the tool is known: ") +
+                             std::strerror(errno));
+  }
+  held_.clear();
+  held_.push_back(event);
+}
+
+void StockRecorder::set_tool(double diameter) {
+  if (simulation_ || settings_.tool_diameter > 0 || dropped_) return;
+  settings_.tool_diameter = diameter;
+  simulation_.emplace(settings_, millimetres_);
+  if (spilled_) {
+    std::FILE* f = spilled_.get();
+    std::rewind(f);
+    std::vector<Event> chunk(kHeldEvents);
+    while (std::size_t got = std::fread(chunk.data(), sizeof(Event), chunk.size(), f)) {
+      for (std::size_t i = 0; i < got; ++i) feed(chunk[i]);
+    }
+    if (std::ferror(f)) {
+      throw std::runtime_error(std::string("cannot read back the moves held: ") +
+                               std::strerror(errno));
+    }
+    spilled_.reset();
+  }
+  for (const Event& event : held_) feed(event);
+  held_.clear();
+  held_.shrink_to_fit();
+}
+
+StockResult StockRecorder::finish(double diameter) {
+  dropped_ = false;
+  set_tool(diameter);
+  if (!simulation_) simulation_.emplace(settings_, millimetres_);
+  return simulation_->finish();
 }
 
 }  // namespace wux::readback

@@ -1,6 +1,12 @@
-// Collects what the stock simulation takes from a file read back: every move the controller
-// makes, as a line or an arc of the tool centre, and the pockets the comments describe.
+// Feeds the stock simulation from a file as it is read: its moves as lines or arcs of the tool
+// centre, the pockets its comments describe and its refused lines, held (in memory, then in a
+// temporary file) until the tool is known.
 #pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "readback/reading/gcode_reader.h"
 #include "readback/stock/pocket_intent.h"
@@ -10,14 +16,46 @@ namespace wux::readback {
 
 class StockRecorder {
  public:
-  void observe(const ReadLine& line, const ModalState& state);
-  // The moves and pockets of the whole file.
-  StockJob finish();
+  // The settings; a tool diameter of 0 is one not yet known, which set_tool() or finish() gives.
+  explicit StockRecorder(const StockSettings& settings);
+
+  void observe(const ReadLine& line, const ModalState& state, bool refused);
+  // The tool is known: what was held is fed, and from now on every line as it comes.
+  void set_tool(double diameter);
+  bool tool_known() const { return settings_.tool_diameter > 0 || dropped_; }
+  // The file's tool is one no command takes: nothing more is simulated, the file being refused.
+  void drop() {
+    dropped_ = true;
+    held_.clear();
+    spilled_.reset();
+  }
+  // The simulation's result, with the tool given if none was set before.
+  StockResult finish(double diameter);
 
  private:
+  enum class EventKind : unsigned char { move, begin_pocket, end_pocket, refused };
+  struct Event {
+    EventKind kind = EventKind::move;
+    ToolMove move;
+    PocketIntent pocket;
+  };
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  void send(const Event& event);
+  void feed(const Event& event);
   void observe_move(std::uint64_t number, const Move& move);
-  StockJob job_;
+
+  StockSettings settings_;
+  std::optional<StockSimulation> simulation_;
+  bool millimetres_ = false;
   IntentReader intents_;
+  std::size_t moves_ = 0;
+  std::size_t pockets_seen_ = 0;
+  bool pocket_open_ = false;
+  std::vector<Event> held_;
+  std::unique_ptr<std::FILE, FileCloser> spilled_;
+  bool dropped_ = false;
 };
 
 }  // namespace wux::readback

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <numbers>
-#include <system_error>
-#include <thread>
 
 #include "readback/reading/move_geometry.h"
 #include "readback/stock/disc_sweep.h"
@@ -17,14 +14,12 @@ namespace {
 
 // The finest grid is a 40th of the tool's diameter.
 constexpr double kCellsAcrossTool = 40;
-// Regions of standing material reported one by one in each pocket; the rest are counted.
-constexpr std::size_t kRegionsShown = 5;
 // Heights beyond what a float holds are taken at its limit.
 constexpr double kDeepest = 1e37;
 
 struct ColumnRun {
-  std::size_t first;
-  std::size_t last;
+  CellIndex first;
+  CellIndex last;
 };
 
 bool known(const StockPoint& p) {
@@ -45,7 +40,9 @@ bool usable(const ToolMove& move) {
 }
 
 // The move reaches below the stock's top.
-bool below_surface(const ToolMove& move) { return std::min(move.from.z, move.to.z) < 0; }
+bool below_surface(const ToolMove& move, double top) {
+  return std::min(move.from.z, move.to.z) < top;
+}
 
 float as_height(double z) { return static_cast<float>(std::clamp(z, -kDeepest, kDeepest)); }
 
@@ -60,7 +57,7 @@ double share_below(double z0, double z1) {
 // What one move cuts: the sweeps that leave in the stock what the move leaves, each a line or an
 // arc of one turn in the X-Y plane, and how far it moves below the surface.
 struct MoveCut {
-  std::vector<ToolMove> sweeps;
+  std::vector<ToolMove>& sweeps;  // a vector kept from move to move, so that none is allocated
   bool below = false;  // some sweep reaches below the stock's top
   double plane = 0;    // the distance moved below the surface, in the X-Y plane
   double space = 0;    // and in space, as the summary measures the whole move
@@ -70,7 +67,7 @@ struct MoveCut {
 // plane of several turns is cut as its deepest full turn and its last part: its full turns run
 // over one circle, each deeper (or higher) than the one before, so the deepest leaves what they
 // all leave. The lengths are those of the whole move, its turns included.
-void make_cut(const ToolMove& move, double tolerance, MoveCut& out) {
+void make_cut(const ToolMove& move, double tolerance, double top, MoveCut& out) {
   out.sweeps.clear();
   out.below = false;
   Move geometry = as_read(move);
@@ -90,7 +87,7 @@ void make_cut(const ToolMove& move, double tolerance, MoveCut& out) {
       out.sweeps.push_back(piece);
       double plane = std::hypot(b.x - a.x, b.y - a.y);
       double chord = std::hypot(plane, b.z - a.z);
-      double share = share_below(a.z, b.z);
+      double share = share_below(a.z - top, b.z - top);
       all += times * chord;
       below += times * chord * share;
       below_plane += times * plane * share;
@@ -104,7 +101,7 @@ void make_cut(const ToolMove& move, double tolerance, MoveCut& out) {
   double plane = is_arc(move) ? std::sqrt(std::max(0.0, length * length - dz * dz))
                               : std::hypot(move.to.x - move.from.x, move.to.y - move.from.y);
   // Z changes linearly along the whole move: only the part below the surface counts.
-  double share = share_below(move.from.z, move.to.z);
+  double share = share_below(move.from.z - top, move.to.z - top);
   out.below = share > 0;
   out.plane = plane * share;
   out.space = length * share;
@@ -128,15 +125,14 @@ void make_cut(const ToolMove& move, double tolerance, MoveCut& out) {
 }
 
 // The runs of columns the sweep covers in one row, in order and merged.
-std::size_t row_columns(const DiscSweep& sweep, const GridLayout& grid, std::size_t row,
+std::size_t row_columns(const DiscSweep& sweep, const CellGrid& grid, CellIndex row,
                         std::array<ColumnRun, 10>& runs) {
   SpanList spans;
   sweep.spans(grid.centre_y(row), spans);
   std::size_t count = 0;
   for (std::size_t i = 0; i < spans.count; ++i) {
-    std::size_t first = 0, last = 0;
-    if (grid.columns_within(spans.spans[i].low, spans.spans[i].high,
-                     first, last)) {
+    CellIndex first = 0, last = 0;
+    if (grid.columns_within(spans.spans[i].low, spans.spans[i].high, first, last)) {
       runs[count++] = {first, last};
     }
   }
@@ -153,34 +149,25 @@ std::size_t row_columns(const DiscSweep& sweep, const GridLayout& grid, std::siz
   return merged;
 }
 
-// The rows begin..end - 1 of the grid: the band of it that one thread cuts.
-struct Band {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-
-// Calls visit(row, first, last) for each run of cells the sweep covers in the band, but for the
-// rows where every cell it could cover already lies on a floor at z or below.
+// Calls visit(row, first, last) for each run of cells the sweep covers, but for the rows where
+// no cell it could cover stands above z.
 template <typename Visit>
-void for_each_run(const HeightMap& map, const Band& band, const DiscSweep& sweep, float z,
-                  Visit&& visit) {
-  const GridLayout& grid = map.layout();
-  std::size_t first_row = 0, last_row = 0, first_column = 0, last_column = 0;
+void for_each_run(const HeightMap& map, const DiscSweep& sweep, float z, Visit&& visit) {
+  const CellGrid& grid = map.grid();
+  CellIndex first_row = 0, last_row = 0, first_column = 0, last_column = 0;
   if (!grid.rows_within(sweep.low_y(), sweep.high_y(), first_row, last_row) ||
       !grid.columns_within(sweep.low_x(), sweep.high_x(), first_column, last_column)) {
     return;
   }
-  first_row = std::max(first_row, band.begin);
-  if (last_row + 1 > band.end) last_row = band.end - 1;
-  if (band.end == 0 || first_row > last_row) return;
   std::array<ColumnRun, 10> runs;
-  for (std::size_t row = first_row; row <= last_row; ++row) {
+  for (CellIndex row = first_row; row <= last_row; ++row) {
     if (map.on_floor(row, first_column, last_column, z)) continue;
     if (sweep.straight()) {
       double low = 0, high = 0;
-      std::size_t first = 0, last = 0;
+      CellIndex first = 0, last = 0;
+      // A row whose floor holds the move's stretch there has nothing to cut.
       if (sweep.line_span(grid.centre_y(row), low, high) &&
-          grid.columns_within(low, high, first, last)) {
+          grid.columns_within(low, high, first, last) && !map.on_floor(row, first, last, z)) {
         visit(row, first, last);
       }
       continue;
@@ -190,23 +177,22 @@ void for_each_run(const HeightMap& map, const Band& band, const DiscSweep& sweep
   }
 }
 
-// Lowers the stock under the sweep; true when some cell is lowered by more than eps.
-bool cut(HeightMap& map, const Band& band, const DiscSweep& sweep, float eps) {
-  const GridLayout& grid = map.layout();
-  bool removed = false;
+// Lowers the stock under the sweep; removed is set when some cell is lowered by more than eps,
+// as far as the cut goes (a tile past the bound stops it).
+void cut(HeightMap& map, const DiscSweep& sweep, float eps, bool& removed) {
+  const CellGrid& grid = map.grid();
   float level = as_height(sweep.level_z());
-  for_each_run(map, band, sweep, level, [&](std::size_t row, std::size_t first, std::size_t last) {
+  for_each_run(map, sweep, level, [&](CellIndex row, CellIndex first, CellIndex last) {
     if (sweep.level()) {
       removed |= map.lower_run(row, first, last, level, eps);
     } else {
       double y = grid.centre_y(row);
       removed |= map.lower_each(
           row, first, last, level,
-          [&](std::size_t column) { return as_height(sweep.lowest_z(grid.centre_x(column), y)); },
+          [&](CellIndex column) { return as_height(sweep.lowest_z(grid.centre_x(column), y)); },
           eps);
     }
   });
-  return removed;
 }
 
 // Where a straight move first meets material standing more than eps above its tool's bottom.
@@ -214,123 +200,152 @@ struct Contact {
   double when = std::numeric_limits<double>::infinity();
   double x = 0, y = 0, z = 0;
   double near = 0;  // from the tool's centre at that moment
+  double cx = 0, cy = 0;  // the tool's centre then
 
-  // Takes the other contact where it comes earlier, or at the same moment nearer the centre:
-  // the contact of two bands is the one of either's cells met first, as when they are one.
+  // Takes the other contact where it comes earlier, or at the same moment nearer the centre.
   void take_earlier(const Contact& other) {
     if (other.when > when) return;
     if (other.when < when || other.near < near) *this = other;
   }
 };
 
-Contact first_contact(const HeightMap& map, const Band& band, const ToolMove& move,
-                      const DiscSweep& sweep, float eps) {
-  const GridLayout& grid = map.layout();
+Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSweep& sweep,
+                      float eps) {
+  const CellGrid& grid = map.grid();
   Contact contact;
   double centre_x = move.from.x, centre_y = move.from.y, end_x = move.to.x, end_y = move.to.y;
   float floor = as_height(sweep.level_z());
-  auto meet = [&](std::size_t row, std::size_t first, std::size_t last) {
-    if (!map.may_stand_above(row, first, last, floor + eps)) return;
+  auto meet = [&](CellIndex row, CellIndex first, CellIndex last) {
     double y = grid.centre_y(row);
-    const float* cells = map.row(row);
-    for (std::size_t column = first; column <= last; ++column) {
-      if (cells[column] <= floor + eps) continue;
+    map.visit_above(row, first, last, floor + eps, [&](CellIndex column, float height) {
+      if (height <= floor + eps) return;
       double x = grid.centre_x(column);
       double when = 0, z = 0;
-      if (!sweep.first_below(x, y, cells[column] - eps, when, z) || when > contact.when) continue;
+      if (!sweep.first_below(x, y, height - eps, when, z) || when > contact.when) return;
       // Of the cells met at one moment, the one nearest the tool's centre then.
       double cx = centre_x + (end_x - centre_x) * when, cy = centre_y + (end_y - centre_y) * when;
-      contact.take_earlier({when, x, y, z, std::hypot(x - cx, y - cy)});
-    }
+      contact.take_earlier({when, x, y, z, std::hypot(x - cx, y - cy), cx, cy});
+    });
   };
-  for_each_run(map, band, sweep, floor + eps, meet);
+  for_each_run(map, sweep, floor + eps, meet);
   return contact;
 }
 
-// The cells of a rectangle of the grid, kept to compare with later.
-struct Snapshot {
-  std::size_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;
-  bool any = false;
-  std::vector<float> z;
-};
-
-Snapshot take_snapshot(const HeightMap& map, double low_x, double low_y, double high_x,
-                       double high_y) {
-  const GridLayout& grid = map.layout();
-  Snapshot s;
-  s.any = grid.columns_within(low_x, high_x, s.first_column,
-                       s.last_column) &&
-          grid.rows_within(low_y, high_y, s.first_row, s.last_row);
-  if (!s.any) return s;
-  for (std::size_t row = s.first_row; row <= s.last_row; ++row) {
-    const float* cells = map.row(row);
-    s.z.insert(s.z.end(), cells + s.first_column, cells + s.last_column + 1);
-  }
-  return s;
-}
-
 // The pocket's own moves cut past its outline: the cell cut furthest out.
-void check_beyond(const HeightMap& map, const Snapshot& before, const PocketIntent& pocket,
-                  double tolerance, float eps, std::vector<StockFinding>& findings) {
-  if (!before.any) return;
-  const GridLayout& grid = map.layout();
+void check_beyond(const HeightMap& map, const PocketIntent& pocket, double tolerance,
+                  double least, float eps, std::vector<StockFinding>& findings) {
+  const CellGrid& grid = map.grid();
   StockFinding found;
   found.kind = StockFindingKind::cut_beyond_outline;
   found.line = pocket.header_line;
   found.feature = pocket.feature;
-  std::size_t at = 0;
-  for (std::size_t row = before.first_row; row <= before.last_row; ++row) {
-    const float* cells = map.row(row);
-    double y = grid.centre_y(row);
-    for (std::size_t column = before.first_column; column <= before.last_column; ++column, ++at) {
-      if (!(before.z[at] - cells[column] > eps)) continue;
-      double x = grid.centre_x(column);
-      double out = outline_distance(pocket, 0, x, y);
-      if (out > tolerance && out > found.beyond) {
-        found.beyond = out;
-        found.x = x;
-        found.y = y;
-      }
+  map.changed([&](CellIndex column, CellIndex row, float before, float now) {
+    if (!(before - now > eps)) return;
+    double x = grid.centre_x(column), y = grid.centre_y(row);
+    double out = outline_distance(pocket, 0, x, y);
+    if (out > tolerance && out > found.beyond) {
+      found.beyond = out;
+      found.x = x;
+      found.y = y;
+    }
+  });
+  if (found.beyond > 0 && found.beyond >= least) findings.push_back(found);
+}
+
+// The rectangle the sweeps below the surface have covered so far.
+struct SweptBox {
+  double low_x = std::numeric_limits<double>::infinity();
+  double low_y = std::numeric_limits<double>::infinity();
+  double high_x = -std::numeric_limits<double>::infinity();
+  double high_y = -std::numeric_limits<double>::infinity();
+
+  void take(const DiscSweep& sweep) {
+    low_x = std::min(low_x, sweep.low_x());
+    low_y = std::min(low_y, sweep.low_y());
+    high_x = std::max(high_x, sweep.high_x());
+    high_y = std::max(high_y, sweep.high_y());
+  }
+};
+
+// The corners of the smallest rectangle at any of a few turns that holds the points.
+RegionOutline turned_box(const std::vector<std::pair<double, double>>& points, double half_cell) {
+  RegionOutline best;
+  double least_area = std::numeric_limits<double>::infinity();
+  constexpr int kTurns = 36;  // every 2.5 degrees of a quarter turn
+  for (int t = 0; t < kTurns; ++t) {
+    double a = std::numbers::pi / 2 * t / kTurns;
+    double c = std::cos(a), s = std::sin(a);
+    double lu = std::numeric_limits<double>::infinity(), hu = -lu, lv = lu, hv = -lu;
+    for (const auto& [x, y] : points) {
+      double u = x * c + y * s, v = -x * s + y * c;
+      lu = std::min(lu, u);
+      hu = std::max(hu, u);
+      lv = std::min(lv, v);
+      hv = std::max(hv, v);
+    }
+    lu -= half_cell;
+    lv -= half_cell;
+    hu += half_cell;
+    hv += half_cell;
+    double area = (hu - lu) * (hv - lv);
+    if (!(area < least_area)) continue;
+    least_area = area;
+    double us[4] = {lu, hu, hu, lu}, vs[4] = {lv, lv, hv, hv};
+    for (int k = 0; k < 4; ++k) {
+      best.x[k] = us[k] * c - vs[k] * s;
+      best.y[k] = us[k] * s + vs[k] * c;
     }
   }
-  if (found.beyond > 0) findings.push_back(found);
+  return best;
 }
 
 // Connected regions inside the outline (shrunk by the tolerance) that stand more than the
-// tolerance above the pocket's floor.
-void check_standing(const HeightMap& map, const PocketIntent& pocket, double tool_radius,
-                    double tolerance, std::vector<StockFinding>& findings) {
-  const GridLayout& grid = map.layout();
+// tolerance above the pocket's floor, every one of them; on a grown grid those narrower than
+// least are left out.
+void check_standing(const HeightMap& map, const PocketIntent& pocket, const SweptBox& cut,
+                    double tool_radius, double tolerance, double least,
+                    std::vector<StockFinding>& findings) {
+  const CellGrid& grid = map.grid();
   double low_x, low_y, high_x, high_y;
   outline_box(pocket, low_x, low_y, high_x, high_y);
-  std::size_t c0, c1, r0, r1;
-  if (!grid.columns_within(low_x, high_x, c0, c1) ||
-      !grid.rows_within(low_y, high_y, r0, r1)) {
+  // An outline reaches past the region cut so far by at most the region's own size and a tool:
+  // a header whose numbers are far beyond the moves does not spread the check over nothing.
+  if (!(cut.low_x <= cut.high_x)) return;
+  double reach = std::max(cut.high_x - cut.low_x, cut.high_y - cut.low_y) + 2 * tool_radius;
+  low_x = std::max(low_x, cut.low_x - reach);
+  low_y = std::max(low_y, cut.low_y - reach);
+  high_x = std::min(high_x, cut.high_x + reach);
+  high_y = std::min(high_y, cut.high_y + reach);
+  CellIndex c0, c1, r0, r1;
+  if (!grid.columns_within(low_x, high_x, c0, c1) || !grid.rows_within(low_y, high_y, r0, r1)) {
     return;
   }
-  std::size_t width = c1 - c0 + 1;
-  std::size_t height = r1 - r0 + 1;
+  std::size_t width = static_cast<std::size_t>(c1 - c0 + 1);
+  std::size_t height = static_cast<std::size_t>(r1 - r0 + 1);
+  // A check of more cells than the map may hold is not made.
+  if (static_cast<double>(width) * static_cast<double>(height) > 4.0 * kMostStockCells) return;
   float top = as_height(pocket.end_z + tolerance);
   // 1: standing and not yet in a region; 0 otherwise.
   std::vector<std::uint8_t> standing(width * height, 0);
-  for (std::size_t row = r0; row <= r1; ++row) {
-    const float* cells = map.row(row);
+  for (CellIndex row = r0; row <= r1; ++row) {
     double y = grid.centre_y(row);
-    for (std::size_t column = c0; column <= c1; ++column) {
-      if (cells[column] > top &&
+    for (CellIndex column = c0; column <= c1; ++column) {
+      if (map.height(column, row) > top &&
           outline_distance(pocket, tool_radius, grid.centre_x(column), y) < -tolerance) {
-        standing[(row - r0) * width + (column - c0)] = 1;
+        standing[static_cast<std::size_t>(row - r0) * width + static_cast<std::size_t>(column - c0)] = 1;
       }
     }
   }
   // The cell nearest the centre of a circular pocket.
   std::size_t centre = std::numeric_limits<std::size_t>::max();
   if (pocket.shape == PocketShape::circle) {
-    std::size_t cc, cr, unused;
-    if (grid.columns_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, cc, unused) &&
-        grid.rows_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, cr, unused) &&
+    CellIndex cc, cr, unused;
+    if (grid.columns_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, cc,
+                            unused) &&
+        grid.rows_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, cr,
+                         unused) &&
         cc >= c0 && cc <= c1 && cr >= r0 && cr <= r1) {
-      centre = (cr - r0) * width + (cc - c0);
+      centre = static_cast<std::size_t>(cr - r0) * width + static_cast<std::size_t>(cc - c0);
     }
   }
   struct Region {
@@ -339,6 +354,7 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
     std::size_t low_c, high_c, low_r, high_r;
     float highest;
     bool holds_centre = false;
+    std::vector<std::size_t> members;
   };
   std::vector<Region> regions;
   std::vector<std::size_t> stack;
@@ -353,15 +369,17 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
     while (!stack.empty()) {
       std::size_t at = stack.back();
       stack.pop_back();
+      region.members.push_back(at);
       std::size_t c = at % width, r = at / width;
+      CellIndex column = c0 + static_cast<CellIndex>(c), row = r0 + static_cast<CellIndex>(r);
       ++region.cells;
-      region.sum_x += grid.centre_x(c0 + c);
-      region.sum_y += grid.centre_y(r0 + r);
+      region.sum_x += grid.centre_x(column);
+      region.sum_y += grid.centre_y(row);
       region.low_c = std::min(region.low_c, c);
       region.high_c = std::max(region.high_c, c);
       region.low_r = std::min(region.low_r, r);
       region.high_r = std::max(region.high_r, r);
-      region.highest = std::max(region.highest, map.at(c0 + c, r0 + r));
+      region.highest = std::max(region.highest, map.height(column, row));
       region.holds_centre |= at == centre;
       // Eight neighbours: cells that touch at a corner belong to one region.
       for (int dr = -1; dr <= 1; ++dr) {
@@ -379,12 +397,41 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
         }
       }
     }
-    regions.push_back(region);
+    regions.push_back(std::move(region));
   }
   std::stable_sort(regions.begin(), regions.end(),
                    [](const Region& a, const Region& b) { return a.cells > b.cells; });
-  for (std::size_t i = 0; i < regions.size() && i < kRegionsShown; ++i) {
-    const Region& region = regions[i];
+  for (const Region& region : regions) {
+    // How far each cell lies inside the region, in cells (steps of 1 and of the diagonal), on
+    // the region's own box with a border of cells outside it.
+    std::size_t bw = region.high_c - region.low_c + 3, bh = region.high_r - region.low_r + 3;
+    constexpr float kFar = std::numeric_limits<float>::max();
+    std::vector<float> inside(bw * bh, 0.0f);
+    for (std::size_t at : region.members) {
+      inside[(at / width - region.low_r + 1) * bw + (at % width - region.low_c + 1)] = kFar;
+    }
+    const float diagonal = std::numbers::sqrt2_v<float>;
+    for (std::size_t r = 1; r + 1 < bh; ++r) {
+      for (std::size_t c = 1; c + 1 < bw; ++c) {
+        float& d = inside[r * bw + c];
+        if (d == 0) continue;
+        d = std::min({d, inside[(r - 1) * bw + c] + 1, inside[r * bw + c - 1] + 1,
+                      inside[(r - 1) * bw + c - 1] + diagonal,
+                      inside[(r - 1) * bw + c + 1] + diagonal});
+      }
+    }
+    float deepest = 0;
+    for (std::size_t r = bh - 2; r >= 1; --r) {
+      for (std::size_t c = bw - 2; c >= 1; --c) {
+        float& d = inside[r * bw + c];
+        if (d != 0) {
+          d = std::min({d, inside[(r + 1) * bw + c] + 1, inside[r * bw + c + 1] + 1,
+                        inside[(r + 1) * bw + c + 1] + diagonal,
+                        inside[(r + 1) * bw + c - 1] + diagonal});
+          deepest = std::max(deepest, d);
+        }
+      }
+    }
     StockFinding found;
     found.kind = StockFindingKind::material_left_standing;
     found.line = pocket.header_line;
@@ -393,6 +440,8 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
     found.y = region.sum_y / static_cast<double>(region.cells);
     found.across = static_cast<double>(std::max(region.high_c - region.low_c,
                                                 region.high_r - region.low_r) + 1) * grid.cell;
+    double area = static_cast<double>(region.cells) * grid.cell * grid.cell;
+    found.width = std::max(1.0, 2.0 * deepest - 1.0) * grid.cell;
     found.height = region.highest - pocket.end_z;
     if (pocket.shape == PocketShape::circle) {
       std::size_t cc = centre % width, cr = centre / width;
@@ -402,294 +451,266 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, double too
         found.shape = StandingShape::centre_pin;
         found.first_circle = pocket.start_diameter == 0 ? pocket.mill_diameter + pocket.increment
                                                         : pocket.start_diameter;
+        found.width = 2 * std::sqrt(area / std::numbers::pi);
       } else if (around) {
         found.shape = StandingShape::ring;
       }
     }
-    if (i + 1 == kRegionsShown) found.others = regions.size() - kRegionsShown;
+    if (found.width < least) continue;
+    std::vector<std::pair<double, double>> points;
+    points.reserve(region.members.size());
+    for (std::size_t at : region.members) {
+      points.emplace_back(grid.centre_x(c0 + static_cast<CellIndex>(at % width)),
+                          grid.centre_y(r0 + static_cast<CellIndex>(at / width)));
+    }
+    found.outline = turned_box(points, grid.cell / 2);
+    // Its length: the long side of that box (a ring's, its size across).
+    const RegionOutline& o = found.outline;
+    found.long_side = std::max({found.width, std::hypot(o.x[1] - o.x[0], o.y[1] - o.y[0]),
+                                std::hypot(o.x[2] - o.x[1], o.y[2] - o.y[1])});
+    if (found.shape == StandingShape::centre_pin) found.long_side = found.width;
     findings.push_back(found);
   }
 }
 
-// A run of feed moves below the surface that removes nothing. It is a pass when it goes to a
-// depth (a move along Z alone, which every depth pass begins with) and then moves the tool
-// sideways by at least its diameter; a lone move across between two cuts is not.
-struct AirRun {
-  bool open = false;
-  std::uint64_t first_line = 0, last_line = 0;
-  double x = 0, y = 0;
-  double length = 0, minutes = 0;
-  bool to_depth = false;      // a move along Z alone has been made
-  double pass_plane = 0;      // the distance moved sideways since
-};
-
-// What one band's cut of a move gives, and what the move is.
-struct MoveOutcome {
-  bool cuts = false;     // a usable move that reaches below the surface, on a grid of cells
-  bool removed = false;  // a feed move: some cell of the band lowered by more than eps
-  double plane = 0;      // as in MoveCut
-  double space = 0;
-};
-
-// The moves one band cuts at a time: enough to keep the threads busy, and few enough that the
-// outcomes take little memory.
-constexpr std::size_t kMovesAtATime = std::size_t{1} << 16;
-// Threads pay only on jobs of many moves over many rows: each band reads every move.
-constexpr std::size_t kMostBands = 2;
-constexpr std::size_t kFewestRowsABand = 64;
-constexpr std::size_t kFewestMovesBanded = 4096;
-
-// One band's cut of moves begin..end - 1 of the job, its outcomes one a move and the contacts of
-// its rapids that meet material, in the order of the moves. Each band on a cache line of its own,
-// and what it writes move by move on its own thread's stack: bands side by side in memory would
-// take the line from one another on every move.
-struct alignas(64) BandCut {
-  Band band;
-  std::vector<MoveOutcome> outcomes;
-  std::vector<std::pair<std::size_t, Contact>> contacts;
-  std::exception_ptr failed;
-
-  void run(HeightMap& map, const StockJob& job, std::size_t begin, std::size_t end,
-           double radius, double chord_tolerance, float eps) {
-    outcomes.assign(end - begin, MoveOutcome{});
-    contacts.clear();
-    if (map.layout().cells() == 0) return;
-    MoveCut moved;
-    for (std::size_t i = begin; i < end; ++i) {
-      const ToolMove& move = job.moves[i];
-      if (!usable(move)) continue;
-      make_cut(move, chord_tolerance, moved);
-      if (!moved.below) continue;
-      MoveOutcome& outcome = outcomes[i - begin];
-      outcome.cuts = true;
-      outcome.plane = moved.plane;
-      outcome.space = moved.space;
-      if (move.path == StockPath::rapid) {
-        DiscSweep sweep(move, radius);
-        Contact contact = first_contact(map, band, move, sweep, eps);
-        if (std::isfinite(contact.when)) contacts.emplace_back(i, contact);
-        // The rapid cuts what it meets, as the tool would if it survived.
-        cut(map, band, sweep, eps);
-        continue;
-      }
-      for (const ToolMove& piece : moved.sweeps) {
-        if (below_surface(piece)) outcome.removed |= cut(map, band, DiscSweep(piece, radius), eps);
-      }
-    }
-  }
-};
+// How many tiles a sweep may reach at most, tiles of the given side: those along its path and
+// across its width, and half as many again for a path across the grid's rows and columns.
+double tiles_reached(const ToolMove& piece, double radius, double tile) {
+  double length = move_length(as_read(piece));
+  if (!std::isfinite(length)) return std::numeric_limits<double>::infinity();
+  return (length / tile + 2) * (2 * radius / tile + 2) * 1.5;
+}
 
 }  // namespace
 
-StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
-  StockResult result;
-  double radius = settings.tool_diameter / 2;
-  double tolerance = stock_tolerance(job.millimetres);
+struct StockSimulation::Swept : SweptBox {};
+
+StockSimulation::~StockSimulation() = default;
+StockSimulation::StockSimulation(StockSimulation&&) noexcept = default;
+
+StockSimulation::StockSimulation(const StockSettings& settings, bool millimetres)
+    : settings_(settings), swept_(std::make_unique<Swept>()) {
+  radius_ = settings.tool_diameter / 2;
+  tolerance_ = stock_tolerance(millimetres);
   // A move removes material where it lowers a cell by more than this.
-  float eps = static_cast<float>(tolerance / 25);
-
-  // The cut region: every sweep below the surface and every pocket's outline; and each pocket's
-  // own sweeps, to compare before and after it.
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  double low_x = kNone, low_y = kNone, high_x = -kNone, high_y = -kNone;
-  auto include = [](double& lx, double& ly, double& hx, double& hy, double x0, double y0,
-                    double x1, double y1) {
-    lx = std::min(lx, x0);
-    ly = std::min(ly, y0);
-    hx = std::max(hx, x1);
-    hy = std::max(hy, y1);
-  };
-  struct Box {
-    double low_x = kNone, low_y = kNone, high_x = -kNone, high_y = -kNone;
-  };
-  std::vector<Box> pocket_boxes(job.pockets.size());
-  std::size_t pocket = 0;
+  eps_ = static_cast<float>(tolerance_ / 25);
   // Chords of arcs outside the X-Y plane stand off their path by no more than this.
-  double chord_tolerance = std::min(tolerance, settings.tool_diameter / 100);
-  MoveCut moved;
-  for (std::size_t i = 0; i < job.moves.size(); ++i) {
-    const ToolMove& move = job.moves[i];
-    if (!usable(move)) continue;
-    make_cut(move, chord_tolerance, moved);
-    while (pocket < job.pockets.size() && job.pockets[pocket].end_move <= i) ++pocket;
-    bool in_pocket = pocket < job.pockets.size() && job.pockets[pocket].first_move <= i;
-    for (const ToolMove& piece : moved.sweeps) {
-      if (!below_surface(piece)) continue;
-      DiscSweep sweep(piece, radius);
-      include(low_x, low_y, high_x, high_y, sweep.low_x(), sweep.low_y(), sweep.high_x(),
-              sweep.high_y());
-      if (in_pocket) {
-        Box& box = pocket_boxes[pocket];
-        include(box.low_x, box.low_y, box.high_x, box.high_y, sweep.low_x(), sweep.low_y(),
-                sweep.high_x(), sweep.high_y());
-      }
-    }
-  }
-  // An outline reaches past the cut region by at most the region's own size and a tool: a
-  // header whose numbers are far beyond the moves does not spread the grid over nothing.
-  double reach = std::max(high_x - low_x, high_y - low_y) + settings.tool_diameter;
-  double cut_low_x = low_x - reach, cut_low_y = low_y - reach;
-  double cut_high_x = high_x + reach, cut_high_y = high_y + reach;
-  for (const PocketIntent& p : job.pockets) {
-    if (!(cut_low_x <= cut_high_x)) break;
-    double x0, y0, x1, y1;
-    outline_box(p, x0, y0, x1, y1);
-    x0 = std::max(x0, cut_low_x);
-    y0 = std::max(y0, cut_low_y);
-    x1 = std::min(x1, cut_high_x);
-    y1 = std::min(y1, cut_high_y);
-    if (x0 <= x1 && y0 <= y1) include(low_x, low_y, high_x, high_y, x0, y0, x1, y1);
-  }
+  chord_tolerance_ = std::min(tolerance_, settings.tool_diameter / 100);
   double cell = settings.cell ? *settings.cell : settings.tool_diameter / kCellsAcrossTool;
-  if (low_x <= high_x) {
-    double margin = radius + 2 * cell;
-    result.layout = choose_layout(low_x - margin, low_y - margin, high_x + margin,
-                                  high_y + margin, cell, settings.most_cells);
-  }
-  result.map = HeightMap(result.layout);
-  HeightMap& map = result.map;
+  result_.stock_top = settings.stock_top;
+  result_.map = HeightMap(cell, as_height(settings.stock_top), settings.most_cells);
+}
 
-  // The rows in bands, each cut on a thread of its own, every band taking every move in order;
-  // their outcomes, combined move by move, are those of the whole grid in one.
-  std::size_t rows = map.layout().rows;
-  std::size_t bands = settings.bands;
-  if (bands == 0) {
-    bands = rows >= kMostBands * kFewestRowsABand && job.moves.size() >= kFewestMovesBanded
-                ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostBands)
-                : 1;
+void StockSimulation::add(const StockFinding& found, const PocketIntent* pocket) {
+  result_.findings.push_back(found);
+  if (pocket && (result_.pockets.empty() || result_.pockets.back().header_line != pocket->header_line)) {
+    result_.pockets.push_back(*pocket);
   }
-  std::vector<BandCut> cutters(bands);
-  for (std::size_t b = 0; b < bands; ++b) {
-    cutters[b].band = {rows * b / bands, rows * (b + 1) / bands};
-  }
-  std::vector<std::size_t> next_contact(bands);
+}
 
-  AirRun run;
-  std::vector<StockFinding> runs;
-  auto close_run = [&]() {
-    if (run.open && run.pass_plane >= settings.tool_diameter) {
-      StockFinding found;
-      found.kind = StockFindingKind::pass_removes_nothing;
-      found.line = run.first_line;
-      found.last_line = run.last_line;
-      found.x = run.x;
-      found.y = run.y;
-      found.length = run.length;
-      found.minutes = run.minutes;
-      runs.push_back(found);
-    }
-    run = AirRun{};
-  };
-  Snapshot before;
-  pocket = 0;
-  for (std::size_t begin = 0; begin <= job.moves.size();) {
-    // A pocket ends before move begin, or begins with it.
-    while (pocket < job.pockets.size() && job.pockets[pocket].end_move <= begin) {
-      const PocketIntent& p = job.pockets[pocket];
-      if (p.first_move < p.end_move) {
-        check_beyond(map, before, p, tolerance, eps, result.findings);
-      }
-      before = Snapshot{};
-      ++pocket;
-    }
-    if (begin == job.moves.size()) break;
-    // The moves up to where the pocket begins or ends, where the map is looked at.
-    std::size_t end = std::min(job.moves.size(), begin + kMovesAtATime);
-    if (pocket < job.pockets.size()) {
-      const PocketIntent& p = job.pockets[pocket];
-      if (p.first_move == begin) {
-        const Box& box = pocket_boxes[pocket];
-        before = take_snapshot(map, box.low_x, box.low_y, box.high_x, box.high_y);
-      } else if (p.first_move > begin) {
-        end = std::min(end, p.first_move);
-      }
-      end = std::min(end, p.end_move);
-    }
-    auto cut_band = [&](BandCut& c) {
-      try {
-        c.run(map, job, begin, end, radius, chord_tolerance, eps);
-      } catch (...) {
-        c.failed = std::current_exception();
-      }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(bands - 1);
-    for (std::size_t b = 1; b < bands; ++b) {
-      try {
-        threads.emplace_back(cut_band, std::ref(cutters[b]));
-      } catch (const std::system_error&) {
-        cut_band(cutters[b]);  // no thread to be had: the band is cut here, to the same result
-      }
-    }
-    cut_band(cutters[0]);
-    for (std::thread& t : threads) t.join();
-    for (BandCut& c : cutters) {
-      if (c.failed) std::rethrow_exception(c.failed);
-    }
-    std::fill(next_contact.begin(), next_contact.end(), 0);
-
-    for (std::size_t i = begin; i < end; ++i) {
-      const MoveOutcome& outcome = cutters[0].outcomes[i - begin];
-      if (!outcome.cuts) continue;
-      const ToolMove& move = job.moves[i];
-      if (move.path == StockPath::rapid) {
-        Contact contact;
-        for (std::size_t b = 0; b < bands; ++b) {
-          const auto& contacts = cutters[b].contacts;
-          if (next_contact[b] < contacts.size() && contacts[next_contact[b]].first == i) {
-            contact.take_earlier(contacts[next_contact[b]++].second);
-          }
-        }
-        if (std::isfinite(contact.when)) {
-          result.findings.push_back({.kind = StockFindingKind::rapid_through_material,
-                                     .line = move.line,
-                                     .x = contact.x,
-                                     .y = contact.y,
-                                     .z = contact.z});
-        }
-        continue;
-      }
-      // Only the part below the surface counts.
-      double plane = outcome.plane, length = outcome.space;
-      double minutes = move.feed > 0 ? length / move.feed : 0;
-      result.cut_length += length;
-      bool removed = false;
-      for (const BandCut& c : cutters) removed |= c.outcomes[i - begin].removed;
-      if (removed) {
-        close_run();
-        continue;
-      }
-      result.air_length += length;
-      result.air_minutes += minutes;
-      if (!run.open) {
-        run.open = true;
-        run.first_line = move.line;
-        run.x = move.from.x;
-        run.y = move.from.y;
-      }
-      run.last_line = move.line;
-      if (run.to_depth) run.pass_plane += plane;
-      run.to_depth |= plane == 0;
-      run.length += length;
-      run.minutes += minutes;
-    }
-    begin = end;
+void StockSimulation::begin_pocket(const PocketIntent& pocket) {
+  end_pocket();
+  pocket_ = pocket;
+  pocket_cut_ = false;
+  if (std::isfinite(pocket.end_z) && (!result_.floor || pocket.end_z < *result_.floor)) {
+    result_.floor = pocket.end_z;
   }
+  result_.map.begin_watch();
+}
+
+void StockSimulation::end_pocket() {
+  if (!pocket_) return;
+  HeightMap& map = result_.map;
+  std::vector<StockFinding> found;
+  if (!map.empty()) {
+    double least = map.grown() ? 2 * map.grid().cell : 0;
+    if (pocket_cut_) check_beyond(map, *pocket_, tolerance_, least, eps_, found);
+    check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, found);
+  }
+  for (const StockFinding& f : found) add(f, &*pocket_);
+  map.end_watch();
+  pocket_.reset();
+}
+
+void StockSimulation::refused_line() { close_run(); }
+
+void StockSimulation::close_run() {
+  if (run_.open && run_.pass_plane >= settings_.tool_diameter) {
+    StockFinding found;
+    found.kind = StockFindingKind::pass_removes_nothing;
+    found.line = run_.first_line;
+    found.last_line = run_.last_line;
+    found.x = run_.x;
+    found.y = run_.y;
+    found.length = run_.length;
+    found.minutes = run_.minutes;
+    runs_.push_back(found);
+  }
+  run_ = AirRun{};
+}
+
+bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep) {
+  HeightMap& map = result_.map;
+  // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once
+  // (a cell asked for far finer than the area allows, doubled as often as it takes); one that
+  // meets the bound as it is cut is cut again on coarser cells, what it lowered before counted
+  // as well. A sweep that no number of doublings brings within the bound (it reaches beyond
+  // what a cell index holds) is not cut.
+  constexpr int kMostDoublings = 2100;  // from the finest double to the widest
+  double most = static_cast<double>(map.most_tiles());
+  for (int i = 0; i < kMostDoublings; ++i) {
+    double tile = map.grid().cell * static_cast<double>(HeightMap::kTileSide);
+    // No more tiles than its box holds: most sweeps are told by that at once.
+    double box = ((sweep.high_x() - sweep.low_x()) / tile + 2) *
+                 ((sweep.high_y() - sweep.low_y()) / tile + 2);
+    if (box <= 4 * most || !(tiles_reached(piece, radius_, tile) > 4 * most)) break;
+    map.coarsen();
+  }
+  bool removed = false;
+  for (int i = 0; i < 64; ++i) {
+    try {
+      cut(map, sweep, eps_, removed);
+      return removed;
+    } catch (const HeightMap::Full&) {
+      map.coarsen();
+    }
+  }
+  return removed;
+}
+
+void StockSimulation::move(const ToolMove& move) {
+  HeightMap& map = result_.map;
+  if (map.empty() || !usable(move)) return;
+  double top = settings_.stock_top;
+  MoveCut moved{pieces_};
+  make_cut(move, chord_tolerance_, top, moved);
+  if (!moved.below) return;
+  result_.below_top = true;
+  if (pocket_) pocket_cut_ = true;
+  if (move.path == StockPath::rapid) {
+    DiscSweep sweep(move, radius_);
+    Contact contact = first_contact(map, move, sweep, eps_);
+    if (std::isfinite(contact.when)) {
+      // A loop that runs the line again is counted on its finding.
+      auto [it, first] = rapids_.try_emplace(move.line, result_.findings.size());
+      if (first) {
+        StockFinding found;
+        found.kind = StockFindingKind::rapid_through_material;
+        found.line = move.line;
+        found.x = contact.x;
+        found.y = contact.y;
+        found.z = contact.z;
+        found.from_x = move.from.x;
+        found.from_y = move.from.y;
+        found.from_z = move.from.z;
+        found.centre_x = contact.cx;
+        found.centre_y = contact.cy;
+        found.end_x = move.to.x;
+        found.end_y = move.to.y;
+        result_.findings.push_back(found);
+      } else {
+        ++result_.findings[it->second].count;
+      }
+    }
+    // The rapid cuts what it meets, as the tool would if it survived; what stood in the pocket
+    // before it is judged first, and a region it clears is reported as it stood.
+    std::vector<StockFinding> before;
+    if (std::isfinite(contact.when) && pocket_) {
+      double least = map.grown() ? 2 * map.grid().cell : 0;
+      check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, before);
+    }
+    swept_->take(sweep);
+    within_bound(move, sweep);
+    if (!before.empty()) {
+      float floor = as_height(pocket_->end_z + tolerance_);
+      const CellGrid& grid = map.grid();
+      for (const StockFinding& f : before) {
+        CellIndex c = 0, r = 0, unused = 0;
+        bool placed = grid.columns_within(f.x - grid.cell / 2, f.x + grid.cell / 2, c, unused) &&
+                      grid.rows_within(f.y - grid.cell / 2, f.y + grid.cell / 2, r, unused);
+        if (placed && !(map.height(c, r) > floor)) add(f, &*pocket_);
+      }
+    }
+    return;
+  }
+  bool removed = false;
+  for (const ToolMove& piece : moved.sweeps) {
+    if (!below_surface(piece, top)) continue;
+    DiscSweep sweep(piece, radius_);
+    swept_->take(sweep);
+    removed |= within_bound(piece, sweep);
+  }
+  // Only the part below the surface counts.
+  double plane = moved.plane, length = moved.space;
+  double minutes = move.feed > 0 ? length / move.feed : 0;
+  result_.cut_length += length;
+  if (removed) {
+    close_run();
+    return;
+  }
+  result_.air_length += length;
+  result_.air_minutes += minutes;
+  if (!run_.open) {
+    run_.open = true;
+    run_.first_line = move.line;
+    run_.x = move.from.x;
+    run_.y = move.from.y;
+  }
+  run_.last_line = move.line;
+  if (run_.to_depth) run_.pass_plane += plane;
+  run_.to_depth |= plane == 0;
+  run_.length += length;
+  run_.minutes += minutes;
+}
+
+StockResult StockSimulation::finish() {
+  end_pocket();
   close_run();
-  for (StockFinding& found : runs) {
-    found.share = result.cut_length > 0 ? found.length / result.cut_length : 0;
-    result.findings.push_back(found);
+  HeightMap& map = result_.map;
+  // On a grown grid a pass may cut a sliver thinner than its cells: none is said to cut nothing.
+  if (!map.grown()) {
+    for (StockFinding& found : runs_) {
+      found.share = result_.cut_length > 0 ? found.length / result_.cut_length : 0;
+      result_.findings.push_back(found);
+    }
   }
-  for (const PocketIntent& p : job.pockets) {
-    if (map.layout().cells() > 0) check_standing(map, p, radius, tolerance, result.findings);
-  }
-  std::stable_sort(result.findings.begin(), result.findings.end(),
+  runs_.clear();
+  std::stable_sort(result_.findings.begin(), result_.findings.end(),
                    [](const StockFinding& a, const StockFinding& b) {
                      return a.line != b.line ? a.line < b.line : a.kind < b.kind;
                    });
-  result.removed_volume = map.removed_volume();
-  result.cell_updates = map.cell_updates();
-  return result;
+  result_.least_reported = map.grown() ? 2 * map.grid().cell : 0;
+  result_.layout = map.layout();
+  result_.removed_volume = map.removed_volume();
+  result_.cell_updates = map.cell_updates();
+  return std::move(result_);
+}
+
+StockResult simulate_stock(const StockJob& job, const StockSettings& settings) {
+  StockSimulation simulation(settings, job.millimetres);
+  std::size_t pocket = 0;
+  bool open = false;
+  auto pockets_at = [&](std::size_t i) {
+    if (open && job.pockets[pocket - 1].end_move <= i) {
+      simulation.end_pocket();
+      open = false;
+    }
+    while (pocket < job.pockets.size() && job.pockets[pocket].first_move <= i) {
+      const PocketIntent& p = job.pockets[pocket++];
+      simulation.begin_pocket(p);
+      open = true;
+      if (p.end_move <= i) {
+        simulation.end_pocket();
+        open = false;
+      }
+    }
+  };
+  for (std::size_t i = 0; i < job.moves.size(); ++i) {
+    pockets_at(i);
+    simulation.move(job.moves[i]);
+  }
+  pockets_at(job.moves.size());
+  return simulation.finish();
 }
 
 }  // namespace wux::readback

@@ -50,9 +50,40 @@ std::optional<double> mill_diameter_comment(const std::string& comment) {
   return value;
 }
 
+std::optional<CamTool> tool_comment(const std::string& comment) {
+  if (std::optional<double> d = mill_diameter_comment(comment))
+    return CamTool{*d, ToolUnits::file, std::string(kMillDiameter)};
+  return cam_tool_comment(comment);
+}
+
 std::string tool_comment_source(const CamTool& tool) {
-  if (tool.named == "MILL DIAMETER") return "MILL DIAMETER in the file";
+  if (tool.named == kMillDiameter) return "MILL DIAMETER in the file";
   return "the file's tool comment, " + tool.named;
+}
+
+std::string mill_diameter_text(const std::string& comment) {
+  constexpr std::string_view prefix = "MILL DIAMETER";
+  if (comment.compare(0, prefix.size(), prefix) != 0) return "";
+  const char* start = comment.c_str() + prefix.size();
+  char* end = nullptr;
+  std::strtod(start, &end);
+  while (start < end && (*start == ' ' || *start == '\t')) ++start;
+  return std::string(start, static_cast<const char*>(end));
+}
+
+// A cell's size as a part of the tool: "a third of the tool", "1/2.5 of the tool", "1.5 times
+// the tool".
+static std::string tool_share(double cell, double tool) {
+  double parts = tool / cell;
+  if (!(parts > 0) || !std::isfinite(parts)) return "";
+  static const char* const kWords[] = {"", "the tool", "half", "a third", "a quarter", "a fifth",
+                                       "a sixth", "a seventh", "an eighth", "a ninth", "a tenth"};
+  long whole = std::lround(parts);
+  if (whole >= 2 && whole <= 10 && std::fabs(parts - static_cast<double>(whole)) < 0.05 * parts) {
+    return std::string(kWords[whole]) + " of the tool";
+  }
+  if (parts >= 1) return "1/" + decimal_text(parts, 1) + " of the tool";
+  return decimal_text(1 / parts, 2) + " times the tool";
 }
 
 double ToolpathSummary::rapid_rate(std::optional<double> given) const {
@@ -99,10 +130,9 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
     if (auto feature = feature_comment(comment)) name_feature(feature->number);
     if (!s.mill_diameter) {
       s.mill_diameter = mill_diameter_comment(comment);
-      if (s.mill_diameter && !s.file_tool)
-        s.file_tool = CamTool{*s.mill_diameter, ToolUnits::file, "MILL DIAMETER"};
+      if (s.mill_diameter) s.mill_diameter_text = mill_diameter_text(comment);
     }
-    if (!s.file_tool) s.file_tool = cam_tool_comment(comment);
+    if (!s.file_tool) s.file_tool = tool_comment(comment);
   }
   if (line.has_command) command_seen_ = true;
   for_each_move(line, [&](const Move& move) { observe_move(move); });
@@ -206,10 +236,21 @@ void write_summary(std::ostream& out, const std::string& name, const ToolpathSum
   if (s.compensation_used) out << "  " << kUnsimulatedNote << "\n";
   if (!s.stock) return;
   const StockFigures& st = *s.stock;
-  out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
-      << " (stock on " << st.columns << " by " << st.rows << " cells of "
-      << decimal_text(st.cell, 6) << " " << unit
-      << (st.cell_grown ? ", larger than asked to keep within memory" : "") << ")\n";
+  if (!st.below_top) {
+    out << "  removed      nothing: no move reaches below the stock's top at Z "
+        << decimal_text(st.stock_top) << "\n";
+  } else {
+    out << "  removed      " << decimal_text(st.removed_volume) << " cubic " << unit
+        << " (stock from its top at Z " << decimal_text(st.stock_top) << ", in " << st.tiles
+        << (st.tiles == 1 ? " tile" : " tiles") << " of 64 by 64 cells of "
+        << decimal_text(st.cell, 6) << " " << unit << ")\n";
+  }
+  if (st.cell_grown) {
+    out << "  grid         cells of " << decimal_text(st.cell, 6) << " " << unit << " ("
+        << tool_share(st.cell, tool.diameter) << ", larger than asked to keep within memory): "
+        << "findings smaller than " << decimal_text(st.least_reported, 6) << " " << unit
+        << " are not reported, nor passes that cut nothing\n";
+  }
   out << "  cut in air   " << decimal_text(st.air_length) << " " << unit << ", "
       << duration_text(st.air_minutes * 60) << " (feed moves below the surface that remove "
       << "nothing)\n";
@@ -252,7 +293,11 @@ void write_summary_json(std::ostream& out, const ToolpathSummary& s, std::option
         << ", \"air_length\": " << json_number(st.air_length)
         << ", \"air_minutes\": " << json_number(st.air_minutes)
         << ", \"cell\": " << json_number(st.cell) << ", \"columns\": " << st.columns
-        << ", \"rows\": " << st.rows << ", \"cell_grown\": " << (st.cell_grown ? "true" : "false")
+        << ", \"rows\": " << st.rows << ", \"tiles\": " << st.tiles
+        << ", \"stock_top\": " << json_number(st.stock_top)
+        << ", \"below_top\": " << (st.below_top ? "true" : "false")
+        << ", \"least_reported\": " << json_number(st.least_reported)
+        << ", \"cell_grown\": " << (st.cell_grown ? "true" : "false")
         << ", \"cell_updates\": " << st.cell_updates;
   }
   out << "}";

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "readback/reading/gcode_reader.h"
@@ -30,6 +31,8 @@ std::optional<FeatureComment> feature_comment(const std::string& comment);
 
 // The tool diameter a "(MILL DIAMETER .25 )" comment names.
 std::optional<double> mill_diameter_comment(const std::string& comment);
+// The number of a MILL DIAMETER comment as it is written there.
+std::string mill_diameter_text(const std::string& comment);
 
 // The least and greatest value seen along one axis.
 struct Extent {
@@ -54,6 +57,10 @@ struct StockFigures {
   std::size_t columns = 0;        // the grid's cells along X and along Y
   std::size_t rows = 0;
   bool cell_grown = false;        // the cell is larger than asked, to keep within memory
+  std::size_t tiles = 0;          // the grid's tiles made, where the tool reached
+  double stock_top = 0;           // the Z of the stock's top
+  bool below_top = false;         // some move reaches below it
+  double least_reported = 0;      // a grown grid: findings smaller than this are not reported
   std::uint64_t cell_updates = 0; // cells lowered, for the benchmark
 };
 
@@ -73,6 +80,7 @@ struct ToolpathSummary {
   double dwell_seconds = 0;                // pauses of G04
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
+  std::string mill_diameter_text;          // and its number as written there
   std::optional<CamTool> file_tool;        // the first tool comment: MILL DIAMETER or a CAM's
   std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
   std::optional<double> planner_seconds;   // grbl: the time GRBL's planner takes, pauses in
@@ -108,6 +116,12 @@ class SummaryBuilder {
   std::set<long> large_numbers_;              // the feature numbers seen beyond those
 };
 
+// The name of WUX's own tool comment, "(MILL DIAMETER .25 )", as a CamTool names it.
+inline constexpr std::string_view kMillDiameter = "MILL DIAMETER";
+
+// The tool a comment names: WUX's MILL DIAMETER, in the file's units, or a CAM program's.
+std::optional<CamTool> tool_comment(const std::string& comment);
+
 // The words a tool comment is named by in the summary: "MILL DIAMETER in the file", "the
 // file's tool comment, T1 D=6.35".
 std::string tool_comment_source(const CamTool& tool);
@@ -116,6 +130,7 @@ std::string tool_comment_source(const CamTool& tool);
 struct ToolChoice {
   double diameter = 0;  // in file units
   std::string source;   // "--tool", tool_comment_source(), "WUXPARAM.PAR" or "default"
+  std::string text;     // the diameter as it was given
 };
 
 // Writes the summary of a file, its first line beginning with its name.

@@ -104,3 +104,51 @@ TEST(ReportOptions, ALoopsLineIsReportedOnceWithItsTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CamToolComment, NamesTheToolOfTheSummaryAndOfTheStock) {
+  // A 10 mm slot 1 mm deep: the volume the stock loses is the tool's width along it and its
+  // half discs at the ends, whether the comment stands after the G21 or before it.
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> words;
+    std::string tool;     // the summary's tool line
+    double volume;        // cubic mm removed, 10 d + pi d^2 / 4 (to the cells' resolution)
+  };
+  const std::string cut = "G00 X0 Y0\nM3\nG01 Z-1 F100\nG01 X10\nG00 Z5\nM30\n";
+  const double pi = 3.14159265358979;
+  auto slot = [&](double d) { return 10 * d + pi * d * d / 4; };
+  const std::vector<Case> cases = {
+      {"inch named in a millimetre file", "G21\n(Tool: 1/4 in flat)\n" + cut, {},
+       "tool         6.35 mm (the file's tool comment, Tool: 1/4 in)", slot(6.35)},
+      {"the comment before the file's units", "(Tool: 1/4 in flat)\nG21\n" + cut, {},
+       "tool         6.35 mm (the file's tool comment, Tool: 1/4 in)", slot(6.35)},
+      {"a D= in the file's units, before its G21", "(T1  D=2 CR=0 - flat end mill)\nG21\n" + cut,
+       {}, "tool         2 mm (the file's tool comment, T1 D=2)", slot(2)},
+      {"the first tool comment, not a later MILL DIAMETER",
+       "G21\n( T0 : 3.175 )\n(MILL DIAMETER 1 )\n" + cut, {},
+       "tool         3.175 mm (the file's tool comment, T0 : 3.175)", slot(3.175)},
+      {"--tool comes first", "G21\n(Tool: 1/4 in flat)\n" + cut, {"--tool", "4"},
+       "tool         4 mm (--tool)", slot(4)},
+  };
+  RunDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("SLOT.NC", c.file);
+    std::vector<std::string> words = {"check", "--format=json"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    words.push_back((dir / "SLOT.NC").string());
+    CommandResult json = run_in_process(words);
+    words.erase(words.begin() + 1);
+    CommandResult text = run_in_process(words);
+    EXPECT_TRUE(contains(text.out, c.tool)) << text.out;
+    std::size_t at = json.out.find("\"removed_volume\": ");
+    ASSERT_NE(at, std::string::npos) << json.out;
+    double volume = std::stod(json.out.substr(at + 18));
+    EXPECT_NEAR(volume, c.volume, 0.01 * c.volume) << json.out;
+  }
+}
+
+}  // namespace

@@ -70,6 +70,17 @@ bool report_reached(std::ostream& out, std::ostream& err, const char* command) {
 // the signal ending the command with its output cut short.
 void keep_running_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
+// On a file WUX wrote, GRBL's refusal of an arc off its circle and the warning of no units word
+// name the command that writes the file for GRBL.
+void name_convert_remedy(const ToolpathSummary& summary, std::vector<Diagnostic>& found) {
+  const std::vector<std::string>& header = summary.header;
+  if (header.size() < 2 || !wux_header(header[0], header[1])) return;
+  for (Diagnostic& d : found) {
+    if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
+      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
+  }
+}
+
 // What reading one file back found.
 struct FileResult {
   bool readable = false;           // the file was opened and read to its end
@@ -115,6 +126,8 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     observe(reader.line(), reader.state(), std::as_const(found));
+    if (!found.empty() && profile.reader == LineReader::grbl)
+      name_convert_remedy(summary.summary(), found);
     report.observe_line(reader.line().number, reader.line().has_command,
                         [&] { return may_run_again(reader); }, found);
     found.clear();
@@ -129,6 +142,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
     found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
+  if (profile.reader == LineReader::grbl) name_convert_remedy(result.summary, found);
   for (const Diagnostic& d : found) report.add_late(d);
   result.readable = true;
   return result;
@@ -184,22 +198,33 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
   Reading reading;
   reading.profile = options.controller;
   if (options.machine.empty()) return reading;
+  std::optional<GrblSettings> settings = machine_settings(options.machine, err, command);
+  if (!settings) return std::nullopt;
+  reading.settings = *settings;
+  reading.settings_source = "the settings of " + options.machine;
+  return reading;
+}
+
+}  // namespace
+
+std::optional<GrblSettings> machine_settings(const std::string& name, std::ostream& err,
+                                             const char* command) {
   std::ifstream in;
-  std::string reason = open_regular(options.machine, in);
+  std::string reason = open_regular(name, in);
   if (reason.empty()) {
     auto read = read_grbl_settings(in);
     if (const auto* fault = std::get_if<SettingsFault>(&read)) {
-      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
-          << ": " << fault->text << "\n";
+      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
+          << fault->text << "\n";
       return std::nullopt;
     }
-    reading.settings = std::get<GrblSettings>(read);
-    reading.settings_source = "the settings of " + options.machine;
-    return reading;
+    return std::get<GrblSettings>(read);
   }
-  err << "wux " << command << ": --machine " << options.machine << ": " << reason << "\n";
+  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
   return std::nullopt;
 }
+
+namespace {
 
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
 constexpr double kDefaultToolInch = 0.125;

@@ -33,7 +33,7 @@ report_line() {
   rm -rf "$dir"
 }
 
-echo "== folders of src/ include each other one way only"
+echo "== folders of src/ include each other one way only, every arrow down the page"
 python3 tests/folder_cycles.py
 echo "== plain build (Release: the optimiser's warnings count as errors too)"
 run_build build-ci -DCMAKE_BUILD_TYPE=Release

@@ -155,6 +155,10 @@ def canonical_moves(text):
             feed = float(args[0]) * scale
         elif name in ("STRAIGHT_TRAVERSE", "STRAIGHT_FEED"):
             end = [float(args[i]) * scale + g5x[i] + g92[i] for i in range(3)]
+            # A move of no length moves nothing (a canned cycle's to the hole it stands over):
+            # the flat program writes none.
+            if max(abs(a - b) for a, b in zip(at, end)) < 1e-9:
+                continue
             moves.append(("rapid" if name == "STRAIGHT_TRAVERSE" else "line", end, None, 0,
                           feed if name == "STRAIGHT_FEED" else None))
             at = end

@@ -366,6 +366,10 @@ TEST(ControllerProfile, TheMovesOfTheAcceptedCodes) {
       // add to those of where the tool stands, (1, 1): to distance 1 + sqrt 2 at 135 degrees.
       {"polar coordinates", "G20\nG00 X1 Y1 Z0\nG01 F10 @2 ^90\nG00 X1 Y1\nG91 G01 @1 ^90\nM30\n",
        {"  at feed      4.2121 in\n"}},
+      // A canned cycle's repeats in G91 with polar coordinates go round: six holes on a circle
+      // of radius 1.5, 60 degrees apart, 1.5 from one to the next.
+      {"a cycle's holes round a circle", "G20\nM3\nG00 X1.5 Y0 Z0\nG91 G81 R.1 Z-.5 ^60 L6 F10\nM30\n",
+       {"  extents     X -1.5 to 1.5  Y -1.299 to 1.299  Z -0.4 to 0.1\n", "  at feed      3 in\n"}},
       // In diameter mode X words are diameters: X2 stands at radius 1.
       {"G07 and G08", "G20\nG07 G00 X2 Y0 Z1\nG01 F10 X4\nG91 X2\nG08 G90 X2\nM30\n",
        {"  extents     X 1 to 3", "  at feed      3 in\n",

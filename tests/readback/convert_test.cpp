@@ -120,6 +120,8 @@ TEST(Convert, RulesOfTheRewriting) {
        ":3: error: G33: motion in step with the spindle is not carried into a flat program"},
       {"a lathe cycle", "G20 G18 G0 X1 Y0 Z1\nS100 M3\nG76 P.05 Z-.5 I-.075 J.008 K.045 H3 R2 Q29.5 "
        "E.05 L2\nM2\n", grbl, 1, {}, ":3: error: G76: a lathe cycle is not carried into a flat program"},
+      {"a spline", "G20 G0 X0 Y0 Z0\nG5.1 X2 Y0 I1 J1 F5\nM2\n", grbl, 1, {},
+       ":2: error: G05.1, G05.2: a spline is not converted"},
       {"constant surface speed", "G20 G0 X0 Y0 Z0\nG96 S100 D2000\nM2\n", grbl, 1, {},
        ":2: error: G96: constant surface speed is not carried into a flat program"},
       {"an output", "G20 G0 X0 Y0 Z0\nM62 P1\nM2\n", grbl, 1, {},

@@ -196,6 +196,12 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
                          (state.special >= 382 ? ": probing" : ": motion in step with the spindle") +
                          " is not carried into a flat program");
   }
+  const GCode* motion = reader.line_code(GGroup::motion);
+  if (state.special == 51 || state.special == 52 ||
+      (motion && motion->action == GAction::nurbs_end)) {
+    return refuse(n, "G05.1, G05.2: a spline is not converted, as the target's own reading of it "
+                     "cannot be held to the chords; give its lines instead");
+  }
   if (const GCode* g = reader.line_code(GGroup::non_modal); g && g->action == GAction::lathe_cycle)
     return refuse(n, code_text('G', g->tenths) + ": a lathe cycle is not carried into a flat program");
   if (const GCode* g = reader.line_code(GGroup::spindle_mode); g && g->action == GAction::surface_speed)
@@ -318,6 +324,13 @@ bool Converter::move(const GcodeReader& reader, const Move& move, const ModalSta
                                                ? "G93: a feed in inverse time"
                                                : "G95: a feed per spindle turn") +
                                    " is not converted; give the feed in units per minute (G94)");
+  }
+  // An axis word that leaves its axis unknown moved it by G91 from a point not yet known.
+  const double ends[3] = {move.to.x, move.to.y, move.to.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::isnan(ends[axis]) && reader.line_word(static_cast<char>('X' + axis)) &&
+        line.move && &move == &*line.move)
+      return refuse(line.number, "an incremental move from a point not yet known");
   }
   if (is_arc(move)) {
     bool ok = arc(line, move, state);

@@ -1657,7 +1657,31 @@ bool GcodeReader::cycle_moves(const LineWords& sorted, ModalState& next) {
                                         " moves on one line");
   }
   if (!feed_for(sorted, next, next.cycle * 10)) return false;
-  std::vector<CycleStep> steps = expand_cycle(q);
+  std::vector<CycleStep> steps;
+  const Word* distance = sorted.given('@');
+  const Word* angle = sorted.given('^');
+  if (next.incremental && (distance || angle) && q.repeats > 1) {
+    // Polar coordinates in G91: each repeat adds @ and ^ to the distance and angle of the hole
+    // before, about the program's zero, so the holes go round (the first is q.hole already).
+    CycleRequest one = q;
+    one.repeats = 1;
+    one.dx = one.dy = 0;
+    double radius = std::hypot(q.hole.x - next.origin.x, q.hole.y - next.origin.y);
+    double turn = std::atan2(q.hole.y - next.origin.y, q.hole.x - next.origin.x);
+    for (int n = 0; n < q.repeats; ++n) {
+      if (n > 0) {
+        radius += distance ? distance->value : 0;
+        turn += (angle ? angle->value : 0) * std::numbers::pi / 180;
+        one.start = steps.back().move.to;
+        one.hole = {next.origin.x + radius * std::cos(turn), next.origin.y + radius * std::sin(turn),
+                    q.z};
+      }
+      std::vector<CycleStep> more = expand_cycle(one);
+      steps.insert(steps.end(), more.begin(), more.end());
+    }
+  } else {
+    steps = expand_cycle(q);
+  }
   for (std::size_t n = 0; n < steps.size(); ++n) {
     ReadLine& target = n == 0 ? line_ : queued_.emplace_back();
     target.number = number_;

@@ -56,30 +56,6 @@ void HeightMap::refresh_bound(Tile& t, CellIndex row) {
   t.bound[static_cast<std::size_t>(row)] = high;
 }
 
-void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
-  bool touching = first <= f.last + 1 && f.first <= last + 1;
-  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
-  if (z == f.z && touching) {
-    f.first = std::min(f.first, a);
-    f.last = std::max(f.last, b);
-  } else if (z < f.z || (first <= f.first && last >= f.last)) {
-    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
-    f = {a, b, z};
-  }
-}
-
-bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
-  // The vector loop of the simulation: every cell of the run lowered to one height.
-  int any = 0;
-  for (CellIndex column = first; column <= last; ++column) {
-    float before = cells[column];
-    any |= before - z > eps;
-    cells[column] = before < z ? before : z;
-  }
-  updates_ += static_cast<std::uint64_t>(last - first + 1);
-  return any != 0;
-}
-
 HeightMap::LongFloor& HeightMap::writable_floor(CellIndex row) {
   CellIndex tile_row = row >> kTileShift;
   if (tile_row == strip_row_ && strip_) {

@@ -264,6 +264,40 @@ inline HeightMap::Tile* HeightMap::find(CellIndex tile_column, CellIndex tile_ro
   return entry.tile;
 }
 
+inline void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, a);
+    f.last = std::max(f.last, b);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {a, b, z};
+  }
+}
+
+inline bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
+  // The vector loop of the simulation: every cell of the run lowered to one height. Most runs
+  // beside a row's floor are a few cells long: those are lowered one by one.
+  updates_ += static_cast<std::uint64_t>(last - first + 1);
+  if (last - first < 8) {
+    bool any = false;
+    for (CellIndex column = first; column <= last; ++column) {
+      float before = cells[column];
+      any |= before - z > eps;
+      cells[column] = before < z ? before : z;
+    }
+    return any;
+  }
+  int any = 0;
+  for (CellIndex column = first; column <= last; ++column) {
+    float before = cells[column];
+    any |= before - z > eps;
+    cells[column] = before < z ? before : z;
+  }
+  return any != 0;
+}
+
 template <typename ZAt>
 bool HeightMap::lower_each(CellIndex row, CellIndex first, CellIndex last, float floor,
                            ZAt&& z_at, float eps) {

@@ -7,13 +7,15 @@ namespace wux {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version";
+    "usage: wux [--record FILE] [--controller NAME] | wux check|view|convert ... | wux --help | "
+    "wux --version";
 
 constexpr std::string_view kHelp =
-    R"(Usage: wux [--record FILE]
+    R"(Usage: wux [--record FILE] [--controller grbl|linuxcnc]
        wux check [--format=text|json] [--tool D] [--rapid RATE]
                  [--no-stock] FILE...
        wux view FILE [-o OUT.svg] [--tool D] [--rapid RATE] [--no-stock]
+       wux convert --controller grbl|linuxcnc [--units inch|mm] IN [-o OUT]
        wux --help | --version
 
 Writes G-code for a small CNC milling machine. With no command, WUX is the
@@ -25,6 +27,10 @@ them in depth passes. Choice 0 writes the closing lines and ends the run.
 Options:
   --record FILE  keep every answer line, as entered, in FILE, a new file (one
                  that exists is refused): 'wux < FILE' runs the same job again
+  --controller NAME
+                 at the end, write the job converted for NAME (grbl or
+                 linuxcnc) beside it, with .nc for its extension, and name
+                 the command on the last screen line
   -h, --help     show this help and exit
   --version      show the name and version and exit
 
@@ -36,6 +42,10 @@ Commands:
                  sets, the tool); --format=json prints one JSON document
   view           draw the toolpath of a G-code file as an SVG picture (-o names
                  it, else FILE with .SVG)
+  convert        write a G-code file again as a flat program that GRBL or
+                 LinuxCNC cuts as it means (a WUX file's overflow marks and
+                 exponent numbers read, G20 first, arcs closed); standard
+                 output, or OUT written whole; 'wux convert --help' tells more
   --tool D       the tool diameter for both; else the file's MILL DIAMETER,
                  else WUXPARAM.PAR, else 0.125 in; --no-stock leaves out the
                  stock simulation; 'wux check --help' tells more
@@ -68,8 +78,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
     return command;
   };
   // The two commands take the words after them as their own.
-  if (!args.empty() && (args[0] == "check" || args[0] == "view")) {
-    command.action = args[0] == "check" ? CommandLine::Action::check : CommandLine::Action::view;
+  if (!args.empty() && (args[0] == "check" || args[0] == "view" || args[0] == "convert")) {
+    command.action = args[0] == "check"  ? CommandLine::Action::check
+                     : args[0] == "view" ? CommandLine::Action::view
+                                         : CommandLine::Action::convert;
     return command;
   }
   bool options_ended = false;
@@ -91,6 +103,16 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       command.record_name = std::string(args[++i]);
     } else if (arg.starts_with("--record=")) {
       command.record_name = std::string(arg.substr(9));
+    } else if (arg == "--controller" || arg.starts_with("--controller=")) {
+      std::string_view name;
+      if (arg == "--controller") {
+        if (i + 1 == args.size()) return wrong("option '--controller' needs grbl or linuxcnc");
+        name = args[++i];
+      } else {
+        name = arg.substr(13);
+      }
+      // The name is held to the controllers' profiles where the run starts (src/main.cpp).
+      command.controller = std::string(name);
     } else if (arg.starts_with("--")) {
       return wrong("unrecognized option '" + std::string(arg) + "'");
     } else {
@@ -120,6 +142,7 @@ int answer_command_line(const CommandLine& command, std::ostream& out, std::ostr
     case CommandLine::Action::run:
     case CommandLine::Action::check:
     case CommandLine::Action::view:
+    case CommandLine::Action::convert:
       break;
   }
   return kStatusNormalEnd;

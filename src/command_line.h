@@ -1,5 +1,6 @@
 // The command line: with no arguments WUX is the interactive program, and with --record FILE it
-// keeps every answer in FILE as well; "check" or "view" as the first word reads a G-code file
+// keeps every answer in FILE as well; with --controller grbl|linuxcnc it writes the job converted
+// for that controller beside it at the end; "check" or "view" as the first word reads a G-code file
 // back instead; --help and --version are answered at once, and a command line that is wrong
 // gets one usage line on standard error and the status 2.
 #pragma once
@@ -24,9 +25,11 @@ struct CommandLine {
     wrong,    // a command line that cannot be followed
     check,    // wux check ...: G-code files read back and checked
     view,     // wux view ...: a G-code file drawn as a picture
+    convert,  // wux convert ...: a G-code file written again for another controller
   };
   Action action = Action::run;
   std::optional<std::string> record_name;  // --record FILE: the file that keeps the answers
+  std::optional<std::string> controller;   // --controller NAME: the job is converted for it too
   std::string complaint;                   // what is wrong with a wrong one
 };
 

@@ -1,16 +1,35 @@
 #!/usr/bin/env python3
-"""Fails when the folders of src/ include each other in a circle.
+"""Fails when the folders of src/ include each other in a circle, or across or up the page.
 
 A file's folder is its directory relative to src/ (the files straight in src/ make the folder
 "."); a quoted #include names a path relative to src/, or a file beside the including one. Every
 folder-to-folder arrow is gathered, and each group of folders that reach each other is reported
 with one circle through it.
+
+The folders also stand in rows, from the top of docs/architecture.md's pictures to the bottom
+(ROWS): every arrow must point to a lower row. An arrow between two folders of one row runs
+across the page, one to a higher row runs up it; both are reported, and so is a folder that
+stands in no row.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+# The rows of the pictures of docs/architecture.md, top first: the writing side's folders and the
+# reading side's, side by side, share the rows, and common/ is below both.
+ROWS = [
+    ["."],
+    ["session", "console/process", "readback/convert"],
+    ["features", "console/terminal", "readback/commands"],
+    ["emit", "readback/checks", "readback/picture"],
+    ["run", "console/errors", "readback/stock", "readback/summary"],
+    ["console/input", "readback/reading"],
+    ["console/files", "console/screen", "readback/rules"],
+    ["console/text", "console/base", "readback"],
+    ["common"],
+]
 
 
 def folder_arrows(src):
@@ -88,6 +107,23 @@ def circle_through(arrows, group):
     return group
 
 
+def row_faults(arrows, rows):
+    """Each arrow that does not point to a lower row, and each folder in no row."""
+    row_of = {folder: number for number, row in enumerate(rows) for folder in row}
+    faults = []
+    folders = sorted(set(arrows) | {t for ts in arrows.values() for t in ts})
+    for folder in folders:
+        if folder not in row_of:
+            faults.append(f"folder {folder} stands in no row of tests/folder_cycles.py's ROWS")
+    for here in sorted(arrows):
+        for there, where in sorted(arrows[here].items()):
+            if here not in row_of or there not in row_of or row_of[there] > row_of[here]:
+                continue
+            way = "across the page" if row_of[there] == row_of[here] else "up the page"
+            faults.append(f"{here} -> {there} runs {way}  ({where})")
+    return faults
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "src")
@@ -99,9 +135,12 @@ def main():
               file=sys.stderr)
         for here, there in zip(circle, circle[1:]):
             print(f"  {here} -> {there}  ({arrows[here][there]})", file=sys.stderr)
-    if groups:
+    faults = row_faults(arrows, ROWS)
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    if groups or faults:
         return 1
-    print(f"no folder cycle among {len(set(arrows) | {t for ts in arrows.values() for t in ts})} folders")
+    print(f"every arrow down the page, no folder cycle among {len(set(arrows) | {t for ts in arrows.values() for t in ts})} folders")
     return 0
 
 

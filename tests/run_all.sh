@@ -3,7 +3,8 @@
 # Builds WUX three times (g++ in Release with warnings as errors; g++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer; clang from a copy of the project in another folder) and runs every
 # test in each build; compares the verdicts of the plain build's `wux check` with LinuxCNC's
-# interpreter on generated files (tests/agreement/); runs the plain build on a file of 30 million
+# interpreter on generated files (tests/agreement/), and the files `wux convert` writes with their
+# sources (tests/convert/); runs the plain build on a file of 30 million
 # lines and a --machine file with a line of 1 GiB under address-space limits
 # (tests/bounded_input.sh); checks that the two folders give the same
 # error address; checks the install, the manual page and the Debian package of the plain build;
@@ -32,12 +33,15 @@ report_line() {
   rm -rf "$dir"
 }
 
-echo "== folders of src/ include each other one way only"
+echo "== folders of src/ include each other one way only, every arrow down the page"
 python3 tests/folder_cycles.py
 echo "== plain build (Release: the optimiser's warnings count as errors too)"
 run_build build-ci -DCMAKE_BUILD_TYPE=Release
 echo "== agreement with LinuxCNC's interpreter: rs274 and wux check on the same files"
 bash tests/agreement/run.sh build-ci/wux
+echo "== wux convert: converted files held to rs274, their pictures and stock to their sources'"
+python3 tests/convert/equivalence.py build-ci/wux
+python3 tests/convert/pictures.py build-ci/wux
 echo "== bounded input: 30 million lines under 2 GiB, a 1 GiB line in --machine"
 bash tests/bounded_input.sh build-ci/wux
 echo "== sanitizer build"

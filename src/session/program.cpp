@@ -135,7 +135,8 @@ void run_program(RunState& state) {
   }
 }
 
-int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_off) {
+int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_off,
+                const SessionEnd& at_end) {
   RunState state(console, host);
   if (keep_off) state.files.keep_off(*keep_off);
   int status = kStatusNormalEnd;
@@ -149,6 +150,7 @@ int run_session(Console& console, Host& host, std::optional<FileIdentity> keep_o
   } catch (const ErrorStop& stop) {
     status = report_stop(console, state.files, stop);
   }
+  if (status == kStatusNormalEnd && at_end) at_end(state.files.output_path(), console.screen());
   console.screen().flush();
   return status;
 }

@@ -25,7 +25,7 @@ TEST(CommandLineRun, HelpShowsEveryFormTheFilesAndTheStatuses) {
   CommandResult help = run_command(dir, {"--help"}, answers({"PART1", "0"}));
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("Usage: wux [--record FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: wux [--record FILE] [--controller grbl|linuxcnc]\n", 0), 0u) << help.out;
   for (const char* part :
        {"wux check [--format=text|json] [--tool D] [--rapid RATE]\n                 [--no-stock] "
         "FILE...\n",
@@ -66,7 +66,7 @@ TEST(CommandLineRun, AWrongCommandLineGetsOneUsageLine) {
     ASSERT_EQ(lines_of(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.back(), '\n');
     EXPECT_EQ(result.err.rfind("wux: ", 0), 0u) << result.err;
-    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] | wux check|view ... | wux --help | wux --version\n"))
+    EXPECT_TRUE(contains(result.err, "; usage: wux [--record FILE] [--controller NAME] | wux check|view|convert ... | wux --help | wux --version\n"))
         << result.err;
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"WUXPARAM.PAR"});
   }

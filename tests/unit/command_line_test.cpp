@@ -45,6 +45,11 @@ TEST(CommandLine, ArgumentsAreReadInTheGnuManner) {
       // The readers of G-code files take the words after them as their own.
       {{"check", "PART1.TXT"}, Action::check, std::nullopt, ""},
       {{"view", "--bogus"}, Action::view, std::nullopt, ""},
+      {{"convert", "--controller", "grbl", "IN"}, Action::convert, std::nullopt, ""},
+      // --controller names the controller a session's job is converted for as well.
+      {{"--controller", "grbl", "--record", "R"}, Action::run, "R", ""},
+      {{"--controller=linuxcnc"}, Action::run, std::nullopt, ""},
+      {{"--controller"}, Action::wrong, std::nullopt, "option '--controller' needs grbl or linuxcnc"},
       {{"--record", "R", "check"}, Action::wrong, std::nullopt, "unexpected argument 'check'"},
   };
   for (const Case& c : cases) {
@@ -73,8 +78,8 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   EXPECT_EQ(answer_command_line(wrong, out2, err2), 2);
   EXPECT_EQ(out2.str(), "");
   EXPECT_EQ(err2.str(),
-            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] | wux check|view ... | "
-            "wux --help | wux --version\n");
+            "wux: unrecognized option '--bogus'; usage: wux [--record FILE] [--controller NAME] | "
+            "wux check|view|convert ... | wux --help | wux --version\n");
 }
 
 TEST(CommandLine, VersionIsTheOneTheBannersShow) {

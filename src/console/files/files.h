@@ -108,6 +108,8 @@ class Files {
 
   // The output file: created (or emptied) under name, whose host path is found once, here.
   TextFile& create_output_file(std::string_view name);
+  // The host path of the output file, once it has been created.
+  const std::string& output_path() const { return output_path_; }
   // The output file for the next block: the open file while it is still the one open; after
   // another file was opened, reopened for append at its host path.
   TextFile& output_file();

@@ -126,6 +126,17 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   return result;
 }
 
+// On a file WUX wrote, GRBL's refusal of an arc off its circle and the warning of no units word
+// name the command that writes the file for GRBL.
+void name_convert_remedy(FileResult& result) {
+  const std::vector<std::string>& header = result.summary.header;
+  if (header.size() < 2 || !wux_header(header[0], header[1])) return;
+  for (Diagnostic& d : result.shown) {
+    if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
+      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
+  }
+}
+
 // The controller a file is read as, and for GRBL the settings its planner times it with.
 struct Reading {
   const ControllerProfile* profile = &linuxcnc_profile();
@@ -169,6 +180,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
           ++result.not_shown;
         }
       }
+      name_convert_remedy(result);
     }
     return result;
   }
@@ -183,22 +195,33 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
   Reading reading;
   reading.profile = options.controller;
   if (options.machine.empty()) return reading;
+  std::optional<GrblSettings> settings = machine_settings(options.machine, err, command);
+  if (!settings) return std::nullopt;
+  reading.settings = *settings;
+  reading.settings_source = "the settings of " + options.machine;
+  return reading;
+}
+
+}  // namespace
+
+std::optional<GrblSettings> machine_settings(const std::string& name, std::ostream& err,
+                                             const char* command) {
   std::ifstream in;
-  std::string reason = open_regular(options.machine, in);
+  std::string reason = open_regular(name, in);
   if (reason.empty()) {
     auto read = read_grbl_settings(in);
     if (const auto* fault = std::get_if<SettingsFault>(&read)) {
-      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
-          << ": " << fault->text << "\n";
+      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
+          << fault->text << "\n";
       return std::nullopt;
     }
-    reading.settings = std::get<GrblSettings>(read);
-    reading.settings_source = "the settings of " + options.machine;
-    return reading;
+    return std::get<GrblSettings>(read);
   }
-  err << "wux " << command << ": --machine " << options.machine << ": " << reason << "\n";
+  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
   return std::nullopt;
 }
+
+namespace {
 
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
 constexpr double kDefaultToolInch = 0.125;

@@ -4,11 +4,20 @@
 // exit status: 0 all taken, 1 an error found, 2 a file not readable or a wrong command line.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
+
+#include "readback/summary/grbl_settings.h"
 
 namespace wux::readback {
 
 int check_command(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The settings of a GRBL `$$` dump that --machine names; one that cannot be read, or holds a line
+// that is not a setting, is said so on err ("wux COMMAND: --machine FILE:2: ..."), and gives none.
+std::optional<GrblSettings> machine_settings(const std::string& name, std::ostream& err,
+                                             const char* command);
 int view_command(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace wux::readback

@@ -12,15 +12,20 @@ namespace wux::readback {
 namespace {
 
 const char* command_name(ReadbackCommand command) {
-  return command == ReadbackCommand::check ? "check" : "view";
+  return command == ReadbackCommand::check  ? "check"
+         : command == ReadbackCommand::view ? "view"
+                                            : "convert";
 }
 
 // The commands an option is taken by, as bits.
 constexpr unsigned kCheck = 1u << static_cast<unsigned>(ReadbackCommand::check);
 constexpr unsigned kView = 1u << static_cast<unsigned>(ReadbackCommand::view);
 constexpr unsigned kBoth = kCheck | kView;
+constexpr unsigned kConvert = 1u << static_cast<unsigned>(ReadbackCommand::convert);
 
-enum class OptionKey { help, format, output, controller, machine, tool, rapid, no_stock, cell, stock_top };
+enum class OptionKey {
+  help, format, output, controller, machine, tool, rapid, no_stock, cell, stock_top, units
+};
 
 // One option of the commands: its names, the value it takes (empty for none), the commands that
 // take it, and its lines of the help. The usage line, the help and the parser are made from it.
@@ -33,6 +38,7 @@ struct OptionRow {
   std::string_view usage;     // the option as the usage line shows it, empty to leave it out
   std::string_view shown;     // the option as the help shows it, empty for its usage
   std::string_view help;      // its help, lines after the first indented by the help's layout
+  bool required = false;      // the usage shows it without brackets
 };
 
 constexpr OptionRow kOptions[] = {
@@ -60,7 +66,22 @@ constexpr OptionRow kOptions[] = {
      "coarser than the tool)"},
     {OptionKey::stock_top, "--stock-top", "", "Z", kBoth, "--stock-top Z", "",
      "the Z of the stock's top (else 0)"},
-    {OptionKey::help, "--help", "-h", "", kBoth, "", "-h, --help", "show this help and exit"},
+    {OptionKey::controller, "--controller", "", "NAME", kConvert, "--controller grbl|linuxcnc",
+     "", "the controller the program is written for", true},
+    {OptionKey::units, "--units", "", "UNITS", kConvert, "--units inch|mm", "",
+     "the units written (else the file's own G20 or G21; inches\n"
+     "for a file WUX wrote; else inches, as LinuxCNC starts)"},
+    {OptionKey::machine, "--machine", "", "FILE", kConvert, "--machine FILE", "",
+     "a GRBL `$$` dump: the machine the program is for (mist\n"
+     "coolant, travel); the program is read back as it would take\n"
+     "it (grbl; else GRBL's default build, without M7)"},
+    {OptionKey::tool, "--tool", "", "D", kConvert, "--tool D", "",
+     "a (MILL DIAMETER D) comment, in the units written, for the\n"
+     "tool that check and view draw the program with"},
+    {OptionKey::output, "--output", "-o", "OUT", kConvert, "-o OUT", "",
+     "write OUT whole, replacing it (else standard output)"},
+    {OptionKey::help, "--help", "-h", "", kBoth | kConvert, "", "-h, --help",
+     "show this help and exit"},
 };
 
 bool taken_by(const OptionRow& row, ReadbackCommand command) {
@@ -100,13 +121,19 @@ std::optional<std::string> apply(const OptionRow& row, std::string_view value,
       if (value != "text" && value != "json") return "--format is text or json";
       options.json = value == "json";
       return std::nullopt;
+    case OptionKey::units:
+      if (value != "inch" && value != "mm") return "--units is inch or mm";
+      options.millimetres = value == "mm";
+      return std::nullopt;
     case OptionKey::output:
-      if (value.empty()) return "-o needs the name of the picture";
+      if (value.empty()) return row.commands == kConvert ? "-o needs the name of the file to write"
+                                                         : "-o needs the name of the picture";
       options.output = value;
       return std::nullopt;
     case OptionKey::controller:
       if (const ControllerProfile* profile = profile_named(std::string(value))) {
         options.controller = profile;
+        options.controller_given = true;
         return std::nullopt;
       }
       return "--controller is linuxcnc or grbl";
@@ -150,7 +177,12 @@ std::string usage_line(ReadbackCommand command) {
   std::string line = std::string("usage: wux ") + command_name(command);
   if (command == ReadbackCommand::view) line += " FILE";
   for (const OptionRow& row : kOptions) {
-    if (taken_by(row, command) && !row.usage.empty()) line += " [" + std::string(row.usage) + "]";
+    if (!taken_by(row, command) || row.usage.empty()) continue;
+    if (command == ReadbackCommand::convert && row.key == OptionKey::output) line += " IN";
+    // In pieces: g++ 12 at -O3 warns falsely (-Wrestrict) on string sums here.
+    line += row.required ? " " : " [";
+    line += row.usage;
+    if (!row.required) line += "]";
   }
   if (command == ReadbackCommand::check) line += " FILE...";
   return line;
@@ -162,9 +194,18 @@ void write_help(std::ostream& out, ReadbackCommand command) {
     out << "Reads each G-code FILE as a controller does: errors for what it would refuse,\n"
            "warnings for what looks wrong, each with its rule's code in brackets, and a\n"
            "summary of the file. A FILE of - is standard input.\n\n";
-  } else {
+  } else if (command == ReadbackCommand::view) {
     out << "Draws the tool path of FILE as one SVG picture and prints its name. A FILE of -\n"
            "is standard input, and then -o names the picture.\n\n";
+  } else {
+    out << "Writes the G-code file IN again as a flat program that the named controller cuts\n"
+           "as IN means: read as LinuxCNC reads it (O words, parameters, canned cycles,\n"
+           "offsets and incremental moves worked out), every move in absolute coordinates,\n"
+           "arcs closed or their centres put on the circle within IN's resolution, numbers in\n"
+           "plain decimals. A file WUX wrote is read as WUX meant it: its overflow mark and\n"
+           "exponent numbers read, in inches, its program end added. What the controller\n"
+           "cannot do is refused with its line, and nothing is written. An IN of - is\n"
+           "standard input.\n\n";
   }
   // Each option as "  NAME" in a column of 15, then its help; a name longer than that has its
   // help start on the next line. Lines of the help after the first stand under the first.
@@ -234,6 +275,12 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
   if (options.help) return options;
   if (!options.machine.empty() && options.controller != &grbl_profile())
     return wrong("--machine is read only with --controller grbl");
+  if (command == ReadbackCommand::convert) {
+    if (!options.controller_given) return wrong("--controller names the controller: grbl or linuxcnc");
+    if (options.files.size() != 1)
+      return wrong(options.files.empty() ? "no G-code file named" : "one G-code file at a time");
+    return options;
+  }
   int from_input = 0;
   for (const std::string& file : options.files) from_input += file == "-";
   if (from_input > 1) return wrong("standard input (-) can be read only once");

@@ -1,5 +1,5 @@
-// The command lines of `wux check` and `wux view`: their options in one struct, read by one
-// parser, and the usage lines that a wrong command line is answered with.
+// The command lines of `wux check`, `wux view` and `wux convert`: their options in one struct,
+// read by one parser, and the usage lines that a wrong command line is answered with.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,9 @@
 
 namespace wux::readback {
 
-enum class ReadbackCommand { check, view };
+enum class ReadbackCommand { check, view, convert };
 
-// What a command line of wux check or wux view asks for.
+// What a command line of wux check, view or convert asks for.
 struct ReadbackOptions {
   std::vector<std::string> files;  // the G-code files, in the order given (view: exactly one)
   const ControllerProfile* controller = &linuxcnc_profile();  // --controller: whose rules
@@ -28,6 +28,8 @@ struct ReadbackOptions {
   std::string output;              // view -o: the picture's name, empty for the default
   std::string machine;             // --machine: a GRBL `$$` dump to plan with, empty for none
   bool help = false;               // --help: the usage and the options, and nothing else
+  bool controller_given = false;   // --controller was given (convert needs it)
+  std::optional<bool> millimetres; // convert --units: mm (true) or inch; none for the file's
 };
 
 // The usage line of a command, "usage: wux check ...".

@@ -284,8 +284,10 @@ bool GcodeReader::next() {
   if (!queued_.empty()) {
     line_ = std::move(queued_.front());
     queued_.pop_front();
+    queued_out_ = true;
     return true;
   }
+  queued_out_ = false;
   if (stopped_) return false;
   if (const SourceLine* again = flow_.replay()) {
     number_ = again->number;
@@ -362,6 +364,7 @@ void GcodeReader::warn(Rule rule, std::string text) {
 
 void GcodeReader::interpret() {
   line_.restart(number_);
+  sorted_.clear();
   if (!line_readable()) return;
   std::string_view text = trimmed(text_);
   if (current().ended) {
@@ -441,7 +444,6 @@ void GcodeReader::interpret() {
     return;
   }
   LineWords& sorted = sorted_;
-  sorted.clear();
   zero_set_ = -1;
   ModalState& next = states_[1 - current_];
   next = current();

@@ -188,6 +188,20 @@ class GcodeReader {
   const ReadLine& line() const { return line_; }
   const ModalState& state() const { return states_[current_]; }
 
+  // The G or M code of a modal group, and the value of a word, on the line last read from the
+  // file, for a tool that writes the line again; none for the further moves of a canned cycle
+  // handed out after its line, nor for a refused line.
+  const GCode* line_code(GGroup group) const {
+    return queued_out_ || line_.refused ? nullptr : sorted_.g(group);
+  }
+  const MCode* line_code(MGroup group) const {
+    return queued_out_ || line_.refused ? nullptr : sorted_.m(group);
+  }
+  std::optional<double> line_word(char letter) const {
+    const Word* word = queued_out_ || line_.refused ? nullptr : sorted_.given(letter);
+    return word ? std::optional<double>(word->value) : std::nullopt;
+  }
+
  private:
   struct Word {  // one word of a line: its letter and number
     char letter;
@@ -315,6 +329,7 @@ class GcodeReader {
   std::uint64_t seek_number_ = 0;       // and the line of that call
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   std::deque<ReadLine> queued_;  // the further moves of a canned cycle's line
+  bool queued_out_ = false;      // line_ is one of them
 
   // Kept from line to line: the words of the line being read, for their storage, and the same
   // words sorted, whose slots are emptied one by one after each line rather than all at once.

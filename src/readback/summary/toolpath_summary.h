@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "readback/reading/gcode_reader.h"
@@ -94,6 +95,10 @@ struct ToolpathSummary {
 inline constexpr const char* kUnsimulatedNote =
     "compensation  cutter radius (G41, G42) and tool length (G43) accepted, not simulated: "
     "the path is the one written";
+
+// Whether a file's first two comments are the header WUX writes: the file's name, then its date
+// ("MM-DD-YYYY", in digits, or those letters in a job written with no calendar).
+bool wux_header(std::string_view name, std::string_view date);
 
 // The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
 std::string units_text(const ToolpathSummary& summary);

@@ -50,11 +50,12 @@ void StockWorker::push(const StockEvent& event) {
 void StockWorker::feed(const Batch& batch) {
   static const ToolMove kNoMove{};
   static const PocketIntent kNoPocket{};
+  StockSimulation& simulation = simulation_;
   std::size_t move = 0, pocket = 0;
   for (StockEventKind kind : batch.kinds) {
-    if (abandon_) return;
+    if (abandon_.load(std::memory_order_relaxed)) return;
     bool moves = kind == StockEventKind::move, begins = kind == StockEventKind::begin_pocket;
-    feed_event(simulation_, kind, moves ? batch.moves[move++] : kNoMove,
+    feed_event(simulation, kind, moves ? batch.moves[move++] : kNoMove,
                begins ? batch.pockets[pocket++] : kNoPocket);
   }
 }

@@ -70,16 +70,18 @@ class StockWorker {
   void feed(const Batch& batch);
   void rethrow();
 
-  StockSimulation& simulation_;
-  Batch filling_;
-  std::mutex mutex_;
+  // What each thread touches on every event lies on cache lines of its own: the batch being
+  // filled (the reader's), the simulation and the flag to stop (the thread's).
+  alignas(64) Batch filling_;
+  alignas(64) StockSimulation& simulation_;
+  std::atomic<bool> abandon_{false};  // the destructor asks the thread to stop
+  alignas(64) std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Batch> waiting_;   // handed over, not yet fed
   std::vector<Batch> spare_;    // fed, to be filled again
   bool closing_ = false;        // no more batches come
   bool failed_ = false;         // the thread met failure_
   std::exception_ptr failure_;
-  std::atomic<bool> abandon_{false};  // the destructor asks the thread to stop
   std::thread thread_;
 };
 

@@ -1,6 +1,8 @@
 // Reading a G-code file back: the reader, the checks, the summary and the picture on the same
 // bytes, then the same bytes as GRBL reads them and its planner's time. Every finding names a line of the file, the summary's figures are finite, and the
-// picture is well-formed XML (parsed by expat) with no NaN or infinity in any attribute. An input
+// picture is well-formed XML (parsed by expat) with no NaN or infinity in any attribute. The
+// report shows every error found (each line and rule within a shown error of that rule) and
+// no line twice for one rule. An input
 // that does not end within the fuzzer's time limit is a finding too.
 // Input: the file's bytes; its first byte also picks the tool the picture is drawn with, from the
 // narrowest and widest the command takes to far beyond them both.
@@ -9,13 +11,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "readback/checks/gcode_checks.h"
+#include "readback/commands/finding_report.h"
 #include "readback/picture/toolpath_picture.h"
 #include "readback/picture/toolpath_strokes.h"
 #include "readback/reading/gcode_reader.h"
@@ -64,6 +69,60 @@ bool names_no_number(const char* text) {
   return lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
 }
 
+// The findings of a file fed to the report as the command feeds them, and what the report
+// shows: every error found stands within a shown error of its rule, and no shown finding names
+// the line and rule of another.
+class ReportCheck {
+ public:
+  ReportCheck()
+      : report_(RuleSelection(), [this](const ReportedFinding& f) { shown_.push_back(f); }) {}
+
+  void line(const ReadLine& line, bool may_run_again, const std::vector<Diagnostic>& found) {
+    note(found);
+    report_.observe_line(line.number, line.has_command, [&] { return may_run_again; }, found);
+  }
+  void finish_reading() { report_.finish_reading(); }
+  void late(const std::vector<Diagnostic>& found) {
+    note(found);
+    for (const Diagnostic& d : found) report_.add_late(d);
+  }
+
+  void finish() {
+    report_.finish();
+    std::uint64_t shown_errors = 0;
+    std::set<std::pair<std::uint64_t, Rule>> named;
+    // By rule, the lines each shown error reaches over: first line to last.
+    std::map<Rule, std::vector<std::pair<std::uint64_t, std::uint64_t>>> reach;
+    for (const ReportedFinding& f : shown_) {
+      if (f.first.line > 0) {
+        check(named.insert({f.first.line, f.first.rule}).second,
+              "the report names no line twice for one rule",
+              std::to_string(f.first.line) + " " + f.first.code());
+      }
+      if (f.first.severity() != Severity::error) continue;
+      ++shown_errors;
+      reach[f.first.rule].push_back({f.first.line, f.last_line});
+    }
+    check(shown_errors == report_.errors(), "every error counted is shown");
+    for (const auto& [line, rule] : errors_) {
+      bool covered = false;
+      for (const auto& [first, last] : reach[rule]) covered = covered || (first <= line && line <= last);
+      check(covered, "every error found is in the report",
+            std::to_string(line) + " " + rule_row(rule).code);
+    }
+  }
+
+ private:
+  void note(const std::vector<Diagnostic>& found) {
+    for (const Diagnostic& d : found)
+      if (d.severity() == Severity::error) errors_.insert({d.line, d.rule});
+  }
+
+  FindingReport report_;
+  std::vector<ReportedFinding> shown_;
+  std::set<std::pair<std::uint64_t, Rule>> errors_;
+};
+
 // What parsing the picture found wrong in an attribute, if anything.
 struct AttributeCheck {
   std::string bad;  // "element attribute=value" of the first attribute with NaN or infinity
@@ -104,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ToolpathStrokes strokes;
   std::vector<Diagnostic> found;
   std::uint64_t lines_read = lines;  // GRBL's count, for its part
+  ReportCheck findings_report;
   auto check_found = [&] {
     for (const Diagnostic& d : found)
       check(d.line >= 1 && d.line <= lines_read, "a finding names a line of the file",
@@ -115,12 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     strokes.observe(reader.line(), reader.state(), found);
+    findings_report.line(reader.line(), reader.may_run_again(), found);
     check_found();
   }
+  findings_report.finish_reading();
   const ToolpathSummary& figures = summary.summary();
   check(figures.lines <= lines, "the summary counts no more lines than the file has");
   checks.finish(figures.lines, found);
+  findings_report.late(found);
+  findings_report.finish();
   check_found();
+  if (figures.file_tool) check_finite(figures.file_tool->diameter, "a tool comment's diameter finite");
 
   check_extent(figures.x, "X extent finite");
   check_extent(figures.y, "Y extent finite");

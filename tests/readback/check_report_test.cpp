@@ -113,15 +113,16 @@ for f in d["files"]:
   EXPECT_EQ(dir.read("FACTS"),
             "file 'JOB.TXT' 1\n"
             "  6 warning rapid-below-surface 'rapid move (G00) in X or Y below the surface (Z -0.1)'"
-            " {'z': -0.1}\n"
+            " {'column': 1, 'z': -0.1}\n"
             "  6 warning rapid-through-material 'rapid move (G00) through material: the tool meets"
-            " it at X 0.12 Y 0.02 with its bottom at Z -0.1' {'x': 0.123125, 'y': 0.023125,"
-            " 'z': -0.1, 'count': 1}\n"
-            "  7 error unreadable-number 'cannot read the number \"\xef\xbf\xbd\" after Y' {}\n"
+            " it at X 0.12 Y 0.02 with its bottom at Z -0.1' {'column': 1, 'x': 0.123125,"
+            " 'y': 0.023125, 'z': -0.1, 'count': 1}\n"
+            "  7 error unreadable-number 'cannot read the number \"\xef\xbf\xbd\" after Y'"
+            " {'column': 1}\n"
             "  10 inch {'low': 0, 'high': 3} -0.1 0.25 MILL DIAMETER in the file 25 s"
             " ['JOB \"ONE\"', 'MILL DIAMETER .25']\n"
             "file 'B\\x01\xef\xbf\xbd.NC' 1\n"
-            "  1 error no-program-end 'no program end (M2, M30 or a closing %)' {}\n"
+            "  1 error no-program-end 'no program end (M2, M30 or a closing %)' {'column': 1}\n"
             "  1 inch {'low': 1, 'high': 1} None 0.125 default 0 s []\n"
             "file 'NONE.NC' 2\n");
 }
@@ -168,14 +169,14 @@ TEST(CheckReport, OptionsSharedByCheckAndView) {
       {{"check", "--tool", "0", good}, 2, "--tool needs a number above 0"},
       {{"check", "--rapid", "120.", good}, 0, "rapids at 120 in/min"},
       {{"check", "--tool", ".5", good}, 0, "  tool         0.5 in (--tool)"},
-      {{"check", "--format", "xml", good}, 2, "--format is text or json"},
+      {{"check", "--format", "xml", good}, 2, "--format is text, json or sarif"},
       {{"check", "--format=text", good}, 0, "GOOD.NC: 0 errors, 0 warnings"},
       {{"view", "--format=json", good}, 2, "unknown option --format=json"},
       {{"check", "-o", "X.SVG", good}, 2, "unknown option -o"},
       // --no-stock is taken by both.
       {{"check", "--no-stock", good}, 0, "GOOD.NC: 0 errors"},
       {{"view", "--no-stock", "-o", (dir / "G.SVG").string(), good}, 0, "G.SVG"},
-      {{"check", "--help"}, 0, "--format=json  one JSON document"},
+      {{"check", "--help"}, 0, "--format=json|sarif\n                 one JSON document"},
       {{"view", "--help"}, 0, "usage: wux view FILE"},
       // Every option with a value takes it joined by "=" or as the next word; -h is --help.
       {{"check", "-h"}, 0, "-h, --help     show this help and exit"},

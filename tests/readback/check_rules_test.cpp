@@ -55,9 +55,7 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
       {"cutting below the surface with the spindle off",
        "G01 X0 Y0 F10\nG01 Z-.05\nG01 X1\nM30\n",
        {":2: warning: cutting move below the surface (Z -0.05) with the spindle off "
-        "[cut-with-spindle-off]",
-        ":3: warning: cutting move below the surface (Z -0.05) with the spindle off "
-        "[cut-with-spindle-off]"},
+        "(lines 2 to 3: 2 lines) [cut-with-spindle-off]"},
        0},
       // The stock simulation finds where the rapid leaves the hole the plunge made (tool 0.125,
       // the default): at its edge, the cell first reached.
@@ -77,10 +75,10 @@ TEST(CheckRules, EachRuleGivesItsFindingAndStatus) {
         "the surface, 14 s [pass-removes-nothing]",
         ":9: error: cannot read the number \"%\" after Y [unreadable-number]"},
        1},
-      {"a cut before any feed rate: each such move refused",
+      {"a cut before any feed rate: each such move refused, the two lines one run",
        "G00 X0 Y0\nM3\nG01 X1\nG01 X2\nM30\n",
-       {":3: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]",
-        ":4: error: cannot cut (G01) before any feed rate (F): the feed rate is zero [zero-feed]"},
+       {":3: error: cannot cut (G01) before any feed rate (F): the feed rate is zero "
+        "(lines 3 to 4: 2 lines) [zero-feed]"},
        1},
       {"no program end",
        "G01 X0 Y0 F10\nM5\n",
@@ -238,8 +236,9 @@ TEST(CheckRules, CommandLineAndUnreadableFiles) {
   const std::vector<CommandCase> cases = {
       {{"check"},
        2,
-       "usage: wux check [--format=text|json] [--controller linuxcnc|grbl] [--machine FILE] "
-       "[--tool D] [--rapid RATE] [--no-stock] [--cell SIZE] [--stock-top Z] FILE..."},
+       "usage: wux check [--format=text|json|sarif] [--select CODES] [--ignore CODES] "
+       "[--max-warnings N] [--controller linuxcnc|grbl] [--machine FILE] [--tool D] "
+       "[--rapid RATE] [--no-stock] [--cell SIZE] [--stock-top Z] FILE..."},
       {{"check", "--fast", "GOOD.NC"}, 2, "unknown option --fast"},
       {{"check", "--rapid", "0", "GOOD.NC"}, 2, "--rapid needs a rate above 0"},
       {{"check", "--tool", "0", "GOOD.NC"}, 2, "--tool needs a number above 0"},

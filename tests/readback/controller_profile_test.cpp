@@ -61,9 +61,7 @@ TEST(ControllerProfile, EachRuleAndEachAcceptedCodeUnderEachProfile) {
       {"G10 without its L or its P", "linuxcnc", job("G10 X1\nG10 L2 X1\nG10 L2 P10 X1\nG10 L1 P0 Z1\n"),
        {":3: error: G10 needs L0, L1, L2, L10, L11 or L20 [code-misused]",
         ":4: error: G10 L2 needs P, the coordinate system: 1 to 9, or 0 for the one in effect "
-        "[code-misused]",
-        ":5: error: G10 L2 needs P, the coordinate system: 1 to 9, or 0 for the one in effect "
-        "[code-misused]",
+        "(lines 4 to 5: 2 lines) [code-misused]",
         ":6: error: G10 L1 needs P, a tool number from 1 [code-misused]"}, 1},
       {"G10 and a motion code on one line", "linuxcnc", job("G10 L2 P1 X1 G01\n"),
        {":3: error: G10 and G01 on one line both take the axis words [two-codes-use-axes]"}, 1},

@@ -49,9 +49,7 @@ TEST(GrblProfile, EachErrorGivesItsNumberAndMeaning) {
        "G21\nG54 G17 G61 G94\nG92 X0 Y0\nG43.1 Z1\nM8\nG01 X1 F100\nG38.2 Z0.5 F10\nM9\n"
        "G28\nG49\nM30\n",
        {":6: warning: cutting move below the surface (Z -1) with the spindle off "
-        "[cut-with-spindle-off]",
-        ":7: warning: cutting move below the surface (Z -1) with the spindle off "
-        "[cut-with-spindle-off]"},
+        "(lines 6 to 7: 2 lines) [cut-with-spindle-off]"},
        0},
       {"no G20 or G21: millimetres, said once",
        "G01 X1 F100\nG01 X2\nM30\n",

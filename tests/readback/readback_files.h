@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -64,13 +65,23 @@ inline CommandResult run_bounded(const RunDir& dir, const std::vector<std::strin
   });
 }
 
-// The lines of text that hold "error:" or "warning:", in order.
+// The lines of text that hold "error:" or "warning:", in order, each without its column
+// ("T.NC:3:1: error: ..." as "T.NC:3: error: ..."): the tests of the column hold it apart.
 inline std::vector<std::string> findings(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    if (line.find(": error: ") != std::string::npos || line.find(": warning: ") != std::string::npos)
-      lines.push_back(line);
+    std::size_t at = line.find(": error: ");
+    if (at == std::string::npos) at = line.find(": warning: ");
+    if (at == std::string::npos) continue;
+    // FILE:LINE:COLUMN: the digits after the last colon before the severity.
+    std::size_t colon = line.rfind(':', at - 1);
+    if (colon != std::string::npos && colon + 1 < at &&
+        line.find_first_not_of("0123456789", colon + 1) == at && colon > 0 &&
+        line.rfind(':', colon - 1) != std::string::npos &&
+        std::isdigit(static_cast<unsigned char>(line[colon - 1])))
+      line.erase(colon, at - colon);
+    lines.push_back(line);
   }
   return lines;
 }

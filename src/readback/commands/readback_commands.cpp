@@ -25,6 +25,8 @@
 #include "common/exit_status.h"
 #include "readback/checks/gcode_checks.h"
 #include "readback/checks/stock_checks.h"
+#include "readback/commands/check_report.h"
+#include "readback/commands/finding_report.h"
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
 #include "readback/reading/gcode_reader.h"
@@ -39,9 +41,6 @@
 namespace wux::readback {
 
 namespace {
-
-// Findings shown per file; the rest are counted.
-constexpr std::size_t kShownFindings = 100;
 
 // Opens a regular file for reading; on failure the reason, "cannot read: ...".
 std::string open_regular(const std::string& name, std::ifstream& in) {
@@ -71,47 +70,69 @@ bool report_reached(std::ostream& out, std::ostream& err, const char* command) {
 // the signal ending the command with its output cut short.
 void keep_running_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
+// On a file WUX wrote, GRBL's refusal of an arc off its circle and the warning of no units word
+// name the command that writes the file for GRBL.
+void name_convert_remedy(const ToolpathSummary& summary, std::vector<Diagnostic>& found) {
+  const std::vector<std::string>& header = summary.header;
+  if (header.size() < 2 || !wux_header(header[0], header[1])) return;
+  for (Diagnostic& d : found) {
+    if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
+      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
+  }
+}
+
 // What reading one file back found.
 struct FileResult {
-  bool readable = false;          // the file was opened and read to its end
-  std::string reason;             // why it was not, "cannot read: ..."
-  std::uint64_t errors = 0;       // refusals found, the empty file included
-  std::uint64_t warnings = 0;     // warnings found
-  std::vector<Diagnostic> shown;  // the first kShownFindings findings, in the file's order
-  std::uint64_t not_shown = 0;    // the findings beyond those, counted only
-  ToolpathSummary summary;        // what the file does
+  bool readable = false;           // the file was opened and read to its end
+  std::string reason;              // why it was not, "cannot read: ..."
+  std::uint64_t errors = 0;        // errors reported, the empty file included
+  std::uint64_t warnings = 0;      // warnings reported
+  std::uint64_t not_shown = 0;     // the warnings beyond those shown, counted only
+  ToolpathSummary summary;         // what the file does
 
   int status() const {
     return !readable ? kStatusUnreadable : errors > 0 ? kStatusRefused : kStatusTaken;
   }
+  // The report's counts, once its findings are all in.
+  void count(const FindingReport& report) {
+    errors = report.errors();
+    warnings = report.warnings();
+    not_shown = report.warnings_not_shown();
+  }
 };
 
-// Reads a file's lines with reader through the checks and the summary, keeping the first
-// findings, and hands every line read to observe as well, with the findings about it.
+// Whether the line a reader has just read may be run again (a loop's, a subroutine's); a reader
+// without O words runs each line once.
+template <typename Reader>
+bool may_run_again(const Reader& reader) {
+  if constexpr (requires { reader.may_run_again(); }) {
+    return reader.may_run_again();
+  } else {
+    return false;
+  }
+}
+
+// Reads a file's lines with reader through the checks and the summary into report, and hands
+// every line read to observe as well, with the findings about it.
 template <typename Reader, typename Observer>
 FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile& profile,
-                      const std::string& name, std::ostream& err, Observer&& observe) {
+                      const std::string& name, std::ostream& err, FindingReport& report,
+                      Observer&& observe) {
   FileResult result;
   GcodeChecks checks(profile);
   SummaryBuilder summary;
   std::vector<Diagnostic> found;
-  auto keep = [&]() {
-    for (Diagnostic& d : found) {
-      (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
-      if (result.shown.size() < kShownFindings) {
-        result.shown.push_back(std::move(d));
-      } else {
-        ++result.not_shown;
-      }
-    }
-    found.clear();
-  };
   while (reader.next()) {
     checks.observe(reader.line(), reader.state(), found);
     summary.observe(reader.line(), reader.state());
     observe(reader.line(), reader.state(), std::as_const(found));
-    keep();
+    if (!found.empty() && profile.reader == LineReader::grbl)
+      name_convert_remedy(summary.summary(), found);
+    report.observe_line(reader.line().number, reader.line().has_command,
+                        [&] { return may_run_again(reader); }, found);
+    found.clear();
   }
+  report.finish_reading();
   if (in.bad()) {
     result.reason = "cannot read: input/output error";
     err << name << ": " << result.reason << "\n";
@@ -121,20 +142,10 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   checks.finish(result.summary.lines, found);
   if (result.summary.lines == 0)
     found.push_back({0, Rule::empty_file, "empty file: nothing to run", {}, {}});
-  keep();
+  if (profile.reader == LineReader::grbl) name_convert_remedy(result.summary, found);
+  for (const Diagnostic& d : found) report.add_late(d);
   result.readable = true;
   return result;
-}
-
-// On a file WUX wrote, GRBL's refusal of an arc off its circle and the warning of no units word
-// name the command that writes the file for GRBL.
-void name_convert_remedy(FileResult& result) {
-  const std::vector<std::string>& header = result.summary.header;
-  if (header.size() < 2 || !wux_header(header[0], header[1])) return;
-  for (Diagnostic& d : result.shown) {
-    if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
-      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
-  }
 }
 
 // The controller a file is read as, and for GRBL the settings its planner times it with.
@@ -147,7 +158,7 @@ struct Reading {
 // Reads the file as the controller does. A file that cannot be read is said so on err.
 template <typename Observer>
 FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
-                     Observer&& observe) {
+                     FindingReport& report, Observer&& observe) {
   FileResult result;
   // "-" is standard input, read as a file is.
   std::ifstream file;
@@ -160,7 +171,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in, reading.settings.machine);
     GrblTime time(reading.settings);
-    result = read_lines(reader, in, *reading.profile, name, err,
+    result = read_lines(reader, in, *reading.profile, name, err, report,
                         [&](const ReadLine& line, const ModalState& state,
                             const std::vector<Diagnostic>& found) {
                           time.observe(line, state);
@@ -172,20 +183,12 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
       if (time.beyond_precision())
         result.summary.planner_settings +=
             "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
-      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) {
-        ++result.warnings;
-        if (result.shown.size() < kShownFindings) {
-          result.shown.push_back(std::move(*fast));
-        } else {
-          ++result.not_shown;
-        }
-      }
-      name_convert_remedy(result);
+      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) report.add_late(*fast);
     }
     return result;
   }
   GcodeReader reader(in, *reading.profile);
-  return read_lines(reader, in, *reading.profile, name, err, observe);
+  return read_lines(reader, in, *reading.profile, name, err, report, observe);
 }
 
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
@@ -256,12 +259,18 @@ std::optional<std::pair<double, std::string>> parameter_file_tool() {
   return std::pair{value, std::string(at, static_cast<const char*>(end))};
 }
 
-// The tool a file is taken with: the one given, else the one the file says it was made for, else
-// the one of the parameter file here, else the default.
+// The tool a file is taken with: the one given, else the one the file says it was made for (its
+// first tool comment, WUX's MILL DIAMETER or a CAM program's, in the file's units), else the one
+// of the parameter file here, else the default.
 ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary) {
   if (options.tool) return {*options.tool, "--tool", options.tool_text};
-  if (summary.mill_diameter) {
-    return {*summary.mill_diameter, "MILL DIAMETER in the file", summary.mill_diameter_text};
+  if (summary.file_tool) {
+    if (summary.file_tool->named == kMillDiameter) {
+      return {*summary.mill_diameter, tool_comment_source(*summary.file_tool),
+              summary.mill_diameter_text};
+    }
+    double d = summary.file_tool->in_file_units(summary.millimetres);
+    return {d, tool_comment_source(*summary.file_tool), decimal_text(d)};
   }
   if (auto from_parameters = parameter_file_tool()) {
     return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
@@ -297,18 +306,23 @@ StockSettings stock_settings(const ReadbackOptions& options) {
   return settings;
 }
 
-// Hands a line to the stock simulation: the first MILL DIAMETER comment names the tool of a
-// file checked without --tool, as the summary takes it.
-void record_stock(StockRecorder& recorder, const ReadLine& line, const ModalState& state,
-                  const std::vector<Diagnostic>& found) {
-  if (!recorder.tool_known()) {
+// Hands a line to the stock simulation: the file's first tool comment (MILL DIAMETER or a CAM
+// program's) names the tool of a file checked without --tool, as the summary takes it, once its
+// size is known in the file's units; else the tool is chosen when the file has been read.
+// tool_comment_met says that the first has been met.
+void record_stock(StockRecorder& recorder, bool& tool_comment_met, const ReadLine& line,
+                  const ModalState& state, const std::vector<Diagnostic>& found) {
+  if (!tool_comment_met && !recorder.tool_known()) {
     for (const std::string& comment : line.comments) {
-      if (auto d = mill_diameter_comment(comment)) {
+      if (auto tool = tool_comment(comment)) {
+        tool_comment_met = true;
+        if (tool->units != ToolUnits::file && !state.units_given) break;
+        double d = tool->in_file_units(state.millimetres);
         // A tool the rule refuses refuses the file: nothing of it is worth simulating.
-        if (tool_refusal(*d, "", "")) {
+        if (tool_refusal(d, "", "")) {
           recorder.drop();
         } else {
-          recorder.set_tool(*d);
+          recorder.set_tool(d);
         }
         break;
       }
@@ -321,30 +335,17 @@ void record_stock(StockRecorder& recorder, const ReadLine& line, const ModalStat
 }
 
 // Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
-// file's in the order of their lines, and its figures join the summary.
+// report after the file's, and its figures join the summary.
 // Each finding is also given to marks, when asked, to be drawn.
 StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
-                              const ReadbackOptions& options,
+                              const ReadbackOptions& options, FindingReport& report,
                               std::vector<FindingMark>* marks = nullptr) {
   StockResult stock = recorder.finish(choose_tool(options, result.summary).diameter);
   std::vector<Diagnostic> found = stock_diagnostics(stock, result.summary.millimetres);
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
     marks->push_back({found[i].code(), found[i].line, stock.findings[i], found[i].text});
   }
-  for (const Diagnostic& d : found) {
-    (d.severity() == Severity::error ? result.errors : result.warnings) += 1;
-  }
-  std::vector<Diagnostic> all;
-  all.reserve(result.shown.size() + found.size());
-  std::merge(std::make_move_iterator(result.shown.begin()),
-             std::make_move_iterator(result.shown.end()), found.begin(), found.end(),
-             std::back_inserter(all),
-             [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  if (all.size() > kShownFindings) {
-    result.not_shown += all.size() - kShownFindings;
-    all.resize(kShownFindings);
-  }
-  result.shown = std::move(all);
+  for (const Diagnostic& d : found) report.add_late(d);
   StockFigures& figures = result.summary.stock.emplace();
   figures.removed_volume = stock.removed_volume;
   figures.air_length = stock.air_length;
@@ -359,47 +360,6 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
   figures.least_reported = stock.least_reported;
   figures.cell_updates = stock.cell_updates;
   return stock;
-}
-
-// The findings and the summary of a file as text, as compilers print theirs.
-void write_text_report(std::ostream& out, const std::string& name, const FileResult& result,
-                       const ReadbackOptions& options) {
-  for (const Diagnostic& d : result.shown) {
-    out << name;
-    if (d.line > 0) out << ":" << d.line;
-    out << ": " << severity_name(d.severity()) << ": " << d.text << " [" << d.code() << "]\n";
-  }
-  if (result.not_shown > 0) out << name << ": note: further findings are counted but not shown\n";
-  write_summary(out, name, result.summary, options.rapid,
-                choose_tool(options, result.summary));
-  out << name << ": " << result.errors << (result.errors == 1 ? " error, " : " errors, ")
-      << result.warnings << (result.warnings == 1 ? " warning" : " warnings") << "\n";
-}
-
-// The findings and the summary of a file as one JSON object of the "files" list.
-void write_json_report(std::ostream& out, const std::string& name, const FileResult& result,
-                       const ReadbackOptions& options) {
-  out << "{\"file\": " << json_string(name) << ", \"status\": " << result.status();
-  if (!result.readable) {
-    out << ", \"reason\": " << json_string(result.reason)
-        << ", \"findings\": [], \"summary\": null}";
-    return;
-  }
-  out << ", \"errors\": " << result.errors << ", \"warnings\": " << result.warnings
-      << ", \"findings\": [";
-  const char* between = "";
-  for (const Diagnostic& d : result.shown) {
-    out << between << "\n    {\"line\": " << (d.line > 0 ? std::to_string(d.line) : "null")
-        << ", \"severity\": \"" << severity_name(d.severity()) << "\", \"code\": \"" << d.code()
-        << "\", \"message\": " << json_string(d.text);
-    for (const FindingFigure& figure : d.figures)
-      out << ", " << json_string(figure.name) << ": " << json_number(figure.value);
-    out << "}";
-    between = ",";
-  }
-  out << "], \"findings_not_shown\": " << result.not_shown << ",\n  \"summary\": ";
-  write_summary_json(out, result.summary, options.rapid, choose_tool(options, result.summary));
-  out << "}";
 }
 
 }  // namespace
@@ -448,20 +408,24 @@ int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
-  if (options->json) out << "{\"files\": [";
   // A tool given that the rule refuses refuses every file at once, before any is read.
   if (auto refusal = given_tool_refusal(*options)) {
     err << "wux check: " << *refusal << "\n";
     return kStatusUnreadable;
   }
-  const char* between = "";
+  CheckReport report(out, options->format);
+  std::uint64_t warnings = 0;
   for (const std::string& name : options->files) {
     errno = 0;
+    report.begin_file(name);
+    FindingReport findings(options->rules,
+                           [&](const ReportedFinding& f) { report.finding(f); });
     StockRecorder recorder(stock_settings(*options));
-    FileResult result = read_back(name, *reading, err,
+    bool tool_comment_met = false;
+    FileResult result = read_back(name, *reading, err, findings,
                                   [&](const ReadLine& line, const ModalState& state,
                                       const std::vector<Diagnostic>& found) {
-      if (options->stock) record_stock(recorder, line, state, found);
+      if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
     });
     if (result.readable) {
       if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
@@ -470,18 +434,21 @@ int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "wux check: " << name << ": " << *refusal << "\n";
       }
     }
-    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options);
+    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options, findings);
+    findings.finish();
+    result.count(findings);
+    warnings += result.warnings;
     status = std::max(status, result.status());
-    if (options->json) {
-      out << between << "\n  ";
-      write_json_report(out, name, result, *options);
-      between = ",";
-    } else if (result.readable) {
-      write_text_report(out, name, result, *options);
-    }
+    FileEnd end{result.status(), result.reason, result.errors, result.warnings, result.not_shown,
+                result.readable ? &result.summary : nullptr, options->rapid,
+                choose_tool(*options, result.summary)};
+    report.end_file(end);
     if (!report_reached(out, err, "check")) return kStatusUnreadable;
   }
-  if (options->json) out << "\n]}\n";
+  report.finish();
+  // More warnings than --max-warnings allows fail the run as a refused line does.
+  if (options->max_warnings && warnings > *options->max_warnings)
+    status = std::max(status, kStatusRefused);
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
 
@@ -524,11 +491,18 @@ int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   ToolpathStrokes picture;
   StockRecorder recorder(stock_settings(*options));
-  FileResult result = read_back(name, *reading, err,
+  bool tool_comment_met = false;
+  // The findings are counted, not listed: the picture marks its own. Its title counts the lines
+  // refused, each once.
+  std::uint64_t refused_lines = 0;
+  FindingReport findings(RuleSelection(), [&](const ReportedFinding& f) {
+    if (f.first.severity() == Severity::error) refused_lines += f.lines;
+  });
+  FileResult result = read_back(name, *reading, err, findings,
                                 [&](const ReadLine& line, const ModalState& state,
                                     const std::vector<Diagnostic>& found) {
     picture.observe(line, state, found);
-    if (options->stock) record_stock(recorder, line, state, found);
+    if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
   });
   if (!result.readable) return kStatusUnreadable;
   if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
@@ -539,15 +513,17 @@ int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   StockResult stock;
   StockView stock_view;
   if (options->stock) {
-    stock = simulate_in_stock(result, recorder, *options, &stock_view.marks);
+    stock = simulate_in_stock(result, recorder, *options, findings, &stock_view.marks);
     stock_view.map = &stock.map;
     stock_view.floor = stock.floor;
   }
+  findings.finish();
+  result.count(findings);
 
   PictureTitle title;
   title.file_name = name;
   title.seconds = result.summary.seconds(options->rapid);
-  title.errors = result.errors;
+  title.errors = refused_lines;
   ToolChoice tool = choose_tool(*options, result.summary);
   title.tool_diameter = tool.diameter;
   title.tool_source = tool.source;

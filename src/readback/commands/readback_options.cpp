@@ -1,5 +1,6 @@
 #include "readback/commands/readback_options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -24,7 +25,8 @@ constexpr unsigned kBoth = kCheck | kView;
 constexpr unsigned kConvert = 1u << static_cast<unsigned>(ReadbackCommand::convert);
 
 enum class OptionKey {
-  help, format, output, controller, machine, tool, rapid, no_stock, cell, stock_top, units
+  help, format, output, controller, machine, tool, rapid, no_stock, cell, stock_top, units,
+  select, ignore, max_warnings
 };
 
 // One option of the commands: its names, the value it takes (empty for none), the commands that
@@ -44,8 +46,16 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {OptionKey::output, "--output", "-o", "OUT.svg", kView, "-o OUT.svg", "",
      "the picture's name (else FILE with .SVG for its extension)"},
-    {OptionKey::format, "--format", "", "FORMAT", kCheck, "--format=text|json",
-     "--format=json", "one JSON document on standard output instead of the text"},
+    {OptionKey::format, "--format", "", "FORMAT", kCheck, "--format=text|json|sarif",
+     "--format=json|sarif", "one JSON document (or a SARIF 2.1.0 log) on standard\n"
+     "output instead of the text"},
+    {OptionKey::select, "--select", "", "CODES", kCheck, "--select CODES", "",
+     "report only the rules of these codes or prefixes of codes,\n"
+     "separated by commas (arc-,zero-feed)"},
+    {OptionKey::ignore, "--ignore", "", "CODES", kCheck, "--ignore CODES", "",
+     "leave out the rules of these codes or prefixes"},
+    {OptionKey::max_warnings, "--max-warnings", "", "N", kCheck, "--max-warnings N", "",
+     "exit status 1 when the files hold more than N warnings"},
     {OptionKey::controller, "--controller", "", "NAME", kBoth, "--controller linuxcnc|grbl", "",
      "whose rules the file is read by (linuxcnc: starts in inch,\n"
      "needs a program end; grbl: starts in millimetres)"},
@@ -53,8 +63,9 @@ constexpr OptionRow kOptions[] = {
      "a GRBL `$$` dump: the settings its planner times the file\n"
      "with (grbl; else GRBL's defaults)"},
     {OptionKey::tool, "--tool", "", "D", kBoth, "--tool D", "",
-     "the tool diameter; else the file's (MILL DIAMETER ...)\n"
-     "comment, else WUXPARAM.PAR here, else 0.125 in (3.175 mm)"},
+     "the tool diameter; else the file's tool comment, (MILL\n"
+     "DIAMETER ...) or a CAM program's (T1 D=6.35, Tool: 1/4 in),\n"
+     "else WUXPARAM.PAR here, else 0.125 in (3.175 mm)"},
     {OptionKey::rapid, "--rapid", "", "RATE", kBoth, "--rapid RATE", "",
      "the rapid rate for the time, units per minute (60 in/min,\n"
      "1524 mm/min)"},
@@ -118,9 +129,28 @@ std::optional<std::string> apply(const OptionRow& row, std::string_view value,
       options.stock = false;
       return std::nullopt;
     case OptionKey::format:
-      if (value != "text" && value != "json") return "--format is text or json";
-      options.json = value == "json";
+      if (value != "text" && value != "json" && value != "sarif")
+        return "--format is text, json or sarif";
+      options.format = value == "json"    ? ReportFormat::json
+                       : value == "sarif" ? ReportFormat::sarif
+                                          : ReportFormat::text;
       return std::nullopt;
+    case OptionKey::select:
+    case OptionKey::ignore:
+      if (std::optional<std::string> unknown =
+              options.rules.add(value, row.key == OptionKey::ignore)) {
+        return std::string(row.name) + ": \"" + *unknown +
+               "\" is no rule's code nor the start of one (wux check --help, man wux)";
+      }
+      return std::nullopt;
+    case OptionKey::max_warnings: {
+      std::uint64_t count = 0;
+      auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (value.empty() || fault != std::errc() || end != value.data() + value.size())
+        return "--max-warnings needs a whole number of 0 or more";
+      options.max_warnings = count;
+      return std::nullopt;
+    }
     case OptionKey::units:
       if (value != "inch" && value != "mm") return "--units is inch or mm";
       options.millimetres = value == "mm";

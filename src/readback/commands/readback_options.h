@@ -2,16 +2,21 @@
 // read by one parser, and the usage lines that a wrong command line is answered with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "readback/commands/rule_selection.h"
 #include "readback/rules/controller_profile.h"
 
 namespace wux::readback {
 
 enum class ReadbackCommand { check, view, convert };
+
+// How check writes its report: text as compilers do, one JSON document, or a SARIF 2.1.0 log.
+enum class ReportFormat { text, json, sarif };
 
 // What a command line of wux check, view or convert asks for.
 struct ReadbackOptions {
@@ -24,12 +29,14 @@ struct ReadbackOptions {
   std::optional<double> cell;      // --cell: the side of the stock's cells in file units
   std::string cell_text;           // and as it was typed
   double stock_top = 0;            // --stock-top: the Z of the stock's top
-  bool json = false;               // check --format=json: one JSON document instead of text
+  ReportFormat format = ReportFormat::text;  // check --format
   std::string output;              // view -o: the picture's name, empty for the default
   std::string machine;             // --machine: a GRBL `$$` dump to plan with, empty for none
   bool help = false;               // --help: the usage and the options, and nothing else
   bool controller_given = false;   // --controller was given (convert needs it)
   std::optional<bool> millimetres; // convert --units: mm (true) or inch; none for the file's
+  RuleSelection rules;             // check --select, --ignore: the rules reported
+  std::optional<std::uint64_t> max_warnings;  // check --max-warnings: status 1 beyond it
 };
 
 // The usage line of a command, "usage: wux check ...".

@@ -187,6 +187,8 @@ class GcodeReader {
 
   const ReadLine& line() const { return line_; }
   const ModalState& state() const { return states_[current_]; }
+  // Whether the line just read may be run again, by a loop or a subroutine's call.
+  bool may_run_again() const { return flow_.keeping(); }
 
   // The G or M code of a modal group, and the value of a word, on the line last read from the
   // file, for a tool that writes the line again; none for the further moves of a canned cycle

@@ -100,6 +100,9 @@ class OWordControl {
   bool reads_condition(const std::string& label, OKeyword keyword) const;
   // Whether the line being run is in a subroutine called.
   std::size_t call_depth() const { return contexts_.size() - 1; }
+  // Whether the line just done may be run again: it is kept for a block still open, or it is
+  // run in a subroutine called.
+  bool keeping() const { return window_size_ > 0 || contexts_.size() > 1; }
   // Ends every call and block: the program has ended.
   void reset();
   // The blocks left open at the end of the file; the label of the first, if any.

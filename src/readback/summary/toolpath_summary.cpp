@@ -50,6 +50,17 @@ std::optional<double> mill_diameter_comment(const std::string& comment) {
   return value;
 }
 
+std::optional<CamTool> tool_comment(const std::string& comment) {
+  if (std::optional<double> d = mill_diameter_comment(comment))
+    return CamTool{*d, ToolUnits::file, std::string(kMillDiameter)};
+  return cam_tool_comment(comment);
+}
+
+std::string tool_comment_source(const CamTool& tool) {
+  if (tool.named == kMillDiameter) return "MILL DIAMETER in the file";
+  return "the file's tool comment, " + tool.named;
+}
+
 std::string mill_diameter_text(const std::string& comment) {
   constexpr std::string_view prefix = "MILL DIAMETER";
   if (comment.compare(0, prefix.size(), prefix) != 0) return "";
@@ -130,6 +141,7 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
       s.mill_diameter = mill_diameter_comment(comment);
       if (s.mill_diameter) s.mill_diameter_text = mill_diameter_text(comment);
     }
+    if (!s.file_tool) s.file_tool = tool_comment(comment);
   }
   if (line.has_command) command_seen_ = true;
   for_each_move(line, [&](const Move& move) { observe_move(move); });

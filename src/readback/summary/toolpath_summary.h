@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "readback/reading/gcode_reader.h"
+#include "readback/summary/cam_tool_comment.h"
 
 namespace wux::readback {
 
@@ -80,6 +81,7 @@ struct ToolpathSummary {
   std::uint64_t moves_without_feed = 0;    // cutting moves with no feed rate, not timed
   std::optional<double> mill_diameter;     // from the first "(MILL DIAMETER ...)" comment
   std::string mill_diameter_text;          // and its number as written there
+  std::optional<CamTool> file_tool;        // the first tool comment: MILL DIAMETER or a CAM's
   std::optional<StockFigures> stock;       // the stock simulation's figures, when it was run
   std::optional<double> planner_seconds;   // grbl: the time GRBL's planner takes, pauses in
   std::string planner_settings;            // grbl: whose settings it planned with
@@ -118,10 +120,20 @@ class SummaryBuilder {
   std::set<long> large_numbers_;              // the feature numbers seen beyond those
 };
 
+// The name of WUX's own tool comment, "(MILL DIAMETER .25 )", as a CamTool names it.
+inline constexpr std::string_view kMillDiameter = "MILL DIAMETER";
+
+// The tool a comment names: WUX's MILL DIAMETER, in the file's units, or a CAM program's.
+std::optional<CamTool> tool_comment(const std::string& comment);
+
+// The words a tool comment is named by in the summary: "MILL DIAMETER in the file", "the
+// file's tool comment, T1 D=6.35".
+std::string tool_comment_source(const CamTool& tool);
+
 // The tool a file is drawn and simulated with, and where its diameter came from.
 struct ToolChoice {
   double diameter = 0;  // in file units
-  std::string source;   // "--tool", "MILL DIAMETER in the file", "WUXPARAM.PAR" or "default"
+  std::string source;   // "--tool", tool_comment_source(), "WUXPARAM.PAR" or "default"
   std::string text;     // the diameter as it was given
 };
 

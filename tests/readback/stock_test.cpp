@@ -17,6 +17,7 @@
 #include "readback/stock/disc_sweep.h"
 #include "readback/stock/stock_recorder.h"
 #include "readback/stock/stock_simulation.h"
+#include "readback/stock/stock_worker.h"
 #include "readback/summary/toolpath_summary.h"
 
 namespace wux_test {
@@ -700,11 +701,9 @@ TEST(StockFiles, ArcsInTheOtherPlanesAndOfSeveralTurnsCutWhereTheyRun) {
 namespace wux_test {
 namespace {
 
-// A job of every kind of finding, fed as the commands feed it (its moves held until the tool is
-// known, in memory and past a bound in a temporary file) and fed at once, leaves the same cells,
-// figures and findings: a pocket of many moves, a rapid into the stock beside it, a pass over its
-// floor again and a cut past its outline.
-TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
+// A job of every kind of finding: a pocket of many moves, a rapid into the stock beside it, a
+// pass over its floor again and a cut past its outline.
+Moves every_finding_job() {
   Moves m;
   m.rapid_to(0, 0, 0.1);
   for (double z : {-0.02, -0.04, -0.06}) {
@@ -728,6 +727,23 @@ TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
   pocket.mill_diameter = 0.25;
   pocket.end_move = m.job.moves.size() - 2;
   m.job.pockets.push_back(pocket);
+  return m;
+}
+
+void expect_same_stock(const StockResult& a, const StockResult& b) {
+  EXPECT_EQ(a.removed_volume, b.removed_volume);
+  EXPECT_EQ(a.cut_length, b.cut_length);
+  EXPECT_EQ(a.air_length, b.air_length);
+  EXPECT_EQ(a.cell_updates, b.cell_updates);
+  EXPECT_EQ(a.layout.tiles, b.layout.tiles);
+  EXPECT_TRUE(a.findings == b.findings);
+}
+
+// The job of every finding, fed as the commands feed it (its moves held until the tool is known,
+// in memory and past a bound in a temporary file) and fed at once, leaves the same cells, figures
+// and findings.
+TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
+  Moves m = every_finding_job();
   ASSERT_GT(m.job.moves.size(), 4096u);
 
   StockSettings settings;
@@ -759,12 +775,51 @@ TEST(StockFeeding, MovesHeldUntilTheToolIsKnownGiveWhatMovesFedAtOnceGive) {
   StockResult direct = fed(false);
   EXPECT_FALSE(of_kind(direct, StockFindingKind::rapid_through_material).empty());
   StockResult held = fed(true);
-  EXPECT_EQ(held.removed_volume, direct.removed_volume);
-  EXPECT_EQ(held.cut_length, direct.cut_length);
-  EXPECT_EQ(held.air_length, direct.air_length);
-  EXPECT_EQ(held.cell_updates, direct.cell_updates);
-  EXPECT_EQ(held.layout.tiles, direct.layout.tiles);
-  EXPECT_TRUE(held.findings == direct.findings);
+  expect_same_stock(held, direct);
+}
+
+// The job of every finding, three times over as a loop would run it, fed through the thread
+// that cuts the stock in batches (more than wait at once; its pocket's header and end, and a
+// refused line, among eighteen thousand moves) leaves what it leaves fed on this thread, on every
+// run; a thread left halfway stops when it is dropped.
+TEST(StockFeeding, TheThreadThatCutsTheStockGivesWhatThisThreadGives) {
+  using wux::readback::StockEvent;
+  using wux::readback::StockEventKind;
+  using wux::readback::StockWorker;
+  Moves m = every_finding_job();
+  ASSERT_GT(3 * m.job.moves.size(), (StockWorker::kMostWaiting + 1) * StockWorker::kBatch);
+  StockSettings settings;
+  settings.tool_diameter = 0.25;
+  settings.cell = 0.01;
+  const PocketIntent& pocket = m.job.pockets[0];
+  std::size_t refused_at = m.job.moves.size() - 1;  // between the crash's two rapids
+  auto feed = [&](auto&& give, std::size_t until) {
+    for (std::size_t n = 0; n < until; ++n) {
+      std::size_t i = n % m.job.moves.size();
+      if (i == 0) give(StockEvent{StockEventKind::begin_pocket, {}, pocket});
+      if (i == pocket.end_move) give(StockEvent{StockEventKind::end_pocket, {}, {}});
+      if (i == refused_at) give(StockEvent{StockEventKind::refused, {}, {}});
+      give(StockEvent{StockEventKind::move, m.job.moves[i], {}});
+    }
+  };
+  std::size_t all = 3 * m.job.moves.size();
+  wux::readback::StockSimulation here(settings, false);
+  feed([&](const StockEvent& e) { wux::readback::feed_event(here, e.kind, e.move, e.pocket); },
+       all);
+  StockResult one = here.finish();
+  EXPECT_FALSE(of_kind(one, StockFindingKind::rapid_through_material).empty());
+  for (int run = 0; run < 3; ++run) {
+    wux::readback::StockSimulation there(settings, false);
+    StockWorker worker(there);
+    feed([&](const StockEvent& e) { worker.push(e); }, all);
+    worker.finish();
+    expect_same_stock(there.finish(), one);
+  }
+  wux::readback::StockSimulation dropped(settings, false);
+  {
+    StockWorker worker(dropped);
+    feed([&](const StockEvent& e) { worker.push(e); }, all / 2);
+  }
 }
 
 // Files that would need more of the simulation than it has: a region wider than the grid's

@@ -46,6 +46,14 @@ DiscSweep::DiscSweep(const ToolMove& move, double radius) : move_(move), r_(radi
     length2_ = dx_ * dx_ + dy_ * dy_;
     length_ = std::sqrt(length2_);
     level_ = a.z == b.z || length2_ == 0;
+    if (dx_ == 0 && dy_ != 0) {
+      // On every line the band crosses, |(p - a) x d| <= r |d| reads as below, (p - a) x d
+      // being (x - a.x) dy there.
+      double reach = r_ * length_;
+      double from = a.x + (0.0 - reach) / dy_, to = a.x + (0.0 + reach) / dy_;
+      band_low_ = std::max(-kNowhere, std::min(from, to));
+      band_high_ = std::min(kNowhere, std::max(from, to));
+    }
     return;
   }
   level_ = a.z == b.z;
@@ -106,57 +114,6 @@ void DiscSweep::spans(double y, SpanList& out) const {
   }
   double low = 0, high = 0;
   if (line_span(y, low, high)) out.add(low, high);
-}
-
-bool DiscSweep::line_span(double y, double& low, double& high) const {
-  // The capsule is convex, so on a line it covers one stretch: the union of what each end disc
-  // and the band between them cover there.
-  const StockPoint& a = move_.from;
-  const StockPoint& b = move_.to;
-  low = kNowhere;
-  high = -kNowhere;
-  auto disc = [&](double cx, double cy) {
-    double dy = y - cy;
-    double w2 = r_ * r_ - dy * dy;
-    if (w2 < 0) return;
-    double w = std::sqrt(w2);
-    low = std::min(low, cx - w);
-    high = std::max(high, cx + w);
-  };
-  disc(a.x, a.y);
-  if (dy_ == 0) {
-    // Along X: the band spans the whole move wherever the end discs reach.
-    if (!(low <= high)) return false;
-    low = std::min(low, b.x - (a.x - low));
-    high = std::max(high, b.x + (high - a.x));
-    return true;
-  }
-  disc(b.x, b.y);
-  if (length2_ > 0) {
-    // The band between the end discs: 0 <= (p - a).d <= |d|^2 and |(p - a) x d| <= r |d|, both
-    // linear in x along the line.
-    double band_low = -kNowhere;
-    double band_high = kNowhere;
-    auto keep = [&](double from, double to) {
-      band_low = std::max(band_low, std::min(from, to));
-      band_high = std::min(band_high, std::max(from, to));
-    };
-    double along = (y - a.y) * dy_;
-    bool inside = true;
-    if (dx_ == 0) {
-      inside = along >= 0 && along <= length2_;
-    } else {
-      keep(a.x - along / dx_, a.x + (length2_ - along) / dx_);
-    }
-    double across = (y - a.y) * dx_;
-    double reach = r_ * length_;
-    keep(a.x + (across - reach) / dy_, a.x + (across + reach) / dy_);
-    if (inside && band_low <= band_high) {
-      low = std::min(low, band_low);
-      high = std::max(high, band_high);
-    }
-  }
-  return low <= high;
 }
 
 void DiscSweep::arc_spans(double y, SpanList& out) const {

@@ -4,8 +4,11 @@
 // bottom reaches over it while Z changes linearly along the move.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "readback/stock/stock_move.h"
 
@@ -71,6 +74,8 @@ class DiscSweep {
   double low_x_ = 0, high_x_ = 0, low_y_ = 0, high_y_ = 0;
   // Straight moves: the direction, its squared length and its length.
   double dx_ = 0, dy_ = 0, length2_ = 0, length_ = 0;
+  // A move along Y: the stretch of X its band covers.
+  double band_low_ = 0, band_high_ = 0;
   // Arcs: the radius of the tool centre's path, the angle the arc turns through (positive),
   // the angle of its start, the direction (1 counter-clockwise, -1 clockwise) and the rays that
   // cut its sector into pieces of at most a quarter turn, counter-clockwise.
@@ -83,5 +88,60 @@ class DiscSweep {
   std::array<double, 5> ray_cos_{};
   std::array<double, 5> ray_sin_{};
 };
+
+// Here rather than in the unit: the simulation asks it for every row of every straight sweep.
+inline bool DiscSweep::line_span(double y, double& low, double& high) const {
+  // The capsule is convex, so on a line it covers one stretch: the union of what each end disc
+  // and the band between them cover there.
+  const StockPoint& a = move_.from;
+  const StockPoint& b = move_.to;
+  constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+  low = kEverywhere;
+  high = -kEverywhere;
+  auto disc = [&](double cx, double cy) {
+    double dy = y - cy;
+    double w2 = r_ * r_ - dy * dy;
+    if (w2 < 0) return;
+    double w = std::sqrt(w2);
+    low = std::min(low, cx - w);
+    high = std::max(high, cx + w);
+  };
+  disc(a.x, a.y);
+  if (dy_ == 0) {
+    // Along X: the band spans the whole move wherever the end discs reach.
+    if (!(low <= high)) return false;
+    low = std::min(low, b.x - (a.x - low));
+    high = std::max(high, b.x + (high - a.x));
+    return true;
+  }
+  disc(b.x, b.y);
+  if (length2_ > 0) {
+    // The band between the end discs: 0 <= (p - a).d <= |d|^2 and |(p - a) x d| <= r |d|, both
+    // linear in x along the line.
+    double band_low = -kEverywhere;
+    double band_high = kEverywhere;
+    auto keep = [&](double from, double to) {
+      band_low = std::max(band_low, std::min(from, to));
+      band_high = std::min(band_high, std::max(from, to));
+    };
+    double along = (y - a.y) * dy_;
+    if (dx_ == 0) {
+      // Along Y: the band's stretch is the same on every line it crosses.
+      if (!(along >= 0 && along <= length2_)) return low <= high;
+      band_low = band_low_;
+      band_high = band_high_;
+    } else {
+      keep(a.x - along / dx_, a.x + (length2_ - along) / dx_);
+      double across = (y - a.y) * dx_;
+      double reach = r_ * length_;
+      keep(a.x + (across - reach) / dy_, a.x + (across + reach) / dy_);
+    }
+    if (band_low <= band_high) {
+      low = std::min(low, band_low);
+      high = std::max(high, band_high);
+    }
+  }
+  return low <= high;
+}
 
 }  // namespace wux::readback

@@ -264,6 +264,105 @@ inline HeightMap::Tile* HeightMap::find(CellIndex tile_column, CellIndex tile_ro
   return entry.tile;
 }
 
+inline void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, a);
+    f.last = std::max(f.last, b);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {a, b, z};
+  }
+}
+
+inline bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
+  // The vector loop of the simulation: every cell of the run lowered to one height. Most runs
+  // beside a row's floor are a few cells long: those are lowered one by one.
+  updates_ += static_cast<std::uint64_t>(last - first + 1);
+  if (last - first < 8) {
+    bool any = false;
+    for (CellIndex column = first; column <= last; ++column) {
+      float before = cells[column];
+      any |= before - z > eps;
+      cells[column] = before < z ? before : z;
+    }
+    return any;
+  }
+  int any = 0;
+  for (CellIndex column = first; column <= last; ++column) {
+    float before = cells[column];
+    any |= before - z > eps;
+    cells[column] = before < z ? before : z;
+  }
+  return any != 0;
+}
+
+inline HeightMap::LongFloor& HeightMap::writable_floor(CellIndex row) {
+  CellIndex tile_row = row >> kTileShift;
+  if (tile_row == strip_row_ && strip_) {
+    return const_cast<Strip*>(strip_)->floor[static_cast<std::size_t>(local(row))];
+  }
+  auto [it, made] = strips_.try_emplace(tile_row, nullptr);
+  if (made) {
+    it->second = std::make_unique<Strip>();
+    it->second->floor.fill(top_floor_);
+  }
+  strip_row_ = tile_row;
+  strip_ = it->second.get();
+  return it->second->floor[static_cast<std::size_t>(local(row))];
+}
+
+inline bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+  LongFloor& f = writable_floor(row);
+  bool lowered = false;
+  if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
+    // The run meets the row's floor, which lies at z or below: only the cells beside the floor
+    // can stand higher.
+    if (first < f.first) lowered |= lower_tiles(row, first, f.first - 1, z, eps);
+    if (last > f.last) lowered |= lower_tiles(row, f.last + 1, last, z, eps);
+  } else {
+    lowered = lower_tiles(row, first, last, z, eps);
+  }
+  bool touching = first <= f.last + 1 && f.first <= last + 1;
+  if (z == f.z && touching) {
+    f.first = std::min(f.first, first);
+    f.last = std::max(f.last, last);
+  } else if (z < f.z || (first <= f.first && last >= f.last)) {
+    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
+    f = {first, last, z};
+  }
+  return lowered;
+}
+
+inline bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+  bool lowered = false;
+  CellIndex tile_row = row >> kTileShift, in_row = local(row);
+  for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
+    Tile* seen = find(tc, tile_row);
+    if ((seen ? seen->bound[in_row] : top_) <= z) continue;
+    CellIndex base = tc << kTileShift;
+    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    if (seen && on_floor(seen->floor[in_row], begin, end, z)) continue;
+    Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
+    RowFloor& f = t->floor[static_cast<std::size_t>(in_row)];
+    float* cells = t->z.data() + in_row * kTileSide;
+    if (z >= f.z && begin <= f.last + 1 && f.first <= end + 1) {
+      // The run meets the row's floor, which lies at z or below: only the cells beside the
+      // floor can stand higher.
+      if (begin < f.first) lowered |= lower_cells(cells, begin, f.first - 1, z, eps);
+      if (end > f.last) lowered |= lower_cells(cells, f.last + 1, end, z, eps);
+    } else {
+      lowered |= lower_cells(cells, begin, end, z, eps);
+    }
+    lay_floor(f, begin, end, z);
+    // A row lowered whole stands at z, since some cell of it stood higher; one lowered in part
+    // keeps its bound, which still holds.
+    if (begin == 0 && end == kTileSide - 1) t->bound[static_cast<std::size_t>(in_row)] = z;
+  }
+  return lowered;
+}
+
 template <typename ZAt>
 bool HeightMap::lower_each(CellIndex row, CellIndex first, CellIndex last, float floor,
                            ZAt&& z_at, float eps) {

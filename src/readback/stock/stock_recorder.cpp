@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace wux::readback {
 
@@ -74,27 +76,27 @@ void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
   send({EventKind::move, m, {}});
 }
 
+void StockRecorder::start() {
+  simulation_ = std::make_unique<StockSimulation>(settings_, millimetres_);
+  if (std::thread::hardware_concurrency() < 2) return;
+  try {
+    worker_ = std::make_unique<StockWorker>(*simulation_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the events are fed on this one.
+  }
+}
+
 void StockRecorder::feed(const Event& event) {
-  StockSimulation& s = *simulation_;
-  switch (event.kind) {
-    case EventKind::move:
-      s.move(event.move);
-      break;
-    case EventKind::begin_pocket:
-      s.begin_pocket(event.pocket);
-      break;
-    case EventKind::end_pocket:
-      s.end_pocket();
-      break;
-    case EventKind::refused:
-      s.refused_line();
-      break;
+  if (worker_) {
+    worker_->push(event);
+  } else {
+    feed_event(*simulation_, event.kind, event.move, event.pocket);
   }
 }
 
 void StockRecorder::send(const Event& event) {
   if (dropped_) return;
-  if (!simulation_ && settings_.tool_diameter > 0) simulation_.emplace(settings_, millimetres_);
+  if (!simulation_ && settings_.tool_diameter > 0) start();
   if (simulation_) {
     feed(event);
     return;
@@ -121,7 +123,7 @@ void StockRecorder::send(const Event& event) {
 void StockRecorder::set_tool(double diameter) {
   if (simulation_ || settings_.tool_diameter > 0 || dropped_) return;
   settings_.tool_diameter = diameter;
-  simulation_.emplace(settings_, millimetres_);
+  start();
   if (spilled_) {
     std::FILE* f = spilled_.get();
     std::rewind(f);
@@ -143,7 +145,11 @@ void StockRecorder::set_tool(double diameter) {
 StockResult StockRecorder::finish(double diameter) {
   dropped_ = false;
   set_tool(diameter);
-  if (!simulation_) simulation_.emplace(settings_, millimetres_);
+  if (!simulation_) start();
+  if (worker_) {
+    worker_->finish();
+    worker_.reset();
+  }
   return simulation_->finish();
 }
 

@@ -11,6 +11,7 @@
 #include "readback/reading/gcode_reader.h"
 #include "readback/stock/pocket_intent.h"
 #include "readback/stock/stock_simulation.h"
+#include "readback/stock/stock_worker.h"
 
 namespace wux::readback {
 
@@ -33,21 +34,21 @@ class StockRecorder {
   StockResult finish(double diameter);
 
  private:
-  enum class EventKind : unsigned char { move, begin_pocket, end_pocket, refused };
-  struct Event {
-    EventKind kind = EventKind::move;
-    ToolMove move;
-    PocketIntent pocket;
-  };
+  using Event = StockEvent;
+  using EventKind = StockEventKind;
   struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   void send(const Event& event);
   void feed(const Event& event);
+  // The simulation made once the tool is known, with the thread that feeds it where there is
+  // more than one core.
+  void start();
   void observe_move(std::uint64_t number, const Move& move);
 
   StockSettings settings_;
-  std::optional<StockSimulation> simulation_;
+  // On the heap, away from the reader's own state: the thread that feeds it writes it all the time.
+  std::unique_ptr<StockSimulation> simulation_;
   bool millimetres_ = false;
   IntentReader intents_;
   std::size_t moves_ = 0;
@@ -56,6 +57,7 @@ class StockRecorder {
   std::vector<Event> held_;
   std::unique_ptr<std::FILE, FileCloser> spilled_;
   bool dropped_ = false;
+  std::unique_ptr<StockWorker> worker_;  // after simulation_: it ends first
 };
 
 }  // namespace wux::readback

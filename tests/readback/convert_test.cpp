@@ -74,6 +74,10 @@ TEST(Convert, RulesOfTheRewriting) {
        kWux + "G01 X .1 Y0 Z0 F5\r\nG03 X 0 Y .103 I-.1 J0\r\nM30\r\n", grbl, 1, {},
        ":4: error: the arc's end point lies 0.003 off the circle through its start, more than "
        "the file's resolution of 0.001"},
+      {"an end at the very edge of GRBL's rule in double, outside it in GRBL's single precision: "
+       "the centre put on the bisector",
+       kWux + "G01 X0 Y1.001 Z0 F5\r\nG02 X 1.000 Y 2.000 I 1.000 J 0.000\r\nM30\r\n", grbl, 0,
+       {"G2 X1 Y2 I0.9995 J-0.0005"}, ""},
       {"an open path's later layer: its first arc refused with the cause and the remedy",
        kWux + "G01 X3 Y3 Z-.1 F5\r\n(FULL DEPTH INCREMENT)\r\n(NEW DEPTH IS-.250 )\r\n"
               "G01 Z-.25 F1\r\nG02 X 2.000 Y 1.000 I 0.000 J 1.000 F5.000\r\nM30\r\n",

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "readback/convert/arc_mend.h"
+#include "readback/reading/grbl_reader.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
@@ -97,6 +99,11 @@ std::string FlatProgram::number_text(double value, int places) {
 }
 
 double FlatProgram::written(double value) const { return rounded(value, places()); }
+
+float FlatProgram::single_mm(double value) const {
+  float single = grbl_single(number_text(value, places()));
+  return millimetres_ ? single : single * static_cast<float>(kMillimetresPerInch);
+}
 
 void FlatProgram::first_block() {
   text_ += millimetres_ ? "G21" : "G20";
@@ -246,6 +253,13 @@ std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, Plan
     double r1 = std::hypot(end.a - (start.a + oa), end.b - (start.b + ob));
     if (!arc_radii_accepted(target_.arc, r0, r1, millimetres_) ||
         arc_radius_too_small(target_.arc, r0, r1, millimetres_))
+      continue;
+    // GRBL decides in single precision and mm, from the numbers as it reads them: an arc at the
+    // edge of its rule in double may fall outside it there.
+    if (target_.reader == LineReader::grbl &&
+        !grbl_arc_end_accepted(single_mm(end.a) - single_mm(start.a),
+                               single_mm(end.b) - single_mm(start.b), single_mm(oa),
+                               single_mm(ob)))
       continue;
     double difference = std::fabs(r1 - r0);
     if (std::isnan(best_difference) || difference < best_difference) {

@@ -51,6 +51,8 @@ class FlatProgram {
  private:
   // The value a length is written as, read back.
   double written(double value) const;
+  // The length as GRBL holds the number written for it: in single precision, in mm.
+  float single_mm(double value) const;
   void axis_word(std::string& line, char letter, double value) const;
   std::optional<std::string> feed_word(std::string& line, double feed);
   std::optional<std::string> finish(std::string& line);

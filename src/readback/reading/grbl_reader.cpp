@@ -45,9 +45,18 @@ std::size_t read_number(const std::string& s, std::size_t at, double& value) {
   return at - start;
 }
 
-// The number as GRBL's own reading makes it, in single precision: at most eight digits kept
-// in a whole number, the rest counted as powers of ten, then scaled by 0.01, 0.1 and 10 in
-// float steps. text is what read_number took.
+
+// The axes of a plane: G17 X and Y, G18 Z and X, G19 Y and Z.
+std::array<int, 2> plane_axes(int plane) {
+  if (plane == 18) return {2, 0};
+  if (plane == 19) return {1, 2};
+  return {0, 1};
+}
+
+double& axis_of(Position& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+}  // namespace
+
 float grbl_single(std::string_view text) {
   constexpr int kDigitsKept = 8;
   std::size_t at = 0;
@@ -82,16 +91,13 @@ float grbl_single(std::string_view text) {
   return negative ? -value : value;
 }
 
-// The axes of a plane: G17 X and Y, G18 Z and X, G19 Y and Z.
-std::array<int, 2> plane_axes(int plane) {
-  if (plane == 18) return {2, 0};
-  if (plane == 19) return {1, 2};
-  return {0, 1};
+bool grbl_arc_end_accepted(float x, float y, float i, float j) {
+  float end_x = x - i;
+  float end_y = y - j;
+  float radius = std::sqrt(i * i + j * j);
+  float miss = std::fabs(std::sqrt(end_x * end_x + end_y * end_y) - radius);
+  return !(miss > 0.005F && (miss > 0.5F || miss > 0.001F * radius));
 }
-
-double& axis_of(Position& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-
-}  // namespace
 
 struct GrblReader::Words {
   std::array<bool, 26> given{};
@@ -535,13 +541,7 @@ bool GrblReader::check_and_act(const Words& w) {
           float i = single_offset_of(axis_0);
           float j = single_offset_of(axis_1);
           single_offset = {i, j};
-          float end_x = single_x - i;
-          float end_y = single_y - j;
-          float single_radius = std::sqrt(i * i + j * j);
-          float single_miss =
-              std::fabs(std::sqrt(end_x * end_x + end_y * end_y) - single_radius);
-          if (single_miss > 0.005F &&
-              (single_miss > 0.5F || single_miss > 0.001F * single_radius)) {
+          if (!grbl_arc_end_accepted(single_x, single_y, i, j)) {
             return refuse(Rule::arc_end_off_circle, kGrblInvalidTarget,
                           "arc end point " + decimal_text(miss) +
                               " mm off the circle through its start, of radius " +

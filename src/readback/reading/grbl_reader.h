@@ -8,11 +8,22 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "readback/reading/gcode_reader.h"
 #include "readback/rules/grbl_rules.h"
 
 namespace wux::readback {
+
+// The number as GRBL's own reading makes it, in single precision: at most eight digits kept
+// in a whole number, the rest counted as powers of ten, then scaled by 0.01, 0.1 and 10 in
+// float steps. text is a sign, digits and at most one point.
+float grbl_single(std::string_view text);
+
+// GRBL's arc rule for an arc given by its centre, decided as GRBL decides it, in single precision
+// and mm: the end (x, y) and the centre (i, j), both from the start, the end off the circle
+// through the start by at most 0.005 mm, or by at most 0.5 mm and 0.1% of the radius.
+bool grbl_arc_end_accepted(float x, float y, float i, float j);
 
 class GrblReader {
  public:

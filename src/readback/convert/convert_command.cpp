@@ -92,6 +92,12 @@ int convert_command(int argc, char** argv, std::ostream& out, std::ostream& err)
     err << in << ": " << *failure << "\n";
     return kStatusUnreadable;
   }
+  // The machine named is a GRBL one: a LinuxCNC machine's ini says nothing the flat program
+  // written for it would change.
+  if (!options->machine.empty() && options->controller->reader != LineReader::grbl) {
+    err << "wux convert: --machine names a GRBL `$$` dump, read only with --controller grbl\n";
+    return kStatusCommandLine;
+  }
   ConvertRequest request;
   if (!options->machine.empty()) {
     std::optional<GrblSettings> settings = machine_settings(options->machine, err, "convert");

@@ -5,6 +5,7 @@
 
 #include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
@@ -54,7 +55,7 @@ void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const Mod
       add(Rule::arc_radius_zero,
           "arc of radius " + decimal_text(std::min(r0, r1), 6) +
               ": below the smallest this controller takes (" +
-              decimal_text(profile_.arc.smallest_radius_inch * (state.millimetres ? 25.4 : 1), 6) +
+              decimal_text(profile_.arc.smallest_radius_inch * (state.millimetres ? kMillimetresPerInch : 1), 6) +
               ")",
           {{"radius", std::min(r0, r1)}});
     }

@@ -1268,7 +1268,7 @@ bool GcodeReader::arc_centre(const LineWords& sorted, const ModalState& next, Mo
       return refuse(Rule::r_arc_closed, "an arc given by R cannot end where it starts");
     double half = chord / 2;
     double radius = std::fabs(r->value);
-    double short_by = profile_.arc.r_short_inch * (next.millimetres ? 25.4 : 1);
+    double short_by = profile_.arc.r_short_inch * (next.millimetres ? kMillimetresPerInch : 1);
     if (radius < half - short_by && radius < half * (1 - 1e-12)) {
       return refuse(Rule::radius_too_small, "radius " + r->text() + " too small for the end point");
     }

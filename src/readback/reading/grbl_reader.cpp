@@ -9,12 +9,12 @@
 #include "readback/reading/move_geometry.h"
 #include "readback/rules/controller_profile.h"
 #include "readback/rules/grbl_rules.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
 // Comment text kept for the summary; GRBL itself keeps none of it.
 constexpr std::size_t kLongestComment = 255;
 // No machine travels, feeds or waits this far: a larger number is a fault in the file.

@@ -1,4 +1,5 @@
 #include "readback/reading/move_geometry.h"
+#include "readback/rules/length_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,7 @@ bool arc_radii_accepted(const ArcRule& rule, double start, double end, bool mill
 }
 
 bool arc_radius_too_small(const ArcRule& rule, double start, double end, bool millimetres) {
-  double smallest = rule.smallest_radius_inch * (millimetres ? 25.4 : 1);
+  double smallest = rule.smallest_radius_inch * (millimetres ? kMillimetresPerInch : 1);
   return std::min(start, end) < smallest;
 }
 

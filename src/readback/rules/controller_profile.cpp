@@ -1,4 +1,5 @@
 #include "readback/rules/controller_profile.h"
+#include "readback/rules/length_units.h"
 
 #include <array>
 #include <numbers>
@@ -199,7 +200,7 @@ constexpr ControllerProfile kGrbl{
     .longest_line = 79,
     // The end point within 0.005 mm, or within 0.1% of the start radius, and never beyond
     // 0.5 mm.
-    .arc = {.tolerance_inch = 0.005 / 25.4,
+    .arc = {.tolerance_inch = 0.005 / kMillimetresPerInch,
             .tolerance_mm = 0.005,
             .relative = 0.001,
             .cap_factor = 100,

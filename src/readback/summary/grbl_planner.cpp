@@ -7,6 +7,7 @@
 #include <string>
 
 #include "readback/readback_text.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
@@ -310,7 +311,7 @@ void GrblTime::observe(const ReadLine& line, const ModalState& state) {
   if (line.waits) planner_.stop(GrblPlanner::dwell_pause(line.dwell_seconds));
   if (line.move) {
     const Move& move = *line.move;
-    double to_mm = state.millimetres ? 1 : 25.4;
+    double to_mm = state.millimetres ? 1 : kMillimetresPerInch;
     auto mm = [&](double value) { return std::isnan(value) ? 0 : value * to_mm; };
     std::array<double, 3> from{mm(move.from.x), mm(move.from.y), mm(move.from.z)};
     std::array<double, 3> target{mm(move.to.x), mm(move.to.y), mm(move.to.z)};

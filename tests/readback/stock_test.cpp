@@ -39,6 +39,10 @@ using wux::readback::ToolMove;
 
 constexpr double kPi = std::numbers::pi;
 
+struct CellIndexPair {
+  wux::readback::CellIndex column, row;
+};
+
 // Moves written as a G-code file would make them, one line each, starting at Z 0.1.
 struct Moves {
   StockJob job;
@@ -825,6 +829,50 @@ TEST(StockFeeding, TheThreadThatCutsTheStockGivesWhatThisThreadGives) {
 // Files that would need more of the simulation than it has: a region wider than the grid's
 // bound gets larger cells and says so, a cell asked for finer than the bound likewise, and a
 // million tiny moves are all cut, in a time that does not grow with anything but their count.
+TEST(StockLimits, AToolNarrowerThanTheGrownCellsStillCutsTheCellsItsPathCrosses) {
+  // A slot long enough to grow the cells of a small bound past the 0.02 tool's diameter.
+  StockSettings settings;
+  settings.tool_diameter = 0.02;
+  settings.most_cells = std::size_t{1} << 16;
+  auto slot = []() {
+    Moves m;
+    m.feed_to(0, 0, -0.1).feed_to(20, 0, -0.1).feed_to(20, 0, 0.1);
+    return m;
+  };
+  StockResult grown = wux::readback::simulate_stock(slot().job, settings);
+  const wux::readback::CellGrid grid = grown.map.grid();
+  ASSERT_TRUE(grown.map.grown());
+  ASSERT_GT(grid.cell, settings.tool_diameter);
+  // Each move passes through uncut stock, within the tiles the slot made, its path midway
+  // between the cell centres (a plunge nearly so): no centre lies under the tool's disc.
+  struct Case {
+    const char* what;
+    StockPath path;
+    double along_x, along_y;  // from a cell centre, in cells
+  };
+  const Case cases[] = {
+      {"a feed along Y between two columns", StockPath::line, 0.5, 0},
+      {"a rapid plunging along Y between two columns", StockPath::rapid, 0.5, 0},
+      {"a plunge straight down near a cell's corner", StockPath::line, 0.45, 0.45},
+  };
+  CellIndexPair at = {100, 8};  // a cell inside the slot's tiles, off the slot
+  for (const Case& c : cases) {
+    Moves m = slot();
+    double x = grid.centre_x(at.column) + c.along_x * grid.cell;
+    double y = grid.centre_y(at.row) + c.along_y * grid.cell;
+    bool plunge = c.along_y != 0;
+    // It ends over that cell, 0.05 deep.
+    m.rapid_to(x, plunge ? y : y - 4 * grid.cell, 0.1);
+    m.go(c.path, x, y, -0.05);
+    StockResult result = wux::readback::simulate_stock(m.job, settings);
+    ASSERT_EQ(result.map.grid().cell, grid.cell) << c.what;
+    EXPECT_LT(result.map.height(at.column, at.row), 0) << c.what;
+    if (c.path == StockPath::rapid) {
+      EXPECT_EQ(of_kind(result, StockFindingKind::rapid_through_material).size(), 1u) << c.what;
+    }
+  }
+}
+
 TEST(StockLimits, LargeRegionsAndManyMovesGiveACoarserGridNotAHang) {
   RunDir dir;
   dir.write("WIDE.NC", "(MILL DIAMETER .25 )\nG01 X-5000 Y0 F50\nM3\nG01 Z-.1\nG01 X5000\n"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "readback/reading/move_geometry.h"
 #include "readback/stock/disc_sweep.h"
@@ -558,6 +559,7 @@ bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep
   // what a cell index holds) is not cut.
   constexpr int kMostDoublings = 2100;  // from the finest double to the widest
   double most = static_cast<double>(map.most_tiles());
+  bool coarsened = false;
   for (int i = 0; i < kMostDoublings; ++i) {
     double tile = map.grid().cell * static_cast<double>(HeightMap::kTileSide);
     // No more tiles than its box holds: most sweeps are told by that at once.
@@ -565,17 +567,28 @@ bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep
                  ((sweep.high_y() - sweep.low_y()) / tile + 2);
     if (box <= 4 * most || !(tiles_reached(piece, radius_, tile) > 4 * most)) break;
     map.coarsen();
+    coarsened = true;
   }
   bool removed = false;
+  // The sweep as it is on the cells it is cut on: once they double, it reaches further.
+  std::optional<DiscSweep> grown;
+  if (coarsened) grown.emplace(piece, reach());
   for (int i = 0; i < 64; ++i) {
     try {
-      cut(map, sweep, eps_, removed);
+      cut(map, grown ? *grown : sweep, eps_, removed);
       return removed;
     } catch (const HeightMap::Full&) {
       map.coarsen();
+      grown.emplace(piece, reach());
     }
   }
   return removed;
+}
+
+double StockSimulation::reach() const {
+  const HeightMap& map = result_.map;
+  // A disc narrower than the cells may pass between their centres and cut none of them.
+  return map.grown() ? std::max(radius_, map.grid().cell * std::numbers::sqrt2 / 2) : radius_;
 }
 
 void StockSimulation::move(const ToolMove& move) {
@@ -588,7 +601,7 @@ void StockSimulation::move(const ToolMove& move) {
   result_.below_top = true;
   if (pocket_) pocket_cut_ = true;
   if (move.path == StockPath::rapid) {
-    DiscSweep sweep(move, radius_);
+    DiscSweep sweep(move, reach());
     Contact contact = first_contact(map, move, sweep, eps_);
     if (std::isfinite(contact.when)) {
       // A loop that runs the line again is counted on its finding.
@@ -636,7 +649,7 @@ void StockSimulation::move(const ToolMove& move) {
   bool removed = false;
   for (const ToolMove& piece : moved.sweeps) {
     if (!below_surface(piece, top)) continue;
-    DiscSweep sweep(piece, radius_);
+    DiscSweep sweep(piece, reach());
     swept_->take(sweep);
     removed |= within_bound(piece, sweep);
   }

@@ -132,6 +132,9 @@ class StockSimulation {
   // Cuts the piece's sweep, on cells coarsened as far as the bound asks; true when it removes
   // material.
   bool within_bound(const ToolMove& piece, const DiscSweep& sweep);
+  // The radius a sweep covers cells within: the tool's, but on cells grown past it half a
+  // cell's diagonal, so that every cell the tool's centre passes over is cut.
+  double reach() const;
   void add(const StockFinding& found, const PocketIntent* pocket);
 
   StockSettings settings_;

@@ -162,6 +162,16 @@ struct Reading {
                                                           // hundredth of it
 };
 
+// An observer that times every line read with time, then hands it on to observe.
+template <typename Time, typename Observer>
+auto timed(Time& time, Observer& observe) {
+  return [&time, &observe](const ReadLine& line, const ModalState& state,
+                           const std::vector<Diagnostic>& found) {
+    time.observe(line, state);
+    observe(line, state, found);
+  };
+}
+
 // Reads the file as the controller does. A file that cannot be read is said so on err.
 template <typename Observer>
 FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
@@ -178,12 +188,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   if (reading.profile->reader == LineReader::grbl) {
     GrblReader reader(in, reading.settings.machine);
     GrblTime time(reading.settings);
-    result = read_lines(reader, in, *reading.profile, name, err, report,
-                        [&](const ReadLine& line, const ModalState& state,
-                            const std::vector<Diagnostic>& found) {
-                          time.observe(line, state);
-                          observe(line, state, found);
-                        });
+    result = read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
     if (result.readable) {
       result.summary.planner_seconds = time.seconds();
       result.summary.planner_settings = reading.settings_source;
@@ -201,12 +206,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
     return read_lines(reader, in, *reading.profile, name, err, report, observe);
   // The machine's ini gives every axis's speed: the time is the machine's.
   MachineTime time(reading.machine->axes, reading.machine->millimetres);
-  result = read_lines(reader, in, *reading.profile, name, err, report,
-                      [&](const ReadLine& line, const ModalState& state,
-                          const std::vector<Diagnostic>& found) {
-                        time.observe(line, state);
-                        observe(line, state, found);
-                      });
+  result = read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
   if (result.readable) {
     result.summary.planner_seconds = time.seconds();
     result.summary.planner_name = "the machine's speeds";

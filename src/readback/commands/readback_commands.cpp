@@ -43,9 +43,6 @@
 
 namespace wux::readback {
 
-namespace {
-
-// Opens a regular file for reading; on failure the reason, "cannot read: ...".
 std::string open_regular(const std::string& name, std::ifstream& in) {
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return std::string("cannot read: ") + std::strerror(errno);
@@ -57,6 +54,14 @@ std::string open_regular(const std::string& name, std::ifstream& in) {
   if (!in) return std::string("cannot read: ") + std::strerror(errno);
   return "";
 }
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat one {}, two {};
+  if (::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &two) != 0) return false;
+  return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+namespace {
 
 // Whether everything written to out has reached it; when not, err says why. Standard output
 // that cannot take the report (a full disk, /dev/full) makes the command's status 2.
@@ -531,9 +536,7 @@ int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string& name = options->files.front();
   std::string output = options->output.empty() ? picture_name(name) : options->output;
-  struct stat file_info {}, output_info {};
-  if (::stat(name.c_str(), &file_info) == 0 && ::stat(output.c_str(), &output_info) == 0 &&
-      file_info.st_dev == output_info.st_dev && file_info.st_ino == output_info.st_ino) {
+  if (same_file(name, output)) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
     return kStatusUnreadable;
   }

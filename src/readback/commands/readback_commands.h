@@ -4,6 +4,7 @@
 // exit status: 0 all taken, 1 an error found, 2 a file not readable or a wrong command line.
 #pragma once
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,5 +20,11 @@ int check_command(int argc, char** argv, std::ostream& out, std::ostream& err);
 std::optional<GrblSettings> machine_settings(const std::string& name, std::ostream& err,
                                              const char* command);
 int view_command(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// Opens a regular file for reading; on failure the reason, "cannot read: ...", else "".
+std::string open_regular(const std::string& name, std::ifstream& in);
+
+// Whether the two names stand for the same file (both there, one device and inode).
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace wux::readback

@@ -28,17 +28,13 @@ namespace {
 
 // The whole of a regular file; on failure the reason, "cannot read: ...".
 std::optional<std::string> read_whole(const std::string& name, std::string& text) {
+  std::ifstream in;
+  if (std::string reason = open_regular(name, in); !reason.empty()) return reason;
   struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return std::string("cannot read: ") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) {
-    return std::string("cannot read: ") +
-           (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::string("cannot read: ") + std::strerror(errno);
+  std::size_t size = ::stat(name.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
   // Read in large pieces: the file may have grown or shrunk since its size was taken.
   text.clear();
-  std::string piece(std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 16), '\0');
+  std::string piece(std::max<std::size_t>(size + 1, 1 << 16), '\0');
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
     text.append(piece, 0, static_cast<std::size_t>(in.gcount()));
     if (in.eof()) break;
@@ -52,13 +48,6 @@ std::optional<std::string> read_standard_input(std::string& text) {
   text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   if (std::cin.bad()) return std::string("cannot read: input/output error");
   return std::nullopt;
-}
-
-// Whether the two names stand for the same file.
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat one {}, two {};
-  if (::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &two) != 0) return false;
-  return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/input/console_input.h"
 #include "fuzz_support.h"
 

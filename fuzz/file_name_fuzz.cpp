@@ -9,7 +9,7 @@
 #include <climits>
 #include <fstream>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/file_name.h"
 #include "fuzz_support.h"
 

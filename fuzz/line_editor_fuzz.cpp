@@ -5,7 +5,7 @@
 // cursor where the editor says.
 // Input: one byte for the prompt's length (0 to 99 columns, so that a prompt may fill its row),
 // then the terminal's bytes; a 0x00 byte is a pause long enough to end an Esc wait.
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/line_editor.h"
 #include "fuzz_support.h"

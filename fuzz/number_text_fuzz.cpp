@@ -5,8 +5,8 @@
 // Input: four bytes of a float's bits (any finite float), then one byte choosing the picture.
 #include <cstring>
 
-#include "console/text/number_item.h"
-#include "console/text/number_text.h"
+#include "numbers/number_item.h"
+#include "numbers/number_text.h"
 #include "fuzz_support.h"
 
 namespace {

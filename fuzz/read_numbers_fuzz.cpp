@@ -9,10 +9,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/files.h"
 #include "console/input/console_input.h"
-#include "console/text/number_item.h"
+#include "numbers/number_item.h"
 #include "fuzz_support.h"
 
 namespace {

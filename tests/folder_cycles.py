@@ -24,11 +24,13 @@ ROWS = [
     ["session", "console/process", "readback/convert"],
     ["features", "console/terminal", "readback/commands"],
     ["emit", "readback/checks", "readback/picture"],
-    ["run", "console/errors", "readback/stock", "readback/summary"],
+    ["dialogue", "console/errors", "readback/stock", "readback/summary"],
     ["console/input", "readback/reading"],
     ["console/files", "console/screen", "readback/rules"],
     ["console/text", "console/base", "readback"],
-    ["common"],
+    ["numbers"],
+    ["error_table"],
+    ["host", "common"],
 ]
 
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "console/base/single.h"
+#include "numbers/single.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -3,7 +3,7 @@
 // new depth. Each is one block of the output file.
 #pragma once
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

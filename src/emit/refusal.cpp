@@ -1,6 +1,6 @@
 #include "emit/refusal.h"
 
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -1,10 +1,10 @@
 #include "features/arc.h"
 
-#include "console/base/single.h"
+#include "numbers/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

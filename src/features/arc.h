@@ -2,7 +2,7 @@
 // start point to the finish point and counter-clockwise back.
 #pragma once
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -1,11 +1,11 @@
 #include "features/circular_pocket.h"
 
-#include "console/base/single.h"
+#include "numbers/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
 #include "features/pocket_settings.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -1,7 +1,7 @@
 #include "features/drill_point.h"
 
 #include "emit/motion_blocks.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -2,7 +2,7 @@
 // point, no depth passes.
 #pragma once
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

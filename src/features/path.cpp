@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "console/base/error_stop.h"
-#include "console/base/single.h"
+#include "error_table/error_stop.h"
+#include "numbers/single.h"
 #include "console/input/console_input.h"
 #include "console/text/print_target.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -3,7 +3,7 @@
 // layer running on from where the last one ended.
 #pragma once
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "console/base/single.h"
+#include "numbers/single.h"
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
 #include "features/pocket_settings.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "emit/refusal.h"
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -5,7 +5,7 @@
 #include "emit/depth_stepping.h"
 #include "emit/gcode_file.h"
 #include "emit/motion_blocks.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -3,7 +3,7 @@
 // they share the header block and the pass loop.
 #pragma once
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/exit_status.h"
-#include "console/base/single.h"
+#include "numbers/single.h"
 #include "console/errors/error_report.h"
 #include "console/input/console_input.h"
 #include "console/text/print_target.h"
@@ -17,8 +17,8 @@
 #include "features/path.h"
 #include "features/rectangular_pocket.h"
 #include "features/straight_cuts.h"
-#include "run/dialogue.h"
-#include "run/tool_parameters.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/tool_parameters.h"
 
 namespace wux {
 

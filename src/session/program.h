@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

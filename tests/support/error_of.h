@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 namespace wux_test {
 

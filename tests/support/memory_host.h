@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files/host.h"
+#include "host/host.h"
 
 namespace wux_test {
 

@@ -1,5 +1,5 @@
 // The reference number text: the first implementation of plain_number and picture_number, kept
-// to check the integer arithmetic of console/text/number_text against. It works on the exact
+// to check the integer arithmetic of numbers/number_text against. It works on the exact
 // decimal expansion of a float held as a string of digits, as the text is defined.
 #pragma once
 

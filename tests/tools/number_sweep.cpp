@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/text/number_text.h"
+#include "numbers/number_text.h"
 #include "support/number_text_cases.h"
 #include "support/reference_number_text.h"
 

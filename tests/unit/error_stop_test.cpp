@@ -1,4 +1,4 @@
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(ErrorStop, AddressComesFromThePathInsideTheProject) {
     EXPECT_EQ(stop.segment(), source_file_segment(here));
   }
   EXPECT_EQ(source_file_segment(here), 0x6B59);
-  EXPECT_NE(source_file_segment("src/run/program.cpp"), source_file_segment(here));
+  EXPECT_NE(source_file_segment("src/dialogue/program.cpp"), source_file_segment(here));
 }
 
 // The manual page's DIAGNOSTICS section lists every text of the error table with its cause, as

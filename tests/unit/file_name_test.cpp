@@ -14,7 +14,7 @@
 #include <set>
 
 #include "console/files/date_text.h"
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/files.h"
 #include "support/error_of.h"
 #include "support/run_harness.h"

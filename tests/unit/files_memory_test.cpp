@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/files.h"
 #include "console/input/console_input.h"
 #include "support/error_of.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 namespace {

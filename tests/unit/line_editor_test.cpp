@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "support/vt_screen.h"
 
 namespace wux {

@@ -1,4 +1,4 @@
-#include "console/text/number_item.h"
+#include "numbers/number_item.h"
 
 #include <gtest/gtest.h>
 

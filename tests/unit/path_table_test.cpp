@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "features/path.h"
 #include "support/error_of.h"
 #include "support/scripted_console.h"

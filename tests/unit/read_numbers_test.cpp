@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/input/console_input.h"
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/files.h"
 #include "support/error_of.h"
 #include "support/run_harness.h"

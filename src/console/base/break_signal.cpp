@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 namespace wux {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/input/console.h"
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/files.h"
 
 namespace wux {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/files/host.h"
+#include "host/host.h"
 
 namespace wux {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files/host.h"
+#include "host/host.h"
 
 namespace wux {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/files/file_name.h"
 
 namespace wux {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/base/error_stop.h"
-#include "console/files/host.h"
+#include "error_table/error_stop.h"
+#include "host/host.h"
 #include "console/text/print_target.h"
 
 namespace wux {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 namespace wux {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/files/files.h"
-#include "console/files/host.h"
+#include "host/host.h"
 
 namespace wux {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "console/base/error_stop.h"
-#include "console/text/number_item.h"
+#include "error_table/error_stop.h"
+#include "numbers/number_item.h"
 
 namespace wux {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "console/base/break_signal.h"
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/input/console.h"
 
 namespace wux {

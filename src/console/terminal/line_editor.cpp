@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/screen/terminal_protocol.h"
 
 namespace wux {

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "console/base/break_signal.h"
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/line_editor.h"
 #include "console/screen/terminal_protocol.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/text/number_text.h"
+#include "numbers/number_text.h"
 
 namespace wux {
 

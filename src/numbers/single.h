@@ -6,7 +6,7 @@
 #include <cmath>
 #include <source_location>
 
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 namespace wux {
 

@@ -1,11 +1,11 @@
-#include "run/tool_parameters.h"
+#include "dialogue/tool_parameters.h"
 
 #include <array>
 #include <string>
 
 #include "console/input/console_input.h"
 #include "console/text/print_target.h"
-#include "run/dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace wux {
 

@@ -1,4 +1,4 @@
-#include "console/text/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <array>

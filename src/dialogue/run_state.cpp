@@ -1,7 +1,7 @@
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
-#include "console/base/single.h"
-#include "console/text/number_text.h"
+#include "numbers/single.h"
+#include "numbers/number_text.h"
 
 namespace wux {
 

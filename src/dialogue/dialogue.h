@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/input/console_input.h"
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/files/host.h"
+#include "host/host.h"
 
 namespace wux {
 

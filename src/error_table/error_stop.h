@@ -104,7 +104,7 @@ class ErrorStop : public std::exception {
 };
 
 // The segment of the report's address: a hash of the source file's path inside the project
-// ("src/run/tool_parameters.cpp"), so that a build shows the same address from any folder. The
+// ("src/dialogue/tool_parameters.cpp"), so that a build shows the same address from any folder. The
 // build hands the compiler that path (the project's folder is mapped away).
 std::uint16_t source_file_segment(std::string_view project_path);
 

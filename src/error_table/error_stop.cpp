@@ -1,4 +1,4 @@
-#include "console/base/error_stop.h"
+#include "error_table/error_stop.h"
 
 namespace wux {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "run/run_state.h"
+#include "dialogue/run_state.h"
 
 namespace wux {
 

@@ -23,15 +23,11 @@ struct ColumnRun {
   CellIndex last;
 };
 
-bool known(const StockPoint& p) {
+bool known(const Position& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-bool is_arc(const ToolMove& move) {
-  return move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise;
-}
-
-bool usable(const ToolMove& move) {
+bool usable(const Move& move) {
   if (!known(move.from) || !known(move.to)) return false;
   if (!is_arc(move)) return true;
   // The centre on the two axes of the arc's plane.
@@ -41,7 +37,7 @@ bool usable(const ToolMove& move) {
 }
 
 // The move reaches below the stock's top.
-bool below_surface(const ToolMove& move, double top) {
+bool below_surface(const Move& move, double top) {
   return std::min(move.from.z, move.to.z) < top;
 }
 
@@ -58,7 +54,7 @@ double share_below(double z0, double z1) {
 // What one move cuts: the sweeps that leave in the stock what the move leaves, each a line or an
 // arc of one turn in the X-Y plane, and how far it moves below the surface.
 struct MoveCut {
-  std::vector<ToolMove>& sweeps;  // a vector kept from move to move, so that none is allocated
+  std::vector<Move>& sweeps;  // a vector kept from move to move, so that none is allocated
   bool below = false;  // some sweep reaches below the stock's top
   double plane = 0;    // the distance moved below the surface, in the X-Y plane
   double space = 0;    // and in space, as the summary measures the whole move
@@ -68,18 +64,17 @@ struct MoveCut {
 // plane of several turns is cut as its deepest full turn and its last part: its full turns run
 // over one circle, each deeper (or higher) than the one before, so the deepest leaves what they
 // all leave. The lengths are those of the whole move, its turns included.
-void make_cut(const ToolMove& move, double tolerance, double top, MoveCut& out) {
+void make_cut(const Move& move, double tolerance, double top, MoveCut& out) {
   out.sweeps.clear();
   out.below = false;
-  Move geometry = as_read(move);
-  double length = move_length(geometry);
+  double length = move_length(move);
   if (is_arc(move) && move.plane != Plane::xy) {
     // The chords' shares below the surface, each counted for the turns it stands for, give the
     // share of the whole path (which moves at an even speed along its angle).
     double all = 0, below = 0, below_plane = 0;
-    arc_chords(geometry, tolerance, [&](const Position& a, const Position& b, double times) {
-      ToolMove piece = move;
-      piece.path = StockPath::line;
+    arc_chords(move, tolerance, [&](const Position& a, const Position& b, double times) {
+      Move piece = move;
+      piece.motion = Motion::line;
       piece.plane = Plane::xy;
       piece.turns = 1;
       piece.from = {a.x, a.y, a.z};
@@ -111,14 +106,14 @@ void make_cut(const ToolMove& move, double tolerance, double top, MoveCut& out) 
     return;
   }
   int full = move.turns - 1;
-  double whole = std::fabs(arc_sweep(geometry)) + 2 * std::numbers::pi * full;
+  double whole = std::fabs(arc_sweep(move)) + 2 * std::numbers::pi * full;
   auto z_at = [&](double s) { return move.from.z + dz * s / whole; };
   double first = dz < 0 ? 2 * std::numbers::pi * (full - 1) : 0;
-  ToolMove turn = move;
+  Move turn = move;
   turn.turns = 1;
   turn.from.z = z_at(first);
   turn.to = {move.from.x, move.from.y, z_at(first + 2 * std::numbers::pi)};
-  ToolMove rest = move;
+  Move rest = move;
   rest.turns = 1;
   rest.from.z = z_at(2 * std::numbers::pi * full);
   out.sweeps.push_back(turn);
@@ -210,7 +205,7 @@ struct Contact {
   }
 };
 
-Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSweep& sweep,
+Contact first_contact(const HeightMap& map, const Move& move, const DiscSweep& sweep,
                       float eps) {
   const CellGrid& grid = map.grid();
   Contact contact;
@@ -476,8 +471,8 @@ void check_standing(const HeightMap& map, const PocketIntent& pocket, const Swep
 
 // How many tiles a sweep may reach at most, tiles of the given side: those along its path and
 // across its width, and half as many again for a path across the grid's rows and columns.
-double tiles_reached(const ToolMove& piece, double radius, double tile) {
-  double length = move_length(as_read(piece));
+double tiles_reached(const Move& piece, double radius, double tile) {
+  double length = move_length(piece);
   if (!std::isfinite(length)) return std::numeric_limits<double>::infinity();
   return (length / tile + 2) * (2 * radius / tile + 2) * 1.5;
 }
@@ -550,7 +545,7 @@ void StockSimulation::close_run() {
   run_ = AirRun{};
 }
 
-bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep) {
+bool StockSimulation::within_bound(const Move& piece, const DiscSweep& sweep) {
   HeightMap& map = result_.map;
   // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once
   // (a cell asked for far finer than the area allows, doubled as often as it takes); one that
@@ -591,7 +586,7 @@ double StockSimulation::reach() const {
   return map.grown() ? std::max(radius_, map.grid().cell * std::numbers::sqrt2 / 2) : radius_;
 }
 
-void StockSimulation::move(const ToolMove& move) {
+void StockSimulation::move(const StockMove& move) {
   HeightMap& map = result_.map;
   if (map.empty() || !usable(move)) return;
   double top = settings_.stock_top;
@@ -600,7 +595,7 @@ void StockSimulation::move(const ToolMove& move) {
   if (!moved.below) return;
   result_.below_top = true;
   if (pocket_) pocket_cut_ = true;
-  if (move.path == StockPath::rapid) {
+  if (move.motion == Motion::rapid) {
     DiscSweep sweep(move, reach());
     Contact contact = first_contact(map, move, sweep, eps_);
     if (std::isfinite(contact.when)) {
@@ -647,7 +642,7 @@ void StockSimulation::move(const ToolMove& move) {
     return;
   }
   bool removed = false;
-  for (const ToolMove& piece : moved.sweeps) {
+  for (const Move& piece : moved.sweeps) {
     if (!below_surface(piece, top)) continue;
     DiscSweep sweep(piece, reach());
     swept_->take(sweep);

@@ -83,7 +83,7 @@ struct StockFinding {
   double from_z = 0;
   double centre_x = 0;          // a rapid: the tool's centre when it meets the material
   double centre_y = 0;
-  RegionOutline outline;        // standing: where it lies
+  RegionOutline outline{};      // standing: where it lies
 
   bool operator==(const StockFinding&) const = default;
 };
@@ -129,6 +129,15 @@ class StockSimulation {
     double pass_plane = 0;      // the distance moved sideways since
   };
   void close_run();
+  // A rapid below the surface: its finding where it meets material, then its cut.
+  void rapid(const StockMove& move);
+  // The regions found standing before a rapid that it leaves cleared, reported as they stood.
+  void add_cleared(const std::vector<StockFinding>& before);
+  // A feed move's length below the surface, and the run of passes cutting nothing it extends
+  // when it removed nothing.
+  void count_feed(const StockMove& move, bool removed, double plane, double length);
+  // On a grown grid findings narrower than this are not reported.
+  double least_reported() const;
   // Cuts the piece's sweep, on cells coarsened as far as the bound asks; true when it removes
   // material.
   bool within_bound(const Move& piece, const DiscSweep& sweep);

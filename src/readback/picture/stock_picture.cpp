@@ -32,7 +32,8 @@ void put_relief(std::string& out, const HeightMap& map, const PlanMapping& plan,
     std::size_t sample_row = std::min(row + step / 2, grid.rows - 1);
     double y = grid.centre_y(sample_row);
     if (y < plan.ymin || y > plan.ymax) continue;
-    double top = plan.page_y(grid.y0 + static_cast<double>(std::min(row + step, grid.rows)) * grid.cell);
+    double top =
+        plan.page_y(grid.y0 + static_cast<double>(std::min(row + step, grid.rows)) * grid.cell);
     double bottom = plan.page_y(grid.y0 + static_cast<double>(row) * grid.cell);
     std::size_t run_level = kReliefLevels;
     double run_left = 0, run_right = 0;

@@ -83,7 +83,8 @@ DiscSweep::DiscSweep(const Move& move, double radius) : move_(move), r_(radius) 
   }
   // The sector's counter-clockwise range, cut into equal pieces of at most a quarter turn.
   double first_ray = direction_ > 0 ? start_angle_ : start_angle_ - turn_;
-  pieces_ = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(turn_ / kQuarter - 1e-12)), 1, 4);
+  pieces_ =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(turn_ / kQuarter - 1e-12)), 1, 4);
   for (std::size_t k = 0; k <= pieces_; ++k) {
     double angle = first_ray + turn_ * static_cast<double>(k) / static_cast<double>(pieces_);
     ray_cos_[k] = std::cos(angle);

@@ -579,7 +579,8 @@ StockSimulation::StockSimulation(const StockSettings& settings, bool millimetres
 
 void StockSimulation::add(const StockFinding& found, const PocketIntent* pocket) {
   result_.findings.push_back(found);
-  if (pocket && (result_.pockets.empty() || result_.pockets.back().header_line != pocket->header_line)) {
+  if (pocket &&
+      (result_.pockets.empty() || result_.pockets.back().header_line != pocket->header_line)) {
     result_.pockets.push_back(*pocket);
   }
 }

@@ -14,6 +14,7 @@
 #include "readback/reading/gcode_reader.h"
 #include "readback/rules/length_units.h"
 #include "readback/summary/cam_tool_comment.h"
+#include "wux_formats/comment_words.h"
 
 namespace wux::readback {
 
@@ -130,7 +131,7 @@ class SummaryBuilder {
 };
 
 // The name of WUX's own tool comment, "(MILL DIAMETER .25 )", as a CamTool names it.
-inline constexpr std::string_view kMillDiameter = "MILL DIAMETER";
+inline constexpr std::string_view kMillDiameter = comment_words(CommentWord::mill_diameter);
 
 // The tool a comment names: WUX's MILL DIAMETER, in the file's units, or a CAM program's.
 std::optional<CamTool> tool_comment(const std::string& comment);

@@ -1,5 +1,6 @@
 #include "wux_formats/comment_words.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace wux {
@@ -25,6 +26,21 @@ std::optional<std::string_view> after_title(std::string_view comment) {
 }
 
 }  // namespace
+
+std::string header_date(int year, int month, int day) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", month, day, year);
+  return buf;
+}
+
+bool wux_header(std::string_view name, std::string_view date) {
+  if (name.empty()) return false;
+  if (date == "MM-DD-YYYY") return true;
+  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (date[i] < '0' || date[i] > '9') return false;
+  return true;
+}
 
 bool begins_with_words(std::string_view comment, CommentWord word) {
   return comment.starts_with(comment_words(word));

@@ -1,7 +1,7 @@
 // WUX's comment vocabulary: the words of the comments in the G-code WUX writes that are read
-// again (the feature numbers and their ends, the pockets' titles and header lines, the tool's
-// diameter, the depth steps), one table that the writing side writes from and the reading side
-// reads by.
+// again (the file's header, the feature numbers and their ends, the pockets' titles and header
+// lines, the tool's diameter, the depth steps), one table that the writing side writes from and
+// the reading side reads by.
 #pragma once
 
 #include <array>
@@ -81,6 +81,14 @@ inline constexpr std::array<CommentWord, 7> kRectangularPocketLines{
     CommentWord::lower_left_corner, CommentWord::upper_right_corner, CommentWord::start_depth,
     CommentWord::end_depth,         CommentWord::y_increment,        CommentWord::depth_increment,
     CommentWord::mill_diameter};
+
+// The file's header is its first two comments: the output file's name, then the day it was
+// written, "MM-DD-YYYY" in digits.
+std::string header_date(int year, int month, int day);
+
+// Whether two comments are that header: a name, and a date in that form (in digits, or those
+// letters themselves, as in a job written with no calendar).
+bool wux_header(std::string_view name, std::string_view date);
 
 // Whether a comment's text begins with the word's words.
 bool begins_with_words(std::string_view comment, CommentWord word);

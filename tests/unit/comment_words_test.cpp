@@ -57,6 +57,26 @@ TEST(CommentWords, PocketTitlesAsWrittenAndTheirNearMisses) {
   }
 }
 
+TEST(CommentWords, TheHeaderIsANameThenTheDateAsWritten) {
+  EXPECT_TRUE(wux_header("PART1.TXT", header_date(2027, 1, 4)));
+  struct {
+    const char* name;
+    const char* date;
+    bool header;
+  } const cases[] = {
+      {"PART1.TXT", "01-04-2027", true},
+      {"PART1.TXT", "MM-DD-YYYY", true},
+      {"", "01-04-2027", false},
+      {"PART1.TXT", "1-04-2027", false},
+      {"PART1.TXT", "01/04/2027", false},
+      {"PART1.TXT", "0a-04-2027", false},
+      {"PART1.TXT", "01-04-20270", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wux_header(c.name, c.date), c.header) << c.name << " " << c.date;
+  }
+}
+
 TEST(CommentWords, PocketHeaderLinesEndWithTheToolAndGiveTheirNumbers) {
   for (auto lines : {std::span<const CommentWord>(kCircularPocketLines),
                      std::span<const CommentWord>(kRectangularPocketLines)}) {

@@ -111,15 +111,6 @@ void SummaryBuilder::name_feature(long number) {
   if (summary_.features.size() < kFeaturesKept) summary_.features.insert(number);
 }
 
-bool wux_header(std::string_view name, std::string_view date) {
-  if (name.empty()) return false;
-  if (date == "MM-DD-YYYY") return true;
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (date[i] < '0' || date[i] > '9') return false;
-  return true;
-}
-
 void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
   ToolpathSummary& s = summary_;
   s.lines = std::max(s.lines, line.number);  // lines a loop runs again are not counted twice

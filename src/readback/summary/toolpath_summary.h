@@ -108,10 +108,6 @@ inline constexpr const char* kUnsimulatedNote =
 // file has set: its label and its text.
 std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes);
 
-// Whether a file's first two comments are the header WUX writes: the file's name, then its date
-// ("MM-DD-YYYY", in digits, or those letters in a job written with no calendar).
-bool wux_header(std::string_view name, std::string_view date);
-
 // The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
 std::string units_text(const ToolpathSummary& summary);
 

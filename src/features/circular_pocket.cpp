@@ -58,7 +58,7 @@ ext circle_start_y(const RunState& state) {
 
 void diameter_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(").words(CommentWord::feature_title).text(" ").text(state.diameter_label);
+  block.comment(CommentWord::feature_title).text(" ").text(state.diameter_label);
   block.text(" ").words(CommentWord::circular_pocket).line(" )");
   pocket_header_lines(block, state, kCircularPocketLines);
   block.close();

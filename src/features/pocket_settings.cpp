@@ -33,7 +33,7 @@ void pocket_header_lines(GcodeBlock& block, const RunState& state,
   for (CommentWord word : lines) {
     const CommentWords& row = comment_row(word);
     std::array<float, 2> values = header_values(state, word);
-    block.text("(").text(row.text).text(row.before).number(values[0]);
+    block.comment(word).text(row.before).number(values[0]);
     if (row.numbers == 2) block.text(row.between).number(values[1]);
     block.line(")");
   }

@@ -23,10 +23,10 @@ ext inside_below(float corner, float tool) {
 
 void pocket_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(").words(CommentWord::feature_number).text(" ").number(state.feature_number);
+  block.comment(CommentWord::feature_number).text(" ").number(state.feature_number);
   block.line(" )");
-  block.text("(").words(CommentWord::feature_title).text(" ");
-  block.words(CommentWord::rectangular_pocket).line(")");
+  block.comment(CommentWord::feature_title).text(" ").words(CommentWord::rectangular_pocket);
+  block.line(")");
   pocket_header_lines(block, state, kRectangularPocketLines);
   block.close();
 }

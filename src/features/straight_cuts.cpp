@@ -47,9 +47,9 @@ void cut_to_start(RunState& state) {
 // The seven comment lines of the feature, one block.
 void line_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(").words(CommentWord::feature_number).text(" ").number(state.feature_number);
+  block.comment(CommentWord::feature_number).text(" ").number(state.feature_number);
   block.text(")").end_line();
-  block.text("(").words(CommentWord::feature_title).text(" ").text(state.line_kind);
+  block.comment(CommentWord::feature_title).text(" ").text(state.line_kind);
   block.text(" LINE)").end_line();
   block.text("(STARTING AT X,Y = ").picture("#.###", state.start_x).text(",");
   block.picture("#.###", state.start_y).text(")").end_line();

@@ -14,21 +14,26 @@ static_assert(static_cast<int>(ParameterField::end_position) + 1 == kParameterFi
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_in_any_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upper(x) == upper(y);
-         });
+bool upper_form_is(std::string_view name, std::string_view wanted) {
+  return name.size() == wanted.size() &&
+         std::equal(name.begin(), name.end(), wanted.begin(),
+                    [](char c, char w) { return upper(c) == w; });
 }
 
 }  // namespace
 
-std::optional<std::string> parameter_file_entry(const std::vector<std::string>& names) {
-  std::optional<std::string> found;
+std::optional<std::string> entry_in_any_case(const std::vector<std::string>& names,
+                                             std::string_view wanted) {
+  std::optional<std::string> match;
   for (const std::string& name : names) {
-    if (name == kParameterFileName) return name;
-    if (same_in_any_case(name, kParameterFileName) && (!found || name < *found)) found = name;
+    if (name == wanted) return name;
+    if (upper_form_is(name, wanted) && (!match || name < *match)) match = name;
   }
-  return found;
+  return match;
+}
+
+std::optional<std::string> parameter_file_entry(const std::vector<std::string>& names) {
+  return entry_in_any_case(names, kParameterFileName);
 }
 
 std::optional<std::string> find_parameter_file(Host& host, const std::string& directory) {

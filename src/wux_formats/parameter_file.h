@@ -28,8 +28,13 @@ enum class ParameterField {
 };
 inline constexpr int kParameterFields = 8;
 
-// Of a directory's entries, the one the parameter file is: its name as written, else the first in
-// sorted order that is its name in other letters.
+// Of a directory's entries, the one a name in upper case finds: the entry of exactly that name,
+// else the first in sorted order whose upper-case form equals it. WUX looks up every part of
+// every name so (console/files/file_name), the parameter file's among them.
+std::optional<std::string> entry_in_any_case(const std::vector<std::string>& names,
+                                             std::string_view wanted);
+
+// Of a directory's entries, the one the parameter file is.
 std::optional<std::string> parameter_file_entry(const std::vector<std::string>& names);
 
 // The parameter file's entry in a directory of the host: its name as written where the host

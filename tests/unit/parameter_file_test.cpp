@@ -32,6 +32,8 @@ TEST(ParameterFile, EntryIsTheNameAsWrittenElseTheFirstInOtherLetters) {
   for (const auto& c : cases) {
     EXPECT_EQ(parameter_file_entry(c.names), c.entry) << ::testing::PrintToString(c.names);
   }
+  // The same lookup serves every part of every name WUX opens.
+  EXPECT_EQ(entry_in_any_case({"part1.txt", "Part1.TXT", "PART1.TX"}, "PART1.TXT"), "Part1.TXT");
 }
 
 TEST(ParameterFile, FoundThroughTheHostAndItsFaults) {

@@ -17,11 +17,11 @@ TEST(ReadbackText, DecimalRunsAndPlainDecimals) {
     bool plain;       // the whole text is a plain decimal
   };
   const Case cases[] = {
-      {"6.35", 4, true, true},    {".25", 3, true, true},   {"0.", 2, true, true},
-      {"12", 2, true, true},      {"0.5.1", 3, true, false}, {".", 1, false, false},
-      {"", 0, false, false},      {"1/4", 1, true, false},  {"3 mm", 1, true, false},
-      {"1e3", 1, true, false},    {"-.5", 0, false, true},  {"+3.", 0, false, true},
-      {"-", 0, false, false},     {"--1", 0, false, false}, {"inf", 0, false, false},
+      {"6.35", 4, true, true}, {".25", 3, true, true},    {"0.", 2, true, true},
+      {"12", 2, true, true},   {"0.5.1", 3, true, false}, {".", 1, false, false},
+      {"", 0, false, false},   {"1/4", 1, true, false},   {"3 mm", 1, true, false},
+      {"1e3", 1, true, false}, {"-.5", 0, false, true},   {"+3.", 0, false, true},
+      {"-", 0, false, false},  {"--1", 0, false, false},  {"inf", 0, false, false},
   };
   for (const Case& c : cases) {
     wux::readback::DecimalRun run = wux::readback::decimal_run(c.text);

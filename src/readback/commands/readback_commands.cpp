@@ -1,7 +1,6 @@
 #include "readback/commands/readback_commands.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +37,7 @@
 #include "readback/picture/toolpath_picture.h"
 #include "readback/reading/machine_ini.h"
 #include "readback/stock/stock_recorder.h"
+#include "wux_formats/parameter_file.h"
 #include "readback/summary/toolpath_summary.h"
 #include "readback/tool_rule.h"
 
@@ -281,32 +281,23 @@ constexpr double kDefaultToolInch = 0.125;
 
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
-std::optional<std::pair<double, std::string>> parameter_file_tool() {
-  std::string found;
-  if (::access("WUXPARAM.PAR", R_OK) == 0) {
-    found = "WUXPARAM.PAR";
+std::optional<ParameterTool> parameter_file_tool() {
+  std::optional<std::string> found;
+  if (::access(kParameterFileName, R_OK) == 0) {
+    found = kParameterFileName;
   } else if (DIR* dir = ::opendir(".")) {
     std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (::strcasecmp(name.c_str(), "WUXPARAM.PAR") == 0) names.push_back(name);
-    }
+    while (dirent* entry = ::readdir(dir)) names.push_back(entry->d_name);
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    if (!names.empty()) found = names.front();
+    found = parameter_file_entry(names);
   }
-  if (found.empty()) return std::nullopt;
+  if (!found) return std::nullopt;
   struct stat info {};
-  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream in(found, std::ios::binary);
-  char text[64] = {};
-  in.read(text, sizeof text - 1);
-  const char* at = text;
-  while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
-  char* end = nullptr;
-  double value = std::strtod(at, &end);
-  if (end == at || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return std::pair{value, std::string(at, static_cast<const char*>(end))};
+  if (::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(*found, std::ios::binary);
+  std::string text(kParameterBytesRead, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return parameter_tool(text);
 }
 
 // The tool a file is taken with: the one given, else the one the file says it was made for (its
@@ -328,7 +319,7 @@ ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& su
     return {d, tool_comment_source(*summary.file_tool), decimal_text(d)};
   }
   if (auto from_parameters = parameter_file_tool()) {
-    return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
+    return {from_parameters->diameter, kParameterFileName, from_parameters->text};
   }
   double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
   return {d, "default", decimal_text(d)};

@@ -109,12 +109,6 @@ WrittenNumber read_written_number(std::string_view written, std::string& compact
 // comment, or at `stop`.
 const char* written_number_end(const char* p, const char* stop);
 
-// A word's letter as an index, A to Z first, then '@' and '^' (polar coordinates), and its bit.
-constexpr unsigned letter_index(char letter) {
-  return letter == '@' ? 26u : letter == '^' ? 27u : static_cast<unsigned>(letter - 'A');
-}
-constexpr std::uint32_t letter_bit(char letter) { return std::uint32_t{1} << letter_index(letter); }
-
 struct Word {  // one word of a line: its letter and number
   char letter;
   double value;

@@ -192,8 +192,12 @@ bool MotionMoves::cycle_request(const LineWords& sorted, const ModalState& curre
 // and a feed.
 bool MotionMoves::cycle_words(const LineWords& sorted, const ModalState& next, CycleRequest& q) {
   std::string code = cycle_name(next.cycle);
-  // G82 and G89 pause at the bottom, G86 before the spindle stops there.
-  if (next.cycle == 82 || next.cycle == 86 || next.cycle == 89) {
+  // The cycle's row says which of the words it reads it also needs: they carry over from the
+  // lines before, so the table cannot ask them of the line itself.
+  const GCode* row = find_g_code(profile_, next.cycle * 10);
+  Letters reads = row ? row->reads : 0;
+  // G82 and G89 pause at the bottom, G86 before the spindle stops there: they read P.
+  if (holds(reads, 'P')) {
     if (std::isnan(next.cycle_p))
       return result_.refuse(Rule::cycle_without_pause, code + " needs P, the pause at the bottom");
     if (next.cycle_p < 0) return result_.refuse(Rule::negative_pause, "negative pause in " + code);
@@ -204,7 +208,8 @@ bool MotionMoves::cycle_words(const LineWords& sorted, const ModalState& next, C
                           code + " needs the spindle turning (M3 or M4 first)");
   }
   double pecks = 1;
-  if (next.cycle == 83 || next.cycle == 73) {
+  // G73 and G83 peck by Q.
+  if (holds(reads, 'Q')) {
     if (!(next.cycle_q > 0)) {
       return result_.refuse(Rule::cycle_without_peck,
                             code + " needs Q, the depth of a peck, above zero");

@@ -120,20 +120,51 @@ bool WordChecks::held_words_used(const LineWords& sorted, const ModalState& next
   // subroutine of their profile by Q.
   if (sorted.has(GAction::lathe_cycle)) {
     const Word* g = sorted.g_word(GGroup::non_modal);
-    if (g->value < 75 && !sorted.given('Q'))
+    if (holds(sorted.g(GGroup::non_modal)->needs & ~sorted.letters, 'Q'))
       return result_.refuse(Rule::code_misused,
                             g->text() + " needs Q, the subroutine of its profile");
     return true;
   }
   bool arc_move = false;
-  if (!arc_words(sorted, next, arc_code, arc_move) || !p_and_q_words(sorted, next, arc_move) ||
-      !l_words(sorted, next))
-    return false;
+  if (!arc_words(sorted, next, arc_code, arc_move)) return false;
+  const GCode* moving = moving_code(sorted, next);
+  Letters reads = line_reads(sorted, moving);
+  if (!p_and_q_words(sorted, reads, moving) || !l_words(sorted, next, reads)) return false;
   if (next.cycle != 0 && (sorted.given('I') || sorted.given('J') || sorted.given('K'))) {
     return result_.refuse(Rule::centre_without_arc,
                           "I, J, K and R are read only with the end point of an arc (G02, G03)");
   }
-  return e_words(sorted) && tool_words(sorted);
+  return e_words(sorted, reads) && tool_words(sorted, reads);
+}
+
+// The motion the line's axis words are read by: the motion code on the line, else the one in
+// effect when the line names an axis; none when a code of its own takes the axis words (G10,
+// G28, G30, G52, G92).
+const GCode* WordChecks::moving_code(const LineWords& sorted, const ModalState& next) const {
+  if (sorted.has(GAction::home) || sorted.has(GAction::home_second) ||
+      sorted.has(GAction::set_origin) || sorted.has(GAction::local_origin) ||
+      sorted.has(GAction::set_offsets))
+    return nullptr;
+  if (const GCode* motion = sorted.g(GGroup::motion)) return motion;
+  if (!sorted.axes()) return nullptr;
+  int tenths = next.cycle != 0   ? next.cycle * 10
+               : next.special   ? next.special
+               : !next.motion   ? -1
+                                : static_cast<int>(*next.motion) * 10;  // G00 to G03
+  return find_g_code(profile_, tenths);
+}
+
+// The words the codes of the line read, as their rows in the profile's table give them: its G
+// and M codes, and the motion its axis words are read by.
+Letters WordChecks::line_reads(const LineWords& sorted, const GCode* moving) const {
+  constexpr std::uint32_t motion_group = std::uint32_t{1} << static_cast<int>(GGroup::motion);
+  Letters reads = 0;
+  for (std::uint32_t groups = sorted.g_groups & ~motion_group; groups; groups &= groups - 1)
+    reads |= sorted.g_codes[std::countr_zero(groups)]->reads;
+  for (std::uint32_t groups = sorted.m_groups; groups; groups &= groups - 1)
+    reads |= sorted.m_codes[std::countr_zero(groups)]->reads;
+  if (moving) reads |= moving->reads;
+  return reads;
 }
 
 // An arc's end point, and the word across its plane; `arc_move` set when the line makes an arc.
@@ -163,53 +194,39 @@ bool WordChecks::arc_words(const LineWords& sorted, const ModalState& next, bool
   return true;
 }
 
-bool WordChecks::p_and_q_words(const LineWords& sorted, const ModalState& next, bool arc_move) {
-  const MCode* io = sorted.m(MGroup::io);
-  // G64 reads P and Q, the tolerances of its blending.
-  const GCode* path = sorted.g(GGroup::path_control);
-  bool blending = path && path->tenths == 640;
+bool WordChecks::p_and_q_words(const LineWords& sorted, Letters reads, const GCode* moving) {
   if (const Word* p = sorted.given('P')) {
-    // M48 and M49 switch every override at once; M50 to M53 name theirs by P.
-    const MCode* overrides = sorted.m(MGroup::overrides);
-    bool used = sorted.has(GAction::dwell) || blending || sorted.has(GAction::set_offsets) ||
-                sorted.m(MGroup::subprogram) || arc_move || next.cycle == 82 || io ||
-                next.special == 52 ||
-                next.cycle == 86 || next.cycle == 89 || (overrides && overrides->tenths >= 500);
-    if (!used) {
+    if (!holds(reads, 'P')) {
       return result_.refuse(Rule::word_not_used,
                             p->text() + " is read only with G04, an arc (G02, G03), G10, G64, "
                             "G82, G86, G89, M50 to M53, M62 to M66 or M98");
     }
-    if (arc_move && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
+    // An arc's P is the number of its turns, where a dwell on its line does not take it.
+    bool arc = moving && (moving->action == GAction::clockwise ||
+                          moving->action == GAction::counter_clockwise);
+    if (arc && !sorted.has(GAction::dwell) && (p->value < 1 || !whole(p->value))) {
       return result_.refuse(Rule::arc_turns_not_whole,
                             "an arc's " + p->text() + ", its number of turns, must be a whole "
                             "number of 1 or more");
     }
   }
-  const MCode* tool = sorted.m(MGroup::tool_change);
-  bool tool_number = tool && tool->action == MAction::tool_number;
-  if (const Word* q = sorted.given('Q')) {
-    if (!sorted.has(GAction::set_offsets) && !blending && next.cycle != 73 && next.cycle != 83 &&
-        !(io && io->tenths >= 660) && !tool_number)
-      return result_.refuse(Rule::word_not_used,
-                            q->text() + " is read only with G10, G64, G73, G83, M61 or M66 to M68");
+  if (const Word* q = sorted.given('Q'); q && !holds(reads, 'Q')) {
+    return result_.refuse(Rule::word_not_used,
+                          q->text() + " is read only with G10, G64, G73, G83, M61 or M66 to M68");
   }
   return true;
 }
 
-bool WordChecks::l_words(const LineWords& sorted, const ModalState& next) {
+bool WordChecks::l_words(const LineWords& sorted, const ModalState& next, Letters reads) {
   const Word* l = sorted.given('L');
   if (!l) return true;
-  const GCode* side = sorted.g(GGroup::cutter_radius);
-  const MCode* io = sorted.m(MGroup::io);
-  if (!sorted.has(GAction::set_offsets) && next.cycle == 0 && !sorted.m(MGroup::subprogram) &&
-      !(side && side->action != GAction::compensation_off) &&
-      !(io && io->action == MAction::io_wait) && !sorted.has(GAction::nurbs_start)) {
+  if (!holds(reads, 'L')) {
     return result_.refuse(Rule::word_not_used,
                           l->text() + " is read only with G10, G41, G42, M66, M98 or a canned "
                           "cycle");
   }
   // G41.1 and G42.1 read L, the tool's orientation, only in the XZ plane.
+  const GCode* side = sorted.g(GGroup::cutter_radius);
   if (side && side->tenths % 10 == 1 && next.plane != Plane::zx)
     return result_.refuse(Rule::word_not_used, l->text() + " with " +
                                                    code_name('G', side->tenths) +
@@ -217,10 +234,9 @@ bool WordChecks::l_words(const LineWords& sorted, const ModalState& next) {
   return true;
 }
 
-bool WordChecks::e_words(const LineWords& sorted) {
+bool WordChecks::e_words(const LineWords& sorted, Letters reads) {
   const Word* e = sorted.given('E');
-  const MCode* io = sorted.m(MGroup::io);
-  if (!e || (io && io->tenths >= 660)) return true;
+  if (!e || holds(reads, 'E')) return true;
   // An E straight after a number's digits is that number's exponent, which is not read.
   if (lexer_.exponent_of_number(*e)) {
     return result_.refuse(Rule::exponent_number,
@@ -231,27 +247,25 @@ bool WordChecks::e_words(const LineWords& sorted) {
 }
 
 // D and H: the tool of cutter compensation and of a tool length.
-bool WordChecks::tool_words(const LineWords& sorted) {
+bool WordChecks::tool_words(const LineWords& sorted, Letters reads) {
   const GCode* side = sorted.g(GGroup::cutter_radius);
-  // G96 D: the highest spindle speed the surface speed may ask for.
-  if (const Word* d = sorted.given('D'); d && !sorted.has(GAction::surface_speed)) {
-    if (!sorted.has(GAction::compensation_left) && !sorted.has(GAction::compensation_right))
+  if (const Word* d = sorted.given('D')) {
+    if (!holds(reads, 'D'))
       return result_.refuse(Rule::word_not_used, d->text() + " is read only with G41, G42 or G96");
-    // G41 and G42 name a tool of the table by D; G41.1 and G42.1 give its diameter.
-    if (side->tenths % 10 == 0 && (d->value < 0 || !whole(d->value)))
+    // G41 and G42 name a tool of the table by D; G41.1 and G42.1 give its diameter. (G96 D is
+    // the highest spindle speed the surface speed may ask for.)
+    if (!sorted.has(GAction::surface_speed) && !holds(side->needs, 'D') &&
+        (d->value < 0 || !whole(d->value)))
       return result_.refuse(Rule::bad_tool_number,
                             code_name('G', side->tenths) + " takes " + d->text() +
                                 ": a tool number must be a whole number, 0 or more");
   }
-  // G41.1 and G42.1 give the tool's diameter on their line.
-  if (side && side->tenths % 10 == 1 && !sorted.given('D')) {
+  if (side && holds(side->needs & ~sorted.letters, 'D')) {
     return result_.refuse(Rule::word_not_used,
                           code_name('G', side->tenths) + " needs D, the diameter of the tool");
   }
-  if (const Word* h = sorted.given('H')) {
-    if (!sorted.has(GAction::length_on))
-      return result_.refuse(Rule::word_not_used, h->text() + " is read only with G43");
-  }
+  if (const Word* h = sorted.given('H'); h && !holds(reads, 'H'))
+    return result_.refuse(Rule::word_not_used, h->text() + " is read only with G43");
   return true;
 }
 

@@ -94,10 +94,12 @@ class WordChecks {
   bool sort_other(const Word& word, bool first, LineWords& sorted);
   bool unknown(Rule rule, const Word& word);
   bool arc_words(const LineWords& sorted, const ModalState& next, bool arc_code, bool& arc_move);
-  bool p_and_q_words(const LineWords& sorted, const ModalState& next, bool arc_move);
-  bool l_words(const LineWords& sorted, const ModalState& next);
-  bool e_words(const LineWords& sorted);
-  bool tool_words(const LineWords& sorted);
+  const GCode* moving_code(const LineWords& sorted, const ModalState& next) const;
+  Letters line_reads(const LineWords& sorted, const GCode* moving) const;
+  bool p_and_q_words(const LineWords& sorted, Letters reads, const GCode* moving);
+  bool l_words(const LineWords& sorted, const ModalState& next, Letters reads);
+  bool e_words(const LineWords& sorted, Letters reads);
+  bool tool_words(const LineWords& sorted, Letters reads);
 
   const ControllerProfile& profile_;
   LineResult& result_;

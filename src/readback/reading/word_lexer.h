@@ -59,8 +59,8 @@ inline bool whole(double value) { return value == std::floor(value); }
 // blanks around the number, an optional sign, digits with at most one point, and at most
 // kExactDigits digits that count (leading zeros do not), so that it is read exactly as
 // decimal_value() reads it, and below lexing::kLargestNumber. False for any other form, a blank
-// inside the number or a number out of range included: such a word takes the slow path. (Here, so that
-// it is made part of the loop that reads a line's words.)
+// inside the number or a number out of range included: such a word takes the slow path. (Here,
+// so that it is made part of the loop that reads a line's words.)
 inline bool plain_word(const char* p, const char* stop, const char*& end, double& value) {
   using namespace lexing;
   // A plain number below kLargestNumber has at most this many digits before its point, its

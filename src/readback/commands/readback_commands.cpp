@@ -191,7 +191,7 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   }
   std::istream& in = name == "-" ? std::cin : file;
   if (reading.profile->reader == LineReader::grbl) {
-    GrblReader reader(in, reading.settings.machine);
+    GrblReader reader(in, reading.settings.machine, *reading.profile);
     GrblTime time(reading.settings);
     result = read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
     if (result.readable) {

@@ -132,7 +132,7 @@ TEST(GcodeReader, WordsReadAsTheCodesOfTheLineReadThem) {
        std::pair{2ull, Rule::arc_turns_not_whole}},
       {"an arc's P of a half turn", start + "G02 X1 Y0 I.5 P1.5\nM2\n",
        std::pair{2ull, Rule::arc_turns_not_whole}},
-      {"M67 sets an output by E and Q, and reads no P", start + "M67 E0 Q2 P1\nM2\n",
+      {"M62 sets an output by P, and reads no Q", start + "M62 P1 Q2\nM2\n",
        std::pair{2ull, Rule::word_not_used}},
       {"M66 waits by P and L", start + "M66 P1 L0\nM2\n", std::nullopt},
       {"a G05.2 control point reads L",

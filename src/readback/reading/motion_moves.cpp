@@ -285,8 +285,7 @@ bool MotionMoves::r_centre(const LineWords& sorted, const ModalState& next, cons
 
 // Whether the controller takes a cut by the G code of `tenths` (G01, G81...) at the feed in
 // effect. The code's name is made only for a finding.
-bool MotionMoves::feed_for(const LineWords& sorted, const ModalState& next, int tenths) {
-  if (!profile_.zero_feed_refused) return true;
+bool MotionMoves::feed_refusal(const LineWords& sorted, const ModalState& next, int tenths) {
   auto code = [tenths] { return code_name('G', tenths); };
   if (next.feed_mode == FeedMode::inverse_time) {
     if (!sorted.given('F')) {

@@ -69,7 +69,13 @@ class MotionMoves {
   bool arc_centre(const LineWords& sorted, const ModalState& next, Move& move);
   bool r_centre(const LineWords& sorted, const ModalState& next, const Move& move,
                 Position& centre);
-  bool feed_for(const LineWords& sorted, const ModalState& next, int tenths);
+  bool feed_for(const LineWords& sorted, const ModalState& next, int tenths) {
+    // Most cuts are at a feed per minute above zero.
+    return !profile_.zero_feed_refused ||
+           (next.feed_mode == FeedMode::per_minute && next.feed > 0) ||
+           feed_refusal(sorted, next, tenths);
+  }
+  bool feed_refusal(const LineWords& sorted, const ModalState& next, int tenths);
   bool end_of_program(const LineWords& sorted, ModalState& next);
   bool special_move(const LineWords& sorted, ModalState& next, Move& move);
   bool thread_move(const LineWords& sorted, ModalState& next, Move& move);

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string_view>
 
+#include "readback/host_input.h"
 #include "readback/readback_text.h"
 #include "readback/reading/canned_cycles.h"
 #include "readback/reading/expression_reader.h"
@@ -1919,8 +1919,8 @@ void GcodeReader::load_subroutine_file(const std::string& label) {
   std::string name = label.substr(1, label.size() - 2);
   for (const std::string& folder : subroutine_path_) {
     std::string path = folder + "/" + name + ".ngc";
-    std::ifstream in(path);
-    if (!in) continue;
+    HostInput in(*host_);
+    if (in.open(path) != 0) continue;
     const std::string* file = &subroutine_files_.emplace_back(path);
     std::vector<SourceLine> body;
     bool inside = false;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/host.h"
 #include "readback/reading/machine_ini.h"
 #include "readback/reading/o_word_control.h"
 #include "readback/reading/parameter_store.h"
@@ -210,6 +211,8 @@ class GcodeReader {
   // before the first line (as line 0), its subroutine path for the calls of subroutines the
   // file does not define. Given before the first line is read.
   void set_machine(const MachineIni& machine);
+  // The host that subroutine files are opened through (by default this process's).
+  void set_host(Host& host) { host_ = &host; }
 
   // Reads the next line into line(); false at the end of the file, or after a line of binary
   // data, after which nothing more is read.
@@ -381,6 +384,7 @@ class GcodeReader {
   bool queued_out_ = false;      // line_ is one of them
   double chord_tolerance_ = 0;   // a spline's chords' tolerance; 0 for the default tool's
   std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
+  Host* host_ = &posix_host();                // and what they are opened through
   std::string startup_code_;     // read before the first line, as line 0
   std::deque<std::string> subroutine_files_;  // the names of the subroutine files read
   const SourceLine* external_ = nullptr;  // the line being read, when it is a subroutine file's

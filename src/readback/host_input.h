@@ -21,8 +21,6 @@ class HostInput : public std::istream {
 
   // Opens path for reading: 0, or minus the error number (-ENOENT) when it cannot be opened.
   int open(const std::string& path);
-  // The descriptor of the file open, or -1.
-  int descriptor() const { return buffer_.fd; }
 
  private:
   // The pieces read, handed out as a stream buffer.

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
       return wux::answer_command_line(command, std::cout, std::cerr);
   }
   std::unique_ptr<wux::AnswerRecord> record;
-  if (command.record_name && !(record = wux::create_record(wux::posix_host(), *command.record_name, std::cerr)))
+  if (command.record_name &&
+      !(record = wux::create_record(wux::posix_host(), *command.record_name, std::cerr)))
     return wux::kStatusCommandLine;
   // A screen that has gone away (standard output a pipe whose reader ended) does not end the
   // run: the G-code file is what matters, and it is finished from the answers still to come.

@@ -29,7 +29,7 @@ ROWS = [
     ["console/files", "console/screen", "readback/rules"],
     ["console/text", "console/base", "readback"],
     ["numbers"],
-    ["error_table"],
+    ["error_table", "wux_formats"],
     ["host", "common"],
 ]
 

@@ -11,8 +11,8 @@ namespace wux {
 
 namespace {
 
-// The eight settings in the order of the file.
-std::array<float*, 8> fields(ToolParameters& tool) {
+// The eight settings in the order of the file (ParameterField's).
+std::array<float*, kParameterFields> fields(ToolParameters& tool) {
   return {&tool.tool_diameter, &tool.vertical_feed,    &tool.vertical_increment,
           &tool.horizontal_feed, &tool.radial_increment, &tool.home_x,
           &tool.home_y,          &tool.end_position};
@@ -43,7 +43,7 @@ void show_setting(RunState& state, std::string_view lead, Setting setting, std::
 
 void load_tool_parameters(RunState& state) {
   TextFile& file = state.files.open_file(kParameterFileName, FileMode::reading);
-  std::vector<float> values = read_numbers(file, 8);
+  std::vector<float> values = read_numbers(file, kParameterFields);
   state.files.close_all_files();
   auto targets = fields(state.tool);
   for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = values[i];

@@ -1,15 +1,14 @@
-// The tool parameters and their file WUXPARAM.PAR: one line of eight numbers in print zones,
-// read at the start and at every entry into the parameter menu, rewritten by the menu after
-// every choice but 0.
+// The tool parameters and their file WUXPARAM.PAR (wux_formats/parameter_file: one line of eight
+// numbers in print zones), read at the start and at every entry into the parameter menu,
+// rewritten by the menu after every choice but 0.
 #pragma once
 
 #include <string_view>
 
 #include "dialogue/run_state.h"
+#include "wux_formats/parameter_file.h"
 
 namespace wux {
-
-inline constexpr const char* kParameterFileName = "WUXPARAM.PAR";
 
 // The settings that the main menu and the parameter menu show with their values.
 enum class Setting {

@@ -50,7 +50,7 @@ DepthStep check_depth(RunState& state) {
     case NextDepth::finished: {
       retract_block(state);
       GcodeBlock block(state);
-      block.text("(END OF FEATURE #").number(state.feature_number).text(")").end_line();
+      block.comment(CommentWord::feature_end).number(state.feature_number).text(")").end_line();
       block.close();
       say(state, "         FINISHED CREATING CODE FOR FEATURE", state.feature_number);
       return DepthStep::finished;
@@ -58,8 +58,9 @@ DepthStep check_depth(RunState& state) {
     case NextDepth::partial: {
       depth.current_depth = next.depth;
       GcodeBlock block(state);
-      block.line("(PARTIAL DEPTH INCREMENT)");
-      block.text("(NEW DEPTH =").number(depth.current_depth).text(" )").end_line();
+      block.comment(CommentWord::partial_depth_increment).line(")");
+      block.comment(CommentWord::new_depth).text(" =").number(depth.current_depth);
+      block.text(" )").end_line();
       block.close();
       say(state, "        NEW DEPTH", depth.current_depth);
       return DepthStep::stepped;
@@ -68,8 +69,9 @@ DepthStep check_depth(RunState& state) {
       depth.current_depth = to_single(next.depth);
       say(state, "        INC DEPTH", depth.current_depth);
       GcodeBlock block(state);
-      block.line("(FULL DEPTH INCREMENT)");
-      block.text("(NEW DEPTH IS").picture("#.###", depth.current_depth).text(" )").end_line();
+      block.comment(CommentWord::full_depth_increment).line(")");
+      block.comment(CommentWord::new_depth).text(" IS").picture("#.###", depth.current_depth);
+      block.text(" )").end_line();
       block.close();
       return DepthStep::stepped;
     }

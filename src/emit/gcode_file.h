@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialogue/run_state.h"
+#include "wux_formats/comment_words.h"
 
 namespace wux {
 
@@ -32,6 +33,9 @@ class GcodeBlock {
   GcodeBlock& next_zone();                                    // blanks to the next print zone
   GcodeBlock& end_line();                                     // the line end; counts the line
   GcodeBlock& line(std::string_view text) { return this->text(text).end_line(); }
+  // The words of WUX's comment vocabulary, and a comment opened with them.
+  GcodeBlock& words(CommentWord word) { return text(comment_words(word)); }
+  GcodeBlock& comment(CommentWord word) { return text("(").words(word); }
 
   // Writes the block to the file. A block left without close (an error stop while it was being
   // built) is dropped whole.

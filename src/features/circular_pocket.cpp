@@ -58,12 +58,9 @@ ext circle_start_y(const RunState& state) {
 
 void diameter_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(THIS FEATURE IS A ").text(state.diameter_label).text(" DIAMETER ").line(")");
-  block.text("(CENTER OF DIAMETER X,Y ").number(state.diameter_center_x).text("  ");
-  block.number(state.diameter_center_y).line(")");
-  block.text("(START DIAMETER ").number(state.start_diameter).line(")");
-  block.text("(END DIAMETER ").number(state.end_diameter).line(")");
-  pocket_settings_lines(block, state, "RADIAL");
+  block.comment(CommentWord::feature_title).text(" ").text(state.diameter_label);
+  block.text(" ").words(CommentWord::circular_pocket).line(" )");
+  pocket_header_lines(block, state, kCircularPocketLines);
   block.close();
 }
 

@@ -23,13 +23,11 @@ ext inside_below(float corner, float tool) {
 
 void pocket_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(THIS IS FEATURE # ").number(state.feature_number).line(" )");
-  block.line("(THIS FEATURE IS A RECTANGULAR POCKET)");
-  block.text("(LOWER LEFT CORNER IS  X,Y ").number(state.lower_left_x).text(" ");
-  block.number(state.lower_left_y).line(")");
-  block.text("(UPPER RIGHT CORNER IS X,Y ").number(state.upper_right_x).text(" ");
-  block.number(state.upper_right_y).line(")");
-  pocket_settings_lines(block, state, "Y");
+  block.comment(CommentWord::feature_number).text(" ").number(state.feature_number);
+  block.line(" )");
+  block.comment(CommentWord::feature_title).text(" ").words(CommentWord::rectangular_pocket);
+  block.line(")");
+  pocket_header_lines(block, state, kRectangularPocketLines);
   block.close();
 }
 

@@ -47,8 +47,10 @@ void cut_to_start(RunState& state) {
 // The seven comment lines of the feature, one block.
 void line_header_block(RunState& state) {
   GcodeBlock block(state);
-  block.text("(THIS IS FEATURE # ").number(state.feature_number).text(")").end_line();
-  block.text("(THIS FEATURE IS A ").text(state.line_kind).text(" LINE)").end_line();
+  block.comment(CommentWord::feature_number).text(" ").number(state.feature_number);
+  block.text(")").end_line();
+  block.comment(CommentWord::feature_title).text(" ").text(state.line_kind);
+  block.text(" LINE)").end_line();
   block.text("(STARTING AT X,Y = ").picture("#.###", state.start_x).text(",");
   block.picture("#.###", state.start_y).text(")").end_line();
   block.text("(FINISHING AT X,Y = ").picture("#.###", state.finish_x).text(",");

@@ -1,6 +1,6 @@
 #include "console/files/date_text.h"
 
-#include <cstdio>
+#include "wux_formats/comment_words.h"
 
 namespace wux {
 
@@ -9,10 +9,6 @@ std::string date_text(Host& host) {
   return date_text(today.year, today.month, today.day);
 }
 
-std::string date_text(int year, int month, int day) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", month, day, year);
-  return buf;
-}
+std::string date_text(int year, int month, int day) { return header_date(year, month, day); }
 
 }  // namespace wux

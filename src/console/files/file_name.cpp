@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "error_table/error_stop.h"
+#include "wux_formats/parameter_file.h"
 
 namespace wux {
 
@@ -87,13 +88,10 @@ struct Entry {
 Entry find_entry(Host& host, const std::string& dir, const std::string& wanted) {
   std::vector<std::string> names;
   if (host.list_directory(dir, names) < 0) return {wanted, false, false};
-  std::optional<std::string> match;
-  for (const std::string& name : names) {
-    if (is_dot_part(name)) continue;
-    if (name == wanted) return {wanted, true, true};
-    if (upper(name) == wanted && (!match || name < *match)) match = name;
+  std::erase_if(names, is_dot_part);
+  if (std::optional<std::string> match = entry_in_any_case(names, wanted)) {
+    return {*match, true, true};
   }
-  if (match) return {*match, true, true};
   return {wanted, false, true};
 }
 

@@ -98,7 +98,73 @@ void LineEditor::place_cursor() {
   screen_.set_column(column_);
 }
 
+// Enter and Ctrl-C end the line; a key that moves the cursor ends insert mode; the others edit.
 bool LineEditor::press(const Key& key) {
+  if (key.kind == KeyKind::enter) {
+    end_line();
+    return true;
+  }
+  if (key.kind == KeyKind::break_key) break_line();
+  if (!move_cursor(key.kind)) edit(key);
+  place_cursor();
+  return false;
+}
+
+void LineEditor::end_line() {
+  insert_ = false;
+  if (!drawing_) {
+    screen_.write_chars(text_);
+    screen_.write_line_end();
+  } else if (!cursor_to_end()) {
+    screen_.write_line_end();
+  }
+}
+
+void LineEditor::break_line() {
+  if (drawing_) {
+    cursor_to_end();
+  } else {
+    screen_.write_chars(text_);
+  }
+  throw ErrorStop::break_key();
+}
+
+bool LineEditor::move_cursor(KeyKind kind) {
+  switch (kind) {
+    case KeyKind::left:
+      insert_ = false;
+      if (cursor_ > 0) --cursor_;
+      return true;
+    case KeyKind::right:
+      insert_ = false;
+      if (cursor_ < text_.size()) {
+        ++cursor_;
+      } else {
+        enter_character(' ');
+      }
+      return true;
+    case KeyKind::home:
+      insert_ = false;
+      cursor_ = 0;
+      return true;
+    case KeyKind::end:
+      insert_ = false;
+      cursor_ = text_.size();
+      return true;
+    case KeyKind::word_left:
+      insert_ = false;
+      cursor_ = previous_word();
+      return true;
+    case KeyKind::word_right:
+      insert_ = false;
+      cursor_ = next_word();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LineEditor::edit(const Key& key) {
   switch (key.kind) {
     case KeyKind::character:
       enter_character(key.ch);
@@ -110,15 +176,6 @@ bool LineEditor::press(const Key& key) {
       }
       break;
     }
-    case KeyKind::enter:
-      insert_ = false;
-      if (!drawing_) {
-        screen_.write_chars(text_);
-        screen_.write_line_end();
-      } else if (!cursor_to_end()) {
-        screen_.write_line_end();
-      }
-      return true;
     case KeyKind::backspace:
       if (cursor_ > 0) {
         --cursor_;
@@ -129,34 +186,6 @@ bool LineEditor::press(const Key& key) {
       break;
     case KeyKind::del:
       if (cursor_ < text_.size()) delete_at(cursor_);
-      break;
-    case KeyKind::left:
-      insert_ = false;
-      if (cursor_ > 0) --cursor_;
-      break;
-    case KeyKind::right:
-      insert_ = false;
-      if (cursor_ < text_.size()) {
-        ++cursor_;
-      } else {
-        enter_character(' ');
-      }
-      break;
-    case KeyKind::home:
-      insert_ = false;
-      cursor_ = 0;
-      break;
-    case KeyKind::end:
-      insert_ = false;
-      cursor_ = text_.size();
-      break;
-    case KeyKind::word_left:
-      insert_ = false;
-      cursor_ = previous_word();
-      break;
-    case KeyKind::word_right:
-      insert_ = false;
-      cursor_ = next_word();
       break;
     case KeyKind::erase_to_end:
       insert_ = false;
@@ -170,21 +199,12 @@ bool LineEditor::press(const Key& key) {
     case KeyKind::insert:
       insert_ = !insert_;
       break;
-    case KeyKind::break_key:
-      if (drawing_) {
-        cursor_to_end();
-      } else {
-        screen_.write_chars(text_);
-      }
-      throw ErrorStop::break_key();
-    case KeyKind::ignored:
-      break;
     case KeyKind::refused:
       screen_.bell();
       break;
+    default:  // ignored
+      break;
   }
-  place_cursor();
-  return false;
 }
 
 // A typed character (or a blank of Tab or Right): overwrites the one under the cursor, or in

@@ -48,6 +48,15 @@ class LineEditor {
   void show_from(std::size_t index, std::size_t old_length);
   void place_cursor();
 
+  // Enter: the line is finished, the cursor at the start of the screen line below it.
+  void end_line();
+  // Ctrl-C: the cursor to the end of the text, then the Break stop.
+  [[noreturn]] void break_line();
+  // The keys that move the cursor, each ending insert mode; false for any other key.
+  bool move_cursor(KeyKind kind);
+  // The keys that change the text or the insert mode, the bell for a refused key.
+  void edit(const Key& key);
+
   bool enter_character(char c);
   void delete_at(std::size_t index);
   void erase_from(std::size_t index);

@@ -41,7 +41,7 @@ void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const Mod
     found.push_back({number, rule, std::move(text), std::move(figures), {}});
   };
   // The GRBL reader holds each arc to its controller's rule as it reads it.
-  if (is_arc(move) && arc_plane_known(move) && profile_.reader != LineReader::grbl) {
+  if (is_arc(move) && arc_plane_known(move) && !profile_.reader_holds_arcs) {
     double r0 = start_radius(move);
     double r1 = end_radius(move);
     if (!arc_radii_accepted(profile_.arc, r0, r1, state.millimetres)) {

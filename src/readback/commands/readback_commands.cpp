@@ -1,7 +1,5 @@
 #include "readback/commands/readback_commands.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -35,6 +33,7 @@
 #include "readback/picture/toolpath_picture.h"
 #include "readback/reading/machine_ini.h"
 #include "readback/stock/stock_recorder.h"
+#include "wux_formats/parameter_file.h"
 #include "readback/summary/toolpath_summary.h"
 #include "readback/tool_rule.h"
 
@@ -308,37 +307,18 @@ ToolChoice given_tool(const ReadbackOptions& options) {
   return {*options.tool, "--tool", options.tool_text};
 }
 
-// The name of WUXPARAM.PAR in the folder here, in any letter case: the upper-case one when it is
-// there, else the first in order of the others; "" when there is none.
-std::string parameter_file_name(Host& host, const std::string& here) {
-  FileInfo info;
-  if (host.info(here + "/WUXPARAM.PAR", info) == 0) return "WUXPARAM.PAR";
-  std::vector<std::string> names;
-  if (host.list_directory(here, names) != 0) return "";
-  std::erase_if(names, [](const std::string& name) {
-    return ::strcasecmp(name.c_str(), "WUXPARAM.PAR") != 0;
-  });
-  std::sort(names.begin(), names.end());
-  return names.empty() ? "" : names.front();
-}
-
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
-std::optional<std::pair<double, std::string>> parameter_file_tool(Host& host) {
+std::optional<ParameterTool> parameter_file_tool(Host& host) {
   std::string here;
   if (host.current_directory(here) != 0) return std::nullopt;
-  std::string found = parameter_file_name(host, here);
-  if (found.empty()) return std::nullopt;
+  std::optional<std::string> found = find_parameter_file(host, here);
+  if (!found) return std::nullopt;
   HostInput in(host);
-  if (!open_regular(host, here + "/" + found, in).empty()) return std::nullopt;
-  char text[64] = {};
-  in.read(text, sizeof text - 1);
-  const char* at = text;
-  while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
-  char* end = nullptr;
-  double value = std::strtod(at, &end);
-  if (end == at || !std::isfinite(value) || value <= 0) return std::nullopt;
-  return std::pair{value, std::string(at, static_cast<const char*>(end))};
+  if (!open_regular(host, here + "/" + *found, in).empty()) return std::nullopt;
+  std::string text(kParameterBytesRead, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return parameter_tool(text);
 }
 
 // The tool a file is taken with: the one given, else the one the file says it was made for (its
@@ -361,7 +341,7 @@ ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& su
     return {d, tool_comment_source(*summary.file_tool), decimal_text(d)};
   }
   if (auto from_parameters = parameter_file_tool(host)) {
-    return {from_parameters->first, "WUXPARAM.PAR", from_parameters->second};
+    return {from_parameters->diameter, kParameterFileName, from_parameters->text};
   }
   double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
   return {d, "default", decimal_text(d)};

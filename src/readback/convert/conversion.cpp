@@ -43,10 +43,6 @@ void append(std::string& text, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) text += piece;
 }
 
-bool starts_with(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The first error GRBL's reader and the checks find in the program on that machine ("line 12:
 // ..."), or an empty text.
 std::string grbl_refusal(const std::string& program, const GrblMachine& machine) {
@@ -128,7 +124,8 @@ FlatProgram& Converter::program(const ModalState& state, std::uint64_t line) {
                     request_.source_name);
   program_->first_block();
   if (request_.tool)
-    program_->comment("MILL DIAMETER " + FlatProgram::number_text(*request_.tool, program_->places()));
+    program_->comment(std::string(kMillDiameter) + " " +
+                      FlatProgram::number_text(*request_.tool, program_->places()));
   for (const Pending& line : pending_) {
     if (line.is_comment) {
       write_comment(line.text, line.millimetres);
@@ -149,7 +146,8 @@ void Converter::write_comment(const std::string& text, bool millimetres) {
     return;
   }
   double scale = program_->millimetres() ? kMillimetresPerInch : 1 / kMillimetresPerInch;
-  program_->comment("MILL DIAMETER " + FlatProgram::number_text(*tool * scale, program_->places()) +
+  program_->comment(std::string(kMillDiameter) + " " +
+                    FlatProgram::number_text(*tool * scale, program_->places()) +
                     " [" + text + (millimetres ? " mm]" : " in]"));
 }
 
@@ -375,9 +373,10 @@ Conversion Converter::run(std::istream& in) {
     }
     for (const std::string& text : line.comments) {
       comment(text, state.millimetres);
-      if (wux_ && (starts_with(text, "NEW DEPTH") || starts_with(text, "FULL DEPTH")))
+      if (wux_ && (begins_with_words(text, CommentWord::new_depth) ||
+                   begins_with_words(text, CommentWord::full_depth_increment)))
         layer_begun_ = true;
-      if (wux_ && starts_with(text, "END OF FEATURE")) layer_begun_ = false;
+      if (wux_ && begins_with_words(text, CommentWord::feature_end)) layer_begun_ = false;
     }
     if (!line_codes(reader, state)) return std::move(result_);
     bool ok = true;

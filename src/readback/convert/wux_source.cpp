@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "readback/summary/toolpath_summary.h"
+#include "wux_formats/comment_words.h"
 
 namespace wux::readback {
 

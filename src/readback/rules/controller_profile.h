@@ -1,10 +1,12 @@
-// What each controller reads, as one table: the G and M codes it knows with their modal groups
-// (one list of codes, each marked with the profiles that know it), the letters of its words, its
-// longest line, its rule for arcs, whether a file must end the program, its start-up units and
-// the reader its files are read with. The readers and the checks read their rules from here;
-// nothing of them is spelled anywhere else (GRBL's numbered errors stand beside it in grbl_rules).
+// What each controller reads: one table of its G and M codes per controller (each code's modal
+// group, action, the words it reads and needs, and its refusal where the controller refuses it),
+// the letters of its words, its longest line, its rule for arcs, whether a file must end the
+// program, its start-up units and the reader its files are read with. The profiles are numbered;
+// the readers, the checks, the options and the rule table read their facts from here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -61,15 +63,44 @@ enum class GAction : unsigned char {
   surface_speed, spindle_rpm,         // G96, G97
 };
 
-// The profiles that know a code, one bit each.
-inline constexpr unsigned char kLinuxcncBit = 1;
-inline constexpr unsigned char kGrblBit = 2;
+// A set of word letters: bit n for the letter 'A' + n, then '@' and '^' (polar coordinates).
+using Letters = std::uint32_t;
+constexpr unsigned letter_index(char letter) {
+  return letter == '@' ? 26u : letter == '^' ? 27u : static_cast<unsigned>(letter - 'A');
+}
+constexpr Letters letter_bit(char letter) { return Letters{1} << letter_index(letter); }
+constexpr Letters letters(std::string_view text) {
+  Letters set = 0;
+  for (char letter : text) set |= letter_bit(letter);
+  return set;
+}
+constexpr bool holds(Letters set, char letter) { return (set & letter_bit(letter)) != 0; }
 
+// What a machine may be built with, which lifts a code's refusal.
+enum class BuildOption : unsigned char { none, mist_coolant };
+
+// Where a controller refuses a code it has a row for: the error it answers with, what the code
+// stands for, and the build option on which it is run after all.
+struct Refusal {
+  int error = 0;                           // the controller's own number; 0: the code is run
+  std::string_view note = {};              // "canned cycle", said with the refusal
+  BuildOption unless = BuildOption::none;  // a machine built with this runs it
+};
+
+// Whether a controller runs a code of this refusal, on some build of it.
+constexpr bool may_run(const Refusal& refusal) {
+  return refusal.error == 0 || refusal.unless != BuildOption::none;
+}
+
+// One G code of a controller's table.
 struct GCode {
   int tenths;  // the code in tenths of its number: G91.1 is 911
   GGroup group;
   GAction action;
-  unsigned char known_by;  // the bits of the profiles that know it
+  Letters reads = 0;      // the words of its line it reads (beyond those every line may hold)
+  Letters needs = 0;      // those it cannot do without, every one of them
+  Letters needs_one = 0;  // those of which it needs one at least (G10: L or P)
+  Refusal refusal = {};
 };
 
 // The modal groups of M codes.
@@ -93,11 +124,48 @@ enum class MAction : unsigned char {
   save_state, drop_state, restore_state, save_state_for_call,  // M70, M71, M72, M73
 };
 
+// One M code of a controller's table.
 struct MCode {
   int tenths;
   MGroup group;
   MAction action;
-  unsigned char known_by;
+  Letters reads = 0;
+  Letters needs = 0;
+  Letters needs_one = 0;
+  Refusal refusal = {};
+};
+
+// The highest code in tenths a table may hold (G999.9 is 9999).
+inline constexpr int kHighestTenths = 10000;
+
+// A controller's codes of one letter with their index by tenths, made once at compile time: a
+// code of no row, or two rows of one code, or more rows than the index counts, does not compile.
+template <typename Code>
+class CodeTable {
+ public:
+  template <std::size_t n>
+  consteval explicit CodeTable(const std::array<Code, n>& rows) : rows_(rows) {
+    static_assert(n < 256, "a row's place fits in a byte");
+    for (std::size_t c = 0; c < n; ++c) {
+      int tenths = rows[c].tenths;
+      if (tenths < 0 || tenths > kHighestTenths) throw "a code beyond the index";
+      auto& place = place_[static_cast<std::size_t>(tenths)];
+      if (place != 0) throw "two rows of one code";
+      place = static_cast<std::uint8_t>(c + 1);
+    }
+  }
+
+  // The row of the code with these tenths, refused or not; nullptr for none.
+  const Code* row(int tenths) const {
+    if (tenths < 0 || tenths > kHighestTenths) return nullptr;
+    std::uint8_t at = place_[static_cast<std::size_t>(tenths)];
+    return at ? &rows_[at - 1u] : nullptr;
+  }
+  std::span<const Code> rows() const { return rows_; }
+
+ private:
+  std::span<const Code> rows_;
+  std::array<std::uint8_t, kHighestTenths + 1> place_{};
 };
 
 // How close to the circle of its start an arc must end, and how small it may be. With d the
@@ -130,8 +198,10 @@ enum class LineReader : unsigned char {
 struct ControllerProfile {
   std::string_view name;              // "linuxcnc", as --controller names it
   LineReader reader;                  // which reader reads its files
-  unsigned char bit;                  // its bit in the codes' known_by
+  const CodeTable<GCode>* g_codes;    // its G codes, those it refuses with their errors
+  const CodeTable<MCode>* m_codes;    // and its M codes
   std::string_view letters;           // the letters of the words it knows, upper case
+  Letters every_line_reads;           // the words any line may hold, whatever its codes
   std::size_t longest_line;           // characters before the line feed, a CR counted (grbl:
                                       // those kept once blanks and comments are dropped)
   ArcRule arc;
@@ -141,20 +211,27 @@ struct ControllerProfile {
   bool percent_ends;                  // a file opened by a % line ends at the next one
   bool reads_language;                // parameters, expressions and O words are read
   bool cycles_back_to_r_at_start;     // canned cycles retract to R (G99) until a G98
+  bool reader_holds_arcs;             // its reader holds each arc to the arc rule as it reads
+                                      // it; else the checks do
   std::span<const ProfileChoice> choices;  // what it reads otherwise than its controller
 };
 
+// The controllers --controller names, by number, in the order the help lists them.
+enum class Controller : unsigned char { linuxcnc, grbl };
+inline constexpr std::size_t kControllers = 2;
+
+// The profile of each controller, in the order of Controller; each is defined with its tables
+// in a unit of its own (linuxcnc_codes.cpp, grbl_codes.cpp).
+std::span<const ControllerProfile* const> profiles();
+const ControllerProfile& profile_of(Controller controller);
 const ControllerProfile& linuxcnc_profile();
 const ControllerProfile& grbl_profile();
-
-// The whole tables of codes, every profile's.
-std::span<const GCode> g_codes();
-std::span<const MCode> m_codes();
 
 // The profile --controller names; nullptr for a name no profile has.
 const ControllerProfile* profile_named(std::string_view name);
 
-// The code with these tenths in the profile's table; nullptr when it knows none.
+// The code with these tenths that the profile runs (on some build of its controller); nullptr
+// when it has no row for it or refuses it always.
 const GCode* find_g_code(const ControllerProfile& profile, int tenths);
 const MCode* find_m_code(const ControllerProfile& profile, int tenths);
 

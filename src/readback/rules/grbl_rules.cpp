@@ -14,18 +14,9 @@ namespace {
 
 using enum GrblGroup;
 
-constexpr GrblCode refused(char letter, int hundredths, int error, const char* note) {
-  return {letter, hundredths, none, false, error, note};
-}
-
-// The codes that take the line's X, Y and Z for themselves, in tenths: G10, G28, G30, G92, and
-// G43.1 and G49, which GRBL counts as axis commands even with no axis word.
-constexpr std::array kAxisUsers = {100, 280, 300, 920, 431, 490};
 
 // Whole G codes whose fractions GRBL checks itself, answering error 20 for one it does not have.
 constexpr std::array kFractionsChecked = {28, 30, 38, 43, 61, 90, 91, 92};
-
-
 
 constexpr GrblGroup group_of(GGroup group) {
   switch (group) {
@@ -61,23 +52,6 @@ constexpr GrblGroup group_of(MGroup group) {
   return none;
 }
 
-// What files ask of GRBL that it does not do, and the error it answers each with.
-constexpr std::array kRefused = {
-    refused('G', 4100, 20, "cutter compensation"), refused('G', 4200, 20, "cutter compensation"),
-    refused('G', 4300, 20, "tool length from a table: GRBL has only G43.1"),
-    refused('G', 8100, 20, "canned cycle"), refused('G', 8200, 20, "canned cycle"),
-    refused('G', 8300, 20, "canned cycle"), refused('G', 8400, 20, "canned cycle"),
-    refused('G', 8500, 20, "canned cycle"), refused('G', 8600, 20, "canned cycle"),
-    refused('G', 8700, 20, "canned cycle"), refused('G', 8800, 20, "canned cycle"),
-    refused('G', 8900, 20, "canned cycle"), refused('G', 7300, 20, "canned cycle"),
-    refused('G', 9010, 20, "absolute arc centres: GRBL has only G91.1"),
-    refused('G', 9500, 20, "feed per revolution"), refused('G', 9800, 20, "canned-cycle return"),
-    refused('G', 9900, 20, "canned-cycle return"), refused('G', 6400, 20, "path blending"),
-    refused('M', 600, 20, "tool change"), refused('M', 6000, 20, "pallet change"),
-    refused('M', 9800, 20, "subprogram call: GRBL has no subprograms"),
-    refused('M', 9900, 20, "subprogram return: GRBL has no subprograms"),
-};
-
 constexpr std::array kErrors = {
     GrblError{1, "G-code words consist of a letter and a value. Letter was not found."},
     GrblError{2, "Missing the expected G-code word value or numeric value format is not valid."},
@@ -111,22 +85,22 @@ constexpr std::array kErrors = {
 
 }  // namespace
 
-// The codes it runs in the grbl column of the one table, then those it refuses; built once.
+// The rows of the grbl profile's tables, in hundredths, with what of them the reader asks.
 std::span<const GrblCode> grbl_codes() {
   static const std::vector<GrblCode> codes = [] {
     std::vector<GrblCode> all;
     const ControllerProfile& grbl = grbl_profile();
-    for (const GCode& code : g_codes()) {
-      if (!(code.known_by & grbl.bit)) continue;
-      bool uses_axes = std::find(kAxisUsers.begin(), kAxisUsers.end(), code.tenths) !=
-                       kAxisUsers.end();
-      all.push_back({'G', code.tenths * 10, group_of(code.group), uses_axes, 0, ""});
+    constexpr Letters axes = letters("XYZ");
+    auto refusal = [](const Refusal& r) { return may_run(r) ? 0 : r.error; };
+    auto note = [](const Refusal& r) { return r.note.empty() ? "" : r.note.data(); };
+    for (const GCode& code : grbl.g_codes->rows()) {
+      bool uses_axes = (code.reads & axes) && code.group != GGroup::motion;
+      all.push_back({'G', code.tenths * 10, group_of(code.group), uses_axes,
+                     refusal(code.refusal), note(code.refusal)});
     }
-    for (const MCode& code : m_codes()) {
-      if (code.known_by & grbl.bit)
-        all.push_back({'M', code.tenths * 10, group_of(code.group), false, 0, ""});
-    }
-    all.insert(all.end(), kRefused.begin(), kRefused.end());
+    for (const MCode& code : grbl.m_codes->rows())
+      all.push_back({'M', code.tenths * 10, group_of(code.group), false, refusal(code.refusal),
+                     note(code.refusal)});
     return all;
   }();
   return codes;

@@ -1,44 +1,20 @@
 #include "readback/stock/pocket_intent.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+
+#include "wux_formats/comment_words.h"
 
 namespace wux::readback {
 
 namespace {
 
-// The header lines of each pocket after its first, in the order WUX writes them, with the count
-// of numbers each holds.
-struct HeaderField {
-  const char* prefix;
-  int numbers;
-};
-constexpr std::array<HeaderField, 8> kCircleFields{{{"CENTER OF DIAMETER X,Y", 2},
-                                                    {"START DIAMETER", 1},
-                                                    {"END DIAMETER", 1},
-                                                    {"START DEPTH", 1},
-                                                    {"END DEPTH", 1},
-                                                    {"RADIAL INCREMENT", 1},
-                                                    {"DEPTH INCREMENT", 1},
-                                                    {"MILL DIAMETER", 1}}};
-constexpr std::array<HeaderField, 7> kRectangleFields{{{"LOWER LEFT CORNER IS  X,Y", 2},
-                                                       {"UPPER RIGHT CORNER IS X,Y", 2},
-                                                       {"START DEPTH", 1},
-                                                       {"END DEPTH", 1},
-                                                       {"Y INCREMENT", 1},
-                                                       {"DEPTH INCREMENT", 1},
-                                                       {"MILL DIAMETER", 1}}};
-
-bool starts_with(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// The numbers after the prefix, which must fill the rest of the comment.
-bool header_numbers(const std::string& text, const HeaderField& field, double* values) {
-  if (!starts_with(text, field.prefix)) return false;
-  const char* at = text.c_str() + std::char_traits<char>::length(field.prefix);
+// The numbers after a header line's words, which must fill the rest of the comment.
+bool header_numbers(const std::string& text, const CommentWords& field, double* values) {
+  if (!std::string_view(text).starts_with(field.text)) return false;
+  const char* at = text.c_str() + field.text.size();
   for (int i = 0; i < field.numbers; ++i) {
     char* end = nullptr;
     values[i] = std::strtod(at, &end);
@@ -49,21 +25,28 @@ bool header_numbers(const std::string& text, const HeaderField& field, double* v
   return *at == '\0';
 }
 
-// The number of a "THIS IS FEATURE #" or "END OF FEATURE #" comment.
-std::optional<long> feature_number(const std::string& text, const char* prefix) {
-  if (!starts_with(text, prefix)) return std::nullopt;
-  const char* at = text.c_str() + std::char_traits<char>::length(prefix);
-  while (*at == ' ') ++at;
-  if (*at < '0' || *at > '9') return std::nullopt;
-  return std::strtol(at, nullptr, 10);
-}
-
-// "THIS FEATURE IS A  INSIDE  DIAMETER", read with or without its trailing blank.
-bool circle_title(const std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  const std::string tail = " DIAMETER";
-  return starts_with(text, "THIS FEATURE IS A ") && end != std::string::npos &&
-         end + 1 >= tail.size() && text.compare(end + 1 - tail.size(), tail.size(), tail) == 0;
+// Puts a header line's values in their place in the pocket.
+void take_values(PocketIntent& p, CommentWord word, const double* values) {
+  switch (word) {
+    case CommentWord::centre_of_diameter:
+      p.centre_x = values[0];
+      p.centre_y = values[1];
+      break;
+    case CommentWord::start_diameter: p.start_diameter = values[0]; break;
+    case CommentWord::end_diameter: p.end_diameter = values[0]; break;
+    case CommentWord::lower_left_corner:
+    case CommentWord::upper_right_corner: {
+      int corner = word == CommentWord::lower_left_corner ? 0 : 1;
+      p.corner_x[corner] = values[0];
+      p.corner_y[corner] = values[1];
+      break;
+    }
+    case CommentWord::end_depth: p.end_z = values[0]; break;
+    case CommentWord::radial_increment:
+    case CommentWord::y_increment: p.increment = values[0]; break;
+    case CommentWord::mill_diameter: p.mill_diameter = values[0]; break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -112,21 +95,21 @@ void IntentReader::close(std::size_t moves) {
 }
 
 void IntentReader::comment(std::uint64_t line, const std::string& text, std::size_t moves) {
-  if (auto n = feature_number(text, "END OF FEATURE #")) {
+  if (auto n = feature_number(text, CommentWord::feature_end)) {
     if (open_ && pockets_.back().feature == 0) pockets_.back().feature = *n;
     close(moves);
     header_.reset();
     return;
   }
-  if (auto n = feature_number(text, "THIS IS FEATURE #")) {
+  if (auto n = feature_number(text, CommentWord::feature_number)) {
     close(moves);
     header_.reset();
     numbered_ = *n;
     numbered_line_ = line;
     return;
   }
-  bool rectangle = text == "THIS FEATURE IS A RECTANGULAR POCKET";
-  if (rectangle || circle_title(text)) {
+  bool rectangle = rectangular_pocket_title(text);
+  if (rectangle || circular_pocket_title(text)) {
     close(moves);
     header_.emplace();
     header_field_ = 0;
@@ -140,35 +123,18 @@ void IntentReader::comment(std::uint64_t line, const std::string& text, std::siz
     return;
   }
   if (!header_) return;
-  bool circle = header_->shape == PocketShape::circle;
-  const HeaderField& field = circle ? kCircleFields[header_field_] : kRectangleFields[header_field_];
+  std::span<const CommentWord> fields = kCircularPocketLines;
+  if (header_->shape == PocketShape::rectangle) fields = kRectangularPocketLines;
+  CommentWord word = fields[header_field_];
   double values[2] = {0, 0};
-  if (!header_numbers(text, field, values)) {
+  if (!header_numbers(text, comment_row(word), values)) {
     header_.reset();
     return;
   }
   PocketIntent& p = *header_;
-  std::string prefix = field.prefix;
-  if (prefix == "CENTER OF DIAMETER X,Y") {
-    p.centre_x = values[0];
-    p.centre_y = values[1];
-  } else if (prefix == "START DIAMETER") {
-    p.start_diameter = values[0];
-  } else if (prefix == "END DIAMETER") {
-    p.end_diameter = values[0];
-  } else if (prefix == "LOWER LEFT CORNER IS  X,Y" || prefix == "UPPER RIGHT CORNER IS X,Y") {
-    int corner = prefix[0] == 'L' ? 0 : 1;
-    p.corner_x[corner] = values[0];
-    p.corner_y[corner] = values[1];
-  } else if (prefix == "END DEPTH") {
-    p.end_z = values[0];
-  } else if (prefix == "RADIAL INCREMENT" || prefix == "Y INCREMENT") {
-    p.increment = values[0];
-  } else if (prefix == "MILL DIAMETER") {
-    p.mill_diameter = values[0];
-  }
+  take_values(p, word, values);
   ++header_field_;
-  if (header_field_ == (circle ? kCircleFields.size() : kRectangleFields.size())) {
+  if (header_field_ == fields.size()) {
     p.first_move = moves;
     p.end_move = moves;
     pockets_.push_back(p);

@@ -23,27 +23,18 @@ double lower_known(double a, double b) {
   return std::isnan(a) ? b : std::isnan(b) ? a : a < b ? a : b;
 }
 
-std::optional<long> number_after(const std::string& text, std::size_t at) {
-  while (at < text.size() && text[at] == ' ') ++at;
-  if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
-  return std::strtol(text.c_str() + at, nullptr, 10);
-}
-
 }  // namespace
 
 std::optional<FeatureComment> feature_comment(const std::string& comment) {
-  for (const auto& [prefix, opens] :
-       {std::pair<std::string_view, bool>{"THIS IS FEATURE #", true},
-        std::pair<std::string_view, bool>{"END OF FEATURE #", false}}) {
-    if (comment.compare(0, prefix.size(), prefix) == 0) {
-      if (auto n = number_after(comment, prefix.size())) return FeatureComment{opens, *n};
-    }
+  for (const auto& [word, opens] : {std::pair{CommentWord::feature_number, true},
+                                    std::pair{CommentWord::feature_end, false}}) {
+    if (auto n = feature_number(comment, word)) return FeatureComment{opens, *n};
   }
   return std::nullopt;
 }
 
 std::optional<double> mill_diameter_comment(const std::string& comment) {
-  constexpr std::string_view prefix = "MILL DIAMETER";
+  constexpr std::string_view prefix = kMillDiameter;
   if (comment.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const char* start = comment.c_str() + prefix.size();
   char* end = nullptr;
@@ -59,12 +50,12 @@ std::optional<CamTool> tool_comment(const std::string& comment) {
 }
 
 std::string tool_comment_source(const CamTool& tool) {
-  if (tool.named == kMillDiameter) return "MILL DIAMETER in the file";
+  if (tool.named == kMillDiameter) return std::string(kMillDiameter) + " in the file";
   return "the file's tool comment, " + tool.named;
 }
 
 std::string mill_diameter_text(const std::string& comment) {
-  constexpr std::string_view prefix = "MILL DIAMETER";
+  constexpr std::string_view prefix = kMillDiameter;
   if (comment.compare(0, prefix.size(), prefix) != 0) return "";
   const char* start = comment.c_str() + prefix.size();
   char* end = nullptr;
@@ -118,15 +109,6 @@ void SummaryBuilder::name_feature(long number) {
   if (!first_time) return;
   ++summary_.features_named;
   if (summary_.features.size() < kFeaturesKept) summary_.features.insert(number);
-}
-
-bool wux_header(std::string_view name, std::string_view date) {
-  if (name.empty()) return false;
-  if (date == "MM-DD-YYYY") return true;
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (date[i] < '0' || date[i] > '9') return false;
-  return true;
 }
 
 void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {

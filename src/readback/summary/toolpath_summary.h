@@ -14,6 +14,7 @@
 #include "readback/reading/gcode_reader.h"
 #include "readback/rules/length_units.h"
 #include "readback/summary/cam_tool_comment.h"
+#include "wux_formats/comment_words.h"
 
 namespace wux::readback {
 
@@ -107,10 +108,6 @@ inline constexpr const char* kUnsimulatedNote =
 // file has set: its label and its text.
 std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes);
 
-// Whether a file's first two comments are the header WUX writes: the file's name, then its date
-// ("MM-DD-YYYY", in digits, or those letters in a job written with no calendar).
-bool wux_header(std::string_view name, std::string_view date);
-
 // The units and why they were taken: "inch (the file says G20)", "inch (assumed: no G20/G21)".
 std::string units_text(const ToolpathSummary& summary);
 
@@ -130,7 +127,7 @@ class SummaryBuilder {
 };
 
 // The name of WUX's own tool comment, "(MILL DIAMETER .25 )", as a CamTool names it.
-inline constexpr std::string_view kMillDiameter = "MILL DIAMETER";
+inline constexpr std::string_view kMillDiameter = comment_words(CommentWord::mill_diameter);
 
 // The tool a comment names: WUX's MILL DIAMETER, in the file's units, or a CAM program's.
 std::optional<CamTool> tool_comment(const std::string& comment);

@@ -133,7 +133,21 @@ TEST(FileFaults, AMachineFileThatCannotBeReadIsSaidSoBeforeAnyFileIsRead) {
     h.put("/work/M.dump", "$0=10\n");
     h.fail(Op::open, EACCES, "/work/M.dump");
   };
+  auto ini_read_fails = [](MemoryHost& h) {
+    h.put("/work/M.ini", "[TRAJ]\nLINEAR_UNITS = inch\n");
+    h.fail(Op::read, EIO, "/work/M.ini");
+  };
+  auto dump_read_fails = [](MemoryHost& h) {
+    h.put("/work/M.dump", "$0=10\n");
+    h.fail(Op::read, EIO, "/work/M.dump");
+  };
   expect_faults({
+      {"check, an ini that fails to be read", ini_read_fails,
+       {"check", "--machine", "/work/M.ini", "/work/T.NC"}, 2,
+       "wux check: --machine /work/M.ini: cannot read: input/output error\n"},
+      {"check as GRBL, a dump that fails to be read", dump_read_fails,
+       {"check", "--controller", "grbl", "--machine", "/work/M.dump", "/work/T.NC"}, 2,
+       "wux check: --machine /work/M.dump:1: cannot read: input/output error\n"},
       {"check, a missing ini", none, {"check", "--machine", "/work/M.ini", "/work/T.NC"}, 2,
        "wux check: --machine /work/M.ini: cannot read: No such file or directory\n"},
       {"view, a directory as the ini", directory, {"view", "--machine", "/work/D", "/work/T.NC"},

@@ -139,7 +139,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   }
   report.finish_reading();
   if (in.bad()) {
-    result.reason = "cannot read: input/output error";
+    result.reason = kReadFailure;
     err << name << ": " << result.reason << "\n";
     return result;
   }
@@ -237,24 +237,35 @@ FileResult read_back(const std::string& name, const Reading& reading, Host& host
   return read_as_linuxcnc(in, reading, host, name, err, report, observe);
 }
 
-// The machine's ini that --machine names, as LinuxCNC reads it, with the files it names; one
-// that cannot be read, or is no ini, is said so on err and gives none.
-std::optional<MachineIni> machine_ini(Host& host, const std::string& name, std::ostream& err,
-                                      const char* command) {
+// Reads the file --machine names with read(in), which gives its Contents or a Fault at one of
+// its lines; one that cannot be read to its end, or holds a fault, is said so on err and gives
+// none.
+template <typename Contents, typename Fault, typename Read>
+std::optional<Contents> read_machine_file(Host& host, const std::string& name, std::ostream& err,
+                                          const char* command, Read&& read) {
   HostInput in(host);
   std::string reason = open_regular(host, name, in);
-  if (!reason.empty()) {
-    err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
-    return std::nullopt;
+  if (reason.empty()) {
+    auto contents = read(in);
+    if (const auto* fault = std::get_if<Fault>(&contents)) {
+      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
+          << fault->text << "\n";
+      return std::nullopt;
+    }
+    if (!in.bad()) return std::get<Contents>(contents);
+    reason = kReadFailure;
   }
+  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
+  return std::nullopt;
+}
+
+// The machine's ini that --machine names, as LinuxCNC reads it, with the files it names.
+std::optional<MachineIni> machine_ini(Host& host, const std::string& name, std::ostream& err,
+                                      const char* command) {
   std::string folder = std::filesystem::path(name).parent_path().string();
-  auto read = read_machine_ini(in, folder, host);
-  if (const auto* fault = std::get_if<IniFault>(&read)) {
-    err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
-        << fault->text << "\n";
-    return std::nullopt;
-  }
-  return std::get<MachineIni>(read);
+  return read_machine_file<MachineIni, IniFault>(host, name, err, command, [&](std::istream& in) {
+    return read_machine_ini(in, folder, host);
+  });
 }
 
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
@@ -282,19 +293,8 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, Host& 
 
 std::optional<GrblSettings> machine_settings(Host& host, const std::string& name,
                                              std::ostream& err, const char* command) {
-  HostInput in(host);
-  std::string reason = open_regular(host, name, in);
-  if (reason.empty()) {
-    auto read = read_grbl_settings(in);
-    if (const auto* fault = std::get_if<SettingsFault>(&read)) {
-      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
-          << fault->text << "\n";
-      return std::nullopt;
-    }
-    return std::get<GrblSettings>(read);
-  }
-  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
-  return std::nullopt;
+  return read_machine_file<GrblSettings, SettingsFault>(
+      host, name, err, command, [](std::istream& in) { return read_grbl_settings(in); });
 }
 
 namespace {

@@ -25,6 +25,9 @@ std::optional<GrblSettings> machine_settings(Host& host, const std::string& name
 int view_command(int argc, char** argv, std::ostream& out, std::ostream& err,
                  Host& host = posix_host());
 
+// Why a file that was opened could not be read to its end.
+inline constexpr const char* kReadFailure = "cannot read: input/output error";
+
 // Opens a regular file for reading as in; on failure the reason, "cannot read: ...", else "".
 std::string open_regular(Host& host, const std::string& name, HostInput& in);
 

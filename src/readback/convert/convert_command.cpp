@@ -36,14 +36,14 @@ std::optional<std::string> read_whole(Host& host, const std::string& name, std::
     text.append(piece, 0, static_cast<std::size_t>(in.gcount()));
     if (in.eof()) break;
   }
-  if (in.bad()) return std::string("cannot read: input/output error");
+  if (in.bad()) return std::string(kReadFailure);
   return std::nullopt;
 }
 
 // The whole of standard input.
 std::optional<std::string> read_standard_input(std::string& text) {
   text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  if (std::cin.bad()) return std::string("cannot read: input/output error");
+  if (std::cin.bad()) return std::string(kReadFailure);
   return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ struct Bytes {
   double place() { return static_cast<std::int8_t>(next()) / 32.0; }
 };
 
-double from_path(const ToolMove& m, double x, double y) {
+double from_path(const StockMove& m, double x, double y) {
   double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
   double length2 = dx * dx + dy * dy;
   double t = length2 == 0 ? 0 : std::clamp(((x - m.from.x) * dx + (y - m.from.y) * dy) / length2, 0.0, 1.0);
@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.end_move = p.first_move + in.next();
     job.pockets.push_back(p);
   }
-  StockPoint at{0, 0, 0.1};
+  Position at{0, 0, 0.1};
   double deepest = 0;
   while (in.more(7) && job.moves.size() < 200) {
-    ToolMove m;
+    StockMove m;
     std::uint8_t kind = in.next();
-    m.path = static_cast<StockPath>(kind % 4);
+    m.motion = static_cast<Motion>(kind % 4);
     m.from = at;
     m.to = {in.place(), in.place(), static_cast<std::int8_t>(in.next()) / 128.0};
     m.centre_x = at.x + in.place();
@@ -87,11 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.line = 20 + job.moves.size();
     job.moves.push_back(m);
     deepest = std::min(deepest, m.to.z);
-    bool arc = m.path == StockPath::clockwise || m.path == StockPath::counter_clockwise;
-    if (arc && m.plane != Plane::xy) {
+    if (is_arc(m) && m.plane != Plane::xy) {
       // Its circle reaches below its ends by at most its radius.
-      Move read = as_read(m);
-      deepest = std::min(deepest, m.centre_z - std::max(start_radius(read), end_radius(read)));
+      deepest = std::min(deepest, m.centre_z - std::max(start_radius(m), end_radius(m)));
     }
     at = m.to;
   }
@@ -151,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case StockFindingKind::rapid_through_material: {
         check(f.line >= 20 && f.line < 20 + job.moves.size(), "a rapid of no move");
-        const ToolMove& m = job.moves[f.line - 20];
-        check(m.path == StockPath::rapid, "a rapid finding on a feed move");
+        const StockMove& m = job.moves[f.line - 20];
+        check(m.motion == Motion::rapid, "a rapid finding on a feed move");
         check(from_path(m, f.x, f.y) <= radius + grid.cell, "a rapid meets material out of reach",
               where);
         check(swept(f.x, f.y), "a rapid meets material where it never cut", where);

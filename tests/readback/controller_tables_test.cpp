@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 
+#include "readback/commands/readback_options.h"
 #include "readback/rules/controller_profile.h"
 #include "readback/rules/grbl_rules.h"
+#include "support/run_harness.h"
 
 namespace wux_test {
 namespace {
@@ -105,6 +107,37 @@ TEST(ControllerTables, AnActionKeepsItsModalGroupInEveryTable) {
       auto [at, first] = m_groups.emplace(code.action, code.group);
       EXPECT_EQ(at->second, code.group) << p->name << ": M" << code.tenths;
     }
+  }
+}
+
+const char* command_word(ReadbackCommand command) {
+  return command == ReadbackCommand::check  ? "check"
+         : command == ReadbackCommand::view ? "view"
+                                            : "convert";
+}
+
+// The manual page's synopsis of each command names the controllers as its usage line does, which
+// the profiles make: every name, in the order the command lists them.
+TEST(ControllerTables, TheManualPageNamesTheControllersAsTheUsageDoes) {
+  std::string page = read_file(WUX_MAN_PAGE);
+  auto man_text = [](std::string_view text) {
+    std::string escaped;
+    for (char c : text) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return escaped;
+  };
+  for (ReadbackCommand command :
+       {ReadbackCommand::check, ReadbackCommand::view, ReadbackCommand::convert}) {
+    std::string usage = usage_line(command);
+    std::size_t at = usage.find("--controller ");
+    ASSERT_NE(at, std::string::npos) << usage;
+    std::string names = usage.substr(at, usage.find_first_of(" ]", at + 13) - at);
+    std::string heading = ".SS \"wux " + std::string(command_word(command)) + " ";
+    std::size_t section = page.find(heading);
+    ASSERT_NE(section, std::string::npos) << heading;
+    std::string synopsis = page.substr(section, page.find('\n', section) - section);
+    EXPECT_NE(synopsis.find(man_text(names)), std::string::npos) << synopsis << "\n" << names;
+    for (const ControllerProfile* p : profiles())
+      EXPECT_NE(names.find(p->name), std::string::npos) << names;
   }
 }
 

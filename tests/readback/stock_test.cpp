@@ -24,18 +24,18 @@ namespace wux_test {
 namespace {
 
 using wux::readback::DiscSweep;
+using wux::readback::Motion;
 using wux::readback::PocketIntent;
 using wux::readback::PocketShape;
+using wux::readback::Position;
 using wux::readback::SpanList;
 using wux::readback::StandingShape;
 using wux::readback::StockFinding;
 using wux::readback::StockFindingKind;
 using wux::readback::StockJob;
-using wux::readback::StockPath;
-using wux::readback::StockPoint;
+using wux::readback::StockMove;
 using wux::readback::StockResult;
 using wux::readback::StockSettings;
-using wux::readback::ToolMove;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -46,12 +46,12 @@ struct CellIndexPair {
 // Moves written as a G-code file would make them, one line each, starting at Z 0.1.
 struct Moves {
   StockJob job;
-  StockPoint at{0, 0, 0.1};
+  Position at{0, 0, 0.1};
   double feed = 5;
 
-  Moves& go(StockPath path, double x, double y, double z, double i = 0, double j = 0) {
-    ToolMove move;
-    move.path = path;
+  Moves& go(Motion path, double x, double y, double z, double i = 0, double j = 0) {
+    StockMove move;
+    move.motion = path;
     move.from = at;
     move.to = {x, y, z};
     move.centre_x = at.x + i;
@@ -62,11 +62,11 @@ struct Moves {
     at = move.to;
     return *this;
   }
-  Moves& feed_to(double x, double y, double z) { return go(StockPath::line, x, y, z); }
-  Moves& rapid_to(double x, double y, double z) { return go(StockPath::rapid, x, y, z); }
+  Moves& feed_to(double x, double y, double z) { return go(Motion::line, x, y, z); }
+  Moves& rapid_to(double x, double y, double z) { return go(Motion::rapid, x, y, z); }
   // A clockwise arc to (x, y, z) about the centre at offset (i, j) from here.
   Moves& cw(double x, double y, double z, double i, double j) {
-    return go(StockPath::clockwise, x, y, z, i, j);
+    return go(Motion::clockwise, x, y, z, i, j);
   }
 };
 
@@ -94,14 +94,14 @@ bool in_spans(const SpanList& spans, double x) {
 // How far the point lies from the path of the tool centre, worked out directly: the nearest
 // point of a segment, or of an arc of the given radius about c turning from angle a0 by turn
 // (counter-clockwise positive).
-double from_segment(double x, double y, const ToolMove& m) {
+double from_segment(double x, double y, const StockMove& m) {
   double dx = m.to.x - m.from.x, dy = m.to.y - m.from.y;
   double t = dx == 0 && dy == 0 ? 0 : ((x - m.from.x) * dx + (y - m.from.y) * dy) / (dx * dx + dy * dy);
   t = std::clamp(t, 0.0, 1.0);
   return std::hypot(x - m.from.x - t * dx, y - m.from.y - t * dy);
 }
 
-double from_arc(double x, double y, const ToolMove& m, double turn) {
+double from_arc(double x, double y, const StockMove& m, double turn) {
   double radius = std::hypot(m.from.x - m.centre_x, m.from.y - m.centre_y);
   double a0 = std::atan2(m.from.y - m.centre_y, m.from.x - m.centre_x);
   double phi = std::atan2(y - m.centre_y, x - m.centre_x);
@@ -118,12 +118,12 @@ TEST(StockSweep, SpansOfALineAndAnArcHoldExactlyThePointsWithinTheRadius) {
   moves.feed_to(1, 0.6, -0.1);                  // a slanted line
   moves.feed_to(1, 0.6, -0.1);                  // no length: a disc
   moves.cw(0.2, 1.4, -0.1, -0.4, 0.4);          // a half turn clockwise about (0.6, 1)
-  moves.go(StockPath::counter_clockwise, 1, 1.4, -0.1, 0.4, -0.4);    // three quarters back
+  moves.go(Motion::counter_clockwise, 1, 1.4, -0.1, 0.4, -0.4);    // three quarters back
   moves.cw(1, 1.4, -0.1, 0, -0.4);              // a full circle about (1, 1)
   const double turns[] = {0, 0, -kPi, 1.5 * kPi, -2 * kPi};
   const double r = 0.3;
   for (std::size_t k = 0; k < moves.job.moves.size(); ++k) {
-    const ToolMove& m = moves.job.moves[k];
+    const StockMove& m = moves.job.moves[k];
     DiscSweep sweep(m, r);
     SpanList spans;
     int wrong = 0, inside = 0;
@@ -151,17 +151,17 @@ TEST(StockSweep, SpansOfALineAndAnArcHoldExactlyThePointsWithinTheRadius) {
 TEST(StockSweep, LowestZOfASlopedMoveIsAtTheEndOfTheStretchThatCoversThePoint) {
   struct Case {
     const char* what;
-    ToolMove move;
+    StockMove move;
     double x, y;
     double z;
   };
-  ToolMove ramp;  // (0, 0, 0) to (1, 0, -1), tool radius 0.25
+  StockMove ramp;  // (0, 0, 0) to (1, 0, -1), tool radius 0.25
   ramp.to = {1, 0, -1};
-  ToolMove climb = ramp;  // the same line the other way up
+  StockMove climb = ramp;  // the same line the other way up
   climb.from.z = -1;
   climb.to.z = 0;
-  ToolMove helix;  // a full counter-clockwise turn of radius 1 about (0, 0), Z 0 to -1
-  helix.path = StockPath::counter_clockwise;
+  StockMove helix;  // a full counter-clockwise turn of radius 1 about (0, 0), Z 0 to -1
+  helix.motion = Motion::counter_clockwise;
   helix.from = {1, 0, 0};
   helix.to = {1, 0, -1};
   double alpha = std::acos((1 + 1 - 0.0625) / 2.0);  // half the angle the disc covers (0, 1) over
@@ -847,13 +847,13 @@ TEST(StockLimits, AToolNarrowerThanTheGrownCellsStillCutsTheCellsItsPathCrosses)
   // between the cell centres (a plunge nearly so): no centre lies under the tool's disc.
   struct Case {
     const char* what;
-    StockPath path;
+    Motion path;
     double along_x, along_y;  // from a cell centre, in cells
   };
   const Case cases[] = {
-      {"a feed along Y between two columns", StockPath::line, 0.5, 0},
-      {"a rapid plunging along Y between two columns", StockPath::rapid, 0.5, 0},
-      {"a plunge straight down near a cell's corner", StockPath::line, 0.45, 0.45},
+      {"a feed along Y between two columns", Motion::line, 0.5, 0},
+      {"a rapid plunging along Y between two columns", Motion::rapid, 0.5, 0},
+      {"a plunge straight down near a cell's corner", Motion::line, 0.45, 0.45},
   };
   CellIndexPair at = {100, 8};  // a cell inside the slot's tiles, off the slot
   for (const Case& c : cases) {
@@ -867,7 +867,7 @@ TEST(StockLimits, AToolNarrowerThanTheGrownCellsStillCutsTheCellsItsPathCrosses)
     StockResult result = wux::readback::simulate_stock(m.job, settings);
     ASSERT_EQ(result.map.grid().cell, grid.cell) << c.what;
     EXPECT_LT(result.map.height(at.column, at.row), 0) << c.what;
-    if (c.path == StockPath::rapid) {
+    if (c.path == Motion::rapid) {
       EXPECT_EQ(of_kind(result, StockFindingKind::rapid_through_material).size(), 1u) << c.what;
     }
   }

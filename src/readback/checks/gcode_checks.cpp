@@ -11,12 +11,140 @@ namespace wux::readback {
 
 namespace {
 
+// What a rule is shown: a line once read, each of its moves, or the end of the file.
+enum class Shown { line, move, end };
+
+struct Observed {
+  const ControllerProfile& profile;
+  std::uint64_t number;                // the line's number; at the end, the last line's
+  const ReadLine* line = nullptr;      // the line, when a line or a move is shown
+  const Move* move = nullptr;          // the move shown
+  const ModalState* state = nullptr;   // the state after the line
+};
+
+// A rule's findings, each on the line shown.
+class Findings {
+ public:
+  Findings(std::uint64_t number, std::vector<Diagnostic>& found) : number_(number), found_(found) {}
+  void add(Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
+    found_.push_back({number_, rule, std::move(text), std::move(figures), {}});
+  }
+  std::vector<Diagnostic>& all() { return found_; }
+
+ private:
+  std::uint64_t number_;
+  std::vector<Diagnostic>& found_;
+};
+
+using Memory = GcodeChecks::Memory;
+
 bool below_surface(const Move& move) { return move.from.z < 0 || move.to.z < 0; }
 
 // The lower of the two Z values of a move that goes below the surface.
 double lowest(const Move& move) {
   if (std::isnan(move.from.z)) return move.to.z;
   return std::min(move.from.z, move.to.z);
+}
+
+// Lines after the program's end, said once.
+void lines_after_end(const Observed& seen, Memory& memory, Findings& findings) {
+  if (!seen.line->after_end || memory.after_end_warned) return;
+  memory.after_end_warned = true;
+  findings.add(Rule::lines_after_end, "lines after the program end are not run");
+}
+
+// An arc held to the profile's arc rule, where its reader does not hold it so already: its end
+// on the circle of its start, its radius not zero nor below the smallest the controller takes.
+void arc_fits_centre(const Observed& seen, Memory&, Findings& findings) {
+  const Move& move = *seen.move;
+  const ControllerProfile& profile = seen.profile;
+  if (!is_arc(move) || !arc_plane_known(move) || profile.reader_holds_arcs) return;
+  bool millimetres = seen.state->millimetres;
+  double r0 = start_radius(move);
+  double r1 = end_radius(move);
+  if (!arc_radii_accepted(profile.arc, r0, r1, millimetres)) {
+    findings.add(Rule::arc_end_off_circle,
+                 "arc end point does not fit its centre: radius " + decimal_text(r0) +
+                     " at the start, " + decimal_text(r1) + " at the end",
+                 {{"start_radius", r0}, {"end_radius", r1}});
+  } else if (r0 == 0) {
+    findings.add(Rule::arc_radius_zero, "arc of radius zero: its centre is its start point");
+  } else if (arc_radius_too_small(profile.arc, r0, r1, millimetres)) {
+    double smallest =
+        profile.arc.smallest_radius_inch * (millimetres ? kMillimetresPerInch : 1);
+    findings.add(Rule::arc_radius_zero,
+                 "arc of radius " + decimal_text(std::min(r0, r1), 6) +
+                     ": below the smallest this controller takes (" + decimal_text(smallest, 6) +
+                     ")",
+                 {{"radius", std::min(r0, r1)}});
+  }
+}
+
+void rapid_below_surface(const Observed& seen, Memory&, Findings& findings) {
+  const Move& move = *seen.move;
+  if (move.motion != Motion::rapid) return;
+  bool in_plane = !(move.from.x == move.to.x) || !(move.from.y == move.to.y);
+  if (in_plane && below_surface(move)) {
+    findings.add(Rule::rapid_below_surface,
+                 "rapid move (G00) in X or Y below the surface (Z " + decimal_text(lowest(move)) +
+                     ")",
+                 {{"z", lowest(move)}});
+  }
+}
+
+void cut_with_spindle_off(const Observed& seen, Memory&, Findings& findings) {
+  const Move& move = *seen.move;
+  if (move.motion == Motion::rapid || move.spindle_on || !below_surface(move)) return;
+  findings.add(Rule::cut_with_spindle_off,
+               "cutting move below the surface (Z " + decimal_text(lowest(move)) +
+                   ") with the spindle off",
+               {{"z", lowest(move)}});
+}
+
+// Where the controller takes a cut with no feed rate, the first of each run of them is said; a
+// rapid ends the run.
+void cut_before_feed(const Observed& seen, Memory& memory, Findings& findings) {
+  const Move& move = *seen.move;
+  if (move.motion == Motion::rapid) {
+    memory.feedless_run = false;
+    return;
+  }
+  bool feedless = !seen.state->feed_given && !(move.feed > 0);  // G33 moves by its K, not F
+  if (feedless && !memory.feedless_run)
+    findings.add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
+  memory.feedless_run = feedless;
+}
+
+// A file with no program end: warned, or refused where the profile requires one.
+void no_program_end(const Observed& seen, Memory& memory, Findings& findings) {
+  if (memory.ended || seen.number == 0) return;
+  const ControllerProfile& profile = seen.profile;
+  findings.add(Rule::no_program_end, profile.percent_ends
+                                         ? "no program end (M2, M30 or a closing %)"
+                                         : "no program end (M2 or M30)");
+  if (profile.program_end_required) findings.all().back().profile_severity = Severity::error;
+}
+
+// Every rule of the checks, in the order its findings on one line are given.
+struct CheckRule {
+  Rule rule;  // the rule it finds (an arc's check also finds arc-radius-zero)
+  Shown shown;
+  void (*check)(const Observed&, Memory&, Findings&);
+};
+
+constexpr CheckRule kRules[] = {
+    {Rule::lines_after_end, Shown::line, lines_after_end},
+    {Rule::arc_end_off_circle, Shown::move, arc_fits_centre},
+    {Rule::rapid_below_surface, Shown::move, rapid_below_surface},
+    {Rule::cut_with_spindle_off, Shown::move, cut_with_spindle_off},
+    {Rule::cut_before_feed, Shown::move, cut_before_feed},
+    {Rule::no_program_end, Shown::end, no_program_end},
+};
+
+void run_rules(Shown shown, const Observed& seen, Memory& memory, std::vector<Diagnostic>& found) {
+  Findings findings(seen.number, found);
+  for (const CheckRule& rule : kRules)
+    if (rule.shown == shown) rule.check(seen, memory, findings);
 }
 
 }  // namespace
@@ -26,71 +154,18 @@ GcodeChecks::GcodeChecks(const ControllerProfile& profile) : profile_(profile) {
 void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
                           std::vector<Diagnostic>& found) {
   if (!line.findings.empty()) found.insert(found.end(), line.findings.begin(), line.findings.end());
-  if (line.ends_program) ended_ = true;
-  if (line.after_end && !after_end_warned_) {
-    after_end_warned_ = true;
-    found.push_back({line.number, Rule::lines_after_end,
-                     "lines after the program end are not run", {}, {}});
-  }
-  for_each_move(line, [&](const Move& move) { observe_move(line.number, move, state, found); });
-}
-
-void GcodeChecks::observe_move(std::uint64_t number, const Move& move, const ModalState& state,
-                               std::vector<Diagnostic>& found) {
-  auto add = [&](Rule rule, std::string text, std::vector<FindingFigure> figures = {}) {
-    found.push_back({number, rule, std::move(text), std::move(figures), {}});
-  };
-  // The GRBL reader holds each arc to its controller's rule as it reads it.
-  if (is_arc(move) && arc_plane_known(move) && !profile_.reader_holds_arcs) {
-    double r0 = start_radius(move);
-    double r1 = end_radius(move);
-    if (!arc_radii_accepted(profile_.arc, r0, r1, state.millimetres)) {
-      add(Rule::arc_end_off_circle,
-          "arc end point does not fit its centre: radius " + decimal_text(r0) + " at the start, " +
-              decimal_text(r1) + " at the end",
-          {{"start_radius", r0}, {"end_radius", r1}});
-    } else if (r0 == 0) {
-      add(Rule::arc_radius_zero, "arc of radius zero: its centre is its start point");
-    } else if (arc_radius_too_small(profile_.arc, r0, r1, state.millimetres)) {
-      add(Rule::arc_radius_zero,
-          "arc of radius " + decimal_text(std::min(r0, r1), 6) +
-              ": below the smallest this controller takes (" +
-              decimal_text(profile_.arc.smallest_radius_inch * (state.millimetres ? kMillimetresPerInch : 1), 6) +
-              ")",
-          {{"radius", std::min(r0, r1)}});
-    }
-  }
-  if (move.motion == Motion::rapid) {
-    feedless_run_ = false;
-    bool in_plane = !(move.from.x == move.to.x) || !(move.from.y == move.to.y);
-    if (in_plane && below_surface(move)) {
-      add(Rule::rapid_below_surface,
-          "rapid move (G00) in X or Y below the surface (Z " + decimal_text(lowest(move)) + ")",
-          {{"z", lowest(move)}});
-    }
-    return;
-  }
-  if (!move.spindle_on && below_surface(move)) {
-    add(Rule::cut_with_spindle_off,
-        "cutting move below the surface (Z " + decimal_text(lowest(move)) +
-            ") with the spindle off",
-        {{"z", lowest(move)}});
-  }
-  // Where the controller takes a cut with no feed rate, the first of each run of them is said.
-  bool feedless = !state.feed_given && !(move.feed > 0);  // G33 moves by its K, not F
-  if (feedless && !feedless_run_) add(Rule::cut_before_feed, "cutting move before any feed rate (F)");
-  feedless_run_ = feedless;
+  if (line.ends_program) memory_.ended = true;
+  Observed seen{profile_, line.number, &line, nullptr, &state};
+  run_rules(Shown::line, seen, memory_, found);
+  for_each_move(line, [&](const Move& move) {
+    seen.move = &move;
+    run_rules(Shown::move, seen, memory_, found);
+  });
 }
 
 void GcodeChecks::finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const {
-  if (!ended_ && last_line > 0) {
-    Diagnostic d{last_line, Rule::no_program_end,
-                 profile_.percent_ends ? "no program end (M2, M30 or a closing %)"
-                                       : "no program end (M2 or M30)",
-                 {}, {}};
-    if (profile_.program_end_required) d.profile_severity = Severity::error;
-    found.push_back(std::move(d));
-  }
+  Memory memory = memory_;
+  run_rules(Shown::end, Observed{profile_, last_line}, memory, found);
 }
 
 }  // namespace wux::readback

@@ -1,7 +1,7 @@
 // The checks made on a file read back: what a controller refuses beyond the reading itself (an
 // arc whose end does not fit its centre) and what would run but is plainly dangerous or wrong
 // (cutting below the surface with the spindle off, a rapid across the work, no feed rate, no
-// program end, which one controller refuses), each held to the controller's profile.
+// program end, which one controller refuses), each rule one function, held to the profile.
 #pragma once
 
 #include <vector>
@@ -20,14 +20,16 @@ class GcodeChecks {
   // Adds what the whole file shows once its last line (numbered last_line) has been read.
   void finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const;
 
- private:
-  void observe_move(std::uint64_t number, const Move& move, const ModalState& state,
-                    std::vector<Diagnostic>& found);
+  // What the rules keep from line to line.
+  struct Memory {
+    bool feedless_run = false;  // the last cutting move had no feed rate
+    bool ended = false;         // a line ended the program
+    bool after_end_warned = false;
+  };
 
+ private:
   const ControllerProfile& profile_;
-  bool feedless_run_ = false;  // the last cutting move had no feed rate
-  bool ended_ = false;
-  bool after_end_warned_ = false;
+  Memory memory_;
 };
 
 }  // namespace wux::readback

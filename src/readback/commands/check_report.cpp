@@ -79,7 +79,8 @@ void CheckReport::finding(const ReportedFinding& f) {
            << "\", \"message\": " << json_string(full_message(f));
       for (const FindingFigure& figure : d.figures)
         out_ << ", " << json_string(figure.name) << ": " << json_number(figure.value);
-      if (f.last_line > d.line) out_ << ", \"end_line\": " << f.last_line << ", \"run_lines\": " << f.lines;
+      if (f.last_line > d.line)
+        out_ << ", \"end_line\": " << f.last_line << ", \"run_lines\": " << f.lines;
       if (f.times > 1) out_ << ", \"times\": " << f.times;
       out_ << "}";
       between_ = ",";

@@ -1,8 +1,10 @@
 #include "readback/commands/readback_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <string_view>
 
@@ -43,7 +45,50 @@ struct OptionRow {
   bool required = false;      // the usage shows it without brackets
 };
 
-constexpr OptionRow kOptions[] = {
+// The help's text wrapped in lines of at most 60 characters, as the help lays out its lines.
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t kWidth = 60;
+  std::string lines;
+  std::size_t line_start = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find(' ', at), text.size());
+    if (at > 0 && lines.size() - line_start + 1 + (end - at) > kWidth) {
+      lines += '\n';
+      line_start = lines.size();
+    } else if (at > 0) {
+      lines += ' ';
+    }
+    lines += text.substr(at, end - at);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A text made once for the table of options below, which keeps views of it.
+std::string_view kept(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
+// What the options say of the controllers, from their profiles: where each starts, what
+// --machine names for each.
+std::string controller_help() {
+  return wrapped("whose rules the file is read by (" +
+                 said_of_each("; ",
+                              [](const ControllerProfile& p) {
+                                return std::string("starts in ") +
+                                       (p.millimetres_at_start ? "millimetres" : "inch") +
+                                       (p.program_end_required ? ", needs a program end" : "");
+                              }) +
+                 ")");
+}
+
+std::string machine_help() {
+  return wrapped(
+      said_of_each("; ", [](const ControllerProfile& p) { return std::string(p.machine_file); }));
+}
+
+const OptionRow kOptions[] = {
     {OptionKey::output, "--output", "-o", "OUT.svg", kView, "-o OUT.svg", "",
      "the picture's name (else FILE with .SVG for its extension)"},
     {OptionKey::format, "--format", "", "FORMAT", kCheck, "--format=text|json|sarif",
@@ -56,13 +101,10 @@ constexpr OptionRow kOptions[] = {
      "leave out the rules of these codes or prefixes"},
     {OptionKey::max_warnings, "--max-warnings", "", "N", kCheck, "--max-warnings N", "",
      "exit status 1 when the files hold more than N warnings"},
-    {OptionKey::controller, "--controller", "", "NAME", kBoth, "--controller linuxcnc|grbl", "",
-     "whose rules the file is read by (linuxcnc: starts in inch,\n"
-     "needs a program end; grbl: starts in millimetres)"},
+    {OptionKey::controller, "--controller", "", "NAME", kBoth,
+     kept("--controller " + names_of(profiles(), "|", "|")), "", kept(controller_help())},
     {OptionKey::machine, "--machine", "", "FILE", kBoth, "--machine FILE", "",
-     "linuxcnc: the machine's ini (subroutine path, start-up code,\n"
-     "parameter file, units); grbl: a `$$` dump, the settings its\n"
-     "planner times the file with (else GRBL's defaults)"},
+     kept(machine_help())},
     {OptionKey::tool, "--tool", "", "D", kBoth, "--tool D", "",
      "the tool diameter; else the file's tool comment, (MILL\n"
      "DIAMETER ...) or a CAM program's (T1 D=6.35, Tool: 1/4 in),\n"
@@ -78,8 +120,9 @@ constexpr OptionRow kOptions[] = {
      "coarser than the tool)"},
     {OptionKey::stock_top, "--stock-top", "", "Z", kBoth, "--stock-top Z", "",
      "the Z of the stock's top (else 0)"},
-    {OptionKey::controller, "--controller", "", "NAME", kConvert, "--controller grbl|linuxcnc",
-     "", "the controller the program is written for", true},
+    {OptionKey::controller, "--controller", "", "NAME", kConvert,
+     kept("--controller " + names_of(conversion_targets(), "|", "|")), "",
+     "the controller the program is written for", true},
     {OptionKey::units, "--units", "", "UNITS", kConvert, "--units inch|mm", "",
      "the units written (else the file's own G20 or G21; inches\n"
      "for a file WUX wrote; else inches, as LinuxCNC starts)"},
@@ -167,7 +210,7 @@ std::optional<std::string> apply(const OptionRow& row, std::string_view value,
         options.controller_given = true;
         return std::nullopt;
       }
-      return "--controller is linuxcnc or grbl";
+      return "--controller is " + names_of(profiles(), ", ", " or ");
     case OptionKey::machine:
       if (value.empty()) return "--machine needs the name of a machine's settings file";
       options.machine = value;
@@ -305,7 +348,9 @@ std::optional<ReadbackOptions> read_options(ReadbackCommand command, int argc, c
   }
   if (options.help) return options;
   if (command == ReadbackCommand::convert) {
-    if (!options.controller_given) return wrong("--controller names the controller: grbl or linuxcnc");
+    if (!options.controller_given)
+      return wrong("--controller names the controller: " +
+                   names_of(conversion_targets(), ", ", " or "));
     if (options.files.size() != 1)
       return wrong(options.files.empty() ? "no G-code file named" : "one G-code file at a time");
     return options;

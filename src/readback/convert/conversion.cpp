@@ -86,6 +86,9 @@ class Converter {
   void comment(const std::string& text, bool millimetres);
   void words(const std::string& text);
   bool line_codes(const GcodeReader& reader, const ModalState& state);
+  bool carried(const GcodeReader& reader, const ModalState& state);
+  bool path_control(const GcodeReader& reader);
+  bool spindle_words(const GcodeReader& reader, const ModalState& state);
   bool move(const GcodeReader& reader, const Move& move, const ModalState& state);
   bool arc(const ReadLine& line, const Move& move, const ModalState& state);
   std::string layer_cause() const;
@@ -175,23 +178,39 @@ std::string Converter::layer_cause() const {
 }
 
 // The codes of the line that the flat program keeps, in the order the controller acts on them:
-// the spindle and coolant before the moves. Whatever the target cannot do is refused.
+// the path control, then the spindle and coolant before the moves, then a dwell. Whatever the
+// target cannot do is refused.
 bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
+  if (!carried(reader, state) || !path_control(reader) || !spindle_words(reader, state)) {
+    return false;
+  }
+  if (const GCode* g = reader.line_code(GGroup::non_modal)) {
+    if (g->action == GAction::dwell) {
+      std::uint64_t n = reader.line().number;
+      FlatProgram& p = program_ ? *program_ : program(state, n);
+      p.dwell(reader.line().dwell_seconds);
+    }
+  }
+  return true;
+}
+
+// What a flat program cannot carry: a rotary axis, a probe (its result decides what follows),
+// motion in step with the spindle, a spline, the lathe cycles (whose moves the reading does not
+// follow), constant surface speed, the machine's outputs and inputs, and cutter and tool length
+// compensation, whose paths the program would have to give instead.
+bool Converter::carried(const GcodeReader& reader, const ModalState& state) {
   std::uint64_t n = reader.line().number;
   const bool grbl = target_.reader == LineReader::grbl;
-  std::string target_name(target_.name);
   for (char letter : {'A', 'B', 'C'}) {
     if (reader.line_word(letter)) {
       return refuse(n, std::string(1, letter) + ": a rotary axis is not converted; the flat "
                                                  "program moves X, Y and Z only");
     }
   }
-  // What a flat program cannot carry: a probe (its result decides what follows), motion in step
-  // with the spindle, the lathe cycles (whose moves the reading does not follow), constant
-  // surface speed, and the machine's outputs and inputs.
   if (state.special == 330 || state.special == 331 || state.special >= 382) {
     return refuse(n, code_text('G', state.special) +
-                         (state.special >= 382 ? ": probing" : ": motion in step with the spindle") +
+                         (state.special >= 382 ? ": probing"
+                                               : ": motion in step with the spindle") +
                          " is not carried into a flat program");
   }
   const GCode* motion = reader.line_code(GGroup::motion);
@@ -200,45 +219,62 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
     return refuse(n, "G05.1, G05.2: a spline is not converted, as the target's own reading of it "
                      "cannot be held to the chords; give its lines instead");
   }
-  if (const GCode* g = reader.line_code(GGroup::non_modal); g && g->action == GAction::lathe_cycle)
-    return refuse(n, code_text('G', g->tenths) + ": a lathe cycle is not carried into a flat program");
-  if (const GCode* g = reader.line_code(GGroup::spindle_mode); g && g->action == GAction::surface_speed)
+  const GCode* g = reader.line_code(GGroup::non_modal);
+  if (g && g->action == GAction::lathe_cycle) {
+    return refuse(n, code_text('G', g->tenths) +
+                         ": a lathe cycle is not carried into a flat program");
+  }
+  g = reader.line_code(GGroup::spindle_mode);
+  if (g && g->action == GAction::surface_speed)
     return refuse(n, "G96: constant surface speed is not carried into a flat program");
   if (const MCode* m = reader.line_code(MGroup::io))
     return refuse(n, code_text('M', m->tenths) + ": the machine's outputs and inputs are not "
                                                   "carried into a flat program");
-  if (const GCode* g = reader.line_code(GGroup::cutter_radius)) {
-    if (g->action != GAction::compensation_off) {
-      return refuse(n, code_text('G', g->tenths) + ": cutter compensation " +
-                           (grbl ? std::string("cannot be done by GRBL")
-                                 : std::string("is not carried into a flat program")) +
-                           "; give the tool centre's path instead");
-    }
+  g = reader.line_code(GGroup::cutter_radius);
+  if (g && g->action != GAction::compensation_off) {
+    return refuse(n, code_text('G', g->tenths) + ": cutter compensation " +
+                         (grbl ? std::string("cannot be done by GRBL")
+                               : std::string("is not carried into a flat program")) +
+                         "; give the tool centre's path instead");
   }
-  if (const GCode* g = reader.line_code(GGroup::tool_length)) {
-    if (g->action != GAction::length_off) {
-      // GRBL has G43.1, a length given on the line, but no table for G43 to look in.
-      bool from_table = g->action == GAction::length_on;
-      return refuse(n, code_text('G', g->tenths) + ": a tool length offset " +
-                           (grbl && from_table ? std::string("from a tool table cannot be done by GRBL")
-                                               : std::string("is not carried into a flat program")) +
-                           "; give the path of the tool's tip instead");
-    }
+  g = reader.line_code(GGroup::tool_length);
+  if (g && g->action != GAction::length_off) {
+    // GRBL has G43.1, a length given on the line, but no table for G43 to look in.
+    bool from_table = g->action == GAction::length_on;
+    return refuse(n, code_text('G', g->tenths) + ": a tool length offset " +
+                         (grbl && from_table
+                              ? std::string("from a tool table cannot be done by GRBL")
+                              : std::string("is not carried into a flat program")) +
+                         "; give the path of the tool's tip instead");
   }
-  if (const GCode* g = reader.line_code(GGroup::path_control)) {
-    if (!find_g_code(target_, g->tenths)) return cannot(n, code_text('G', g->tenths) + " (path blending)");
-    std::string text = code_text('G', g->tenths);
-    if (!grbl) {
-      for (char letter : {'P', 'Q'})
-        if (auto v = reader.line_word(letter))
-          append(text, {" ", std::string(1, letter), FlatProgram::number_text(*v, 4)});
-    }
-    words(text);
+  return true;
+}
+
+// The path control mode (G61, G64 with its tolerances where the target reads them), as words.
+bool Converter::path_control(const GcodeReader& reader) {
+  const GCode* g = reader.line_code(GGroup::path_control);
+  if (!g) return true;
+  std::string text = code_text('G', g->tenths);
+  if (!find_g_code(target_, g->tenths)) {
+    return cannot(reader.line().number, text + " (path blending)");
   }
-  std::string before;  // the spindle's and the coolant's words
+  if (target_.reader != LineReader::grbl) {
+    for (char letter : {'P', 'Q'})
+      if (auto v = reader.line_word(letter))
+        append(text, {" ", std::string(1, letter), FlatProgram::number_text(*v, 4)});
+  }
+  words(text);
+  return true;
+}
+
+// The tool change, the spindle's speed and turning, the coolant and the overrides, as one line
+// of words before the moves.
+bool Converter::spindle_words(const GcodeReader& reader, const ModalState& state) {
+  std::uint64_t n = reader.line().number;
+  std::string before;
   if (const MCode* m = reader.line_code(MGroup::tool_change)) {
     if (!find_m_code(target_, m->tenths))
-      return refuse(n, "M6: a tool change cannot be done by " + target_name +
+      return refuse(n, "M6: a tool change cannot be done by " + std::string(target_.name) +
                            "; convert each tool's part of the file on its own");
     if (auto t = reader.line_word('T')) append(before, {"T", FlatProgram::number_text(*t, 0), " "});
     before += "M6 ";
@@ -253,7 +289,8 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
   if (const MCode* m = reader.line_code(MGroup::coolant)) {
     if (!find_m_code(target_, m->tenths))
       return cannot(n, code_text('M', m->tenths) + " (mist coolant)");
-    if (grbl && m->action == MAction::coolant_mist && !request_.machine.mist_coolant) {
+    if (target_.reader == LineReader::grbl && m->action == MAction::coolant_mist &&
+        !request_.machine.mist_coolant) {
       return refuse(n, "M7: mist coolant is left out of GRBL's default build; name a machine "
                        "that has it with --machine FILE, or use M8");
     }
@@ -269,12 +306,6 @@ bool Converter::line_codes(const GcodeReader& reader, const ModalState& state) {
   if (!before.empty()) {
     before.pop_back();
     words(before);
-  }
-  if (const GCode* g = reader.line_code(GGroup::non_modal)) {
-    if (g->action == GAction::dwell) {
-      FlatProgram& p = program_ ? *program_ : program(state, n);
-      p.dwell(reader.line().dwell_seconds);
-    }
   }
   return true;
 }

@@ -135,7 +135,8 @@ std::string convert_job(const std::string& job_path, const ControllerProfile& ta
   std::string command = "wux convert --controller " + std::string(target.name) + " " +
                         (in_here ? name : job_path) + " -o " + (in_here ? stem + ".nc" : out_path);
   std::string upper_name;
-  for (char c : target.name) upper_name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (char c : target.name)
+    upper_name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   std::string source;
   std::optional<std::string> failure = read_whole(host, job_path, source);
   ConvertRequest request;

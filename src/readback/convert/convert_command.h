@@ -1,6 +1,7 @@
 // `wux convert --controller grbl|linuxcnc [--units inch|mm] [--machine FILE] [--tool D] IN
 // [-o OUT]`: writes the flat program the named controller cuts as IN means, on standard output
-// or whole as OUT; status 0 converted, 1 refused (nothing written), 2 what cannot be read or written.
+// or whole as OUT; status 0 converted, 1 refused (nothing written), 2 what cannot be read or
+// written.
 #pragma once
 
 #include <ostream>

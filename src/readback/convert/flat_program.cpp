@@ -223,9 +223,10 @@ std::optional<std::string> FlatProgram::arc(const Move& move, double scale, bool
   double across_to = across_plane(move.plane, move.to) * scale;
   double total = full_turns_sweep(move);
   for (int turn = 1; turn < move.turns; ++turn) {
-    double across = std::isnan(across_from) || std::isnan(across_to)
-                        ? across_to
-                        : across_from + (across_to - across_from) * (2 * std::numbers::pi * turn / total);
+    double across =
+        std::isnan(across_from) || std::isnan(across_to)
+            ? across_to
+            : across_from + (across_to - across_from) * (2 * std::numbers::pi * turn / total);
     if (auto failure = one_arc(move.motion, move.plane, start, across, centre, centre,
                                move.feed * scale))
       return failure;

@@ -32,7 +32,8 @@ void put_relief(std::string& out, const HeightMap& map, const PlanMapping& plan,
     std::size_t sample_row = std::min(row + step / 2, grid.rows - 1);
     double y = grid.centre_y(sample_row);
     if (y < plan.ymin || y > plan.ymax) continue;
-    double top = plan.page_y(grid.y0 + static_cast<double>(std::min(row + step, grid.rows)) * grid.cell);
+    double top =
+        plan.page_y(grid.y0 + static_cast<double>(std::min(row + step, grid.rows)) * grid.cell);
     double bottom = plan.page_y(grid.y0 + static_cast<double>(row) * grid.cell);
     std::size_t run_level = kReliefLevels;
     double run_left = 0, run_right = 0;
@@ -85,18 +86,9 @@ namespace {
 // A diamond on a place, from its centre.
 void put_diamond(std::string& out, double x, double y, double reach) {
   put_point(out, "<path d=\"M", x, y - reach);
-  out += "l";
-  put(out, reach);
-  out += " ";
-  put(out, reach);
-  out += "l";
-  put(out, -reach);
-  out += " ";
-  put(out, reach);
-  out += "l";
-  put(out, -reach);
-  out += " ";
-  put(out, -reach);
+  put_point(out, "l", reach, reach);
+  put_point(out, "l", -reach, reach);
+  put_point(out, "l", -reach, -reach);
   out += "Z\"/>";
 }
 
@@ -108,13 +100,11 @@ void put_finding_number(std::string& out, double x, double y, std::size_t number
   std::string text(1, '#');
   text += std::to_string(number);
   double width = 8.0 * static_cast<double>(text.size()) + 6;
-  out += "<rect x=\"";
-  put(out, x - 3);
-  out += "\" y=\"";
-  put(out, y - 13);
-  out += "\" width=\"";
-  put(out, width);
-  out += "\" height=\"17\" rx=\"3\" fill=\"#ffffff\" stroke-width=\"1.5\"/>";
+  out += "<rect";
+  put_attribute(out, "x", x - 3);
+  put_attribute(out, "y", y - 13);
+  put_attribute(out, "width", width);
+  out += " height=\"17\" rx=\"3\" fill=\"#ffffff\" stroke-width=\"1.5\"/>";
   put_text_at(out, x, y);
   out += std::string(" fill=\"") + kMarkColour + "\" stroke=\"none\">" + text + "</text>";
 }

@@ -42,6 +42,15 @@ void put(std::string& out, double value) {
   out.append(text, end);
 }
 
+// An attribute that holds a page coordinate, after a space: ` x="12.00"`.
+void put_attribute(std::string& out, const char* name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  put(out, value);
+  out += '"';
+}
+
 // A step of a path: its letter and a point ("L12.00 40.00").
 void put_point(std::string& out, const char* step, double x, double y) {
   out += step;
@@ -52,11 +61,9 @@ void put_point(std::string& out, const char* step, double x, double y) {
 
 // A text element's start at its place, up to its further attributes: <text x="…" y="…".
 void put_text_at(std::string& out, double x, double y) {
-  out += "<text x=\"";
-  put(out, x);
-  out += "\" y=\"";
-  put(out, y);
-  out += "\"";
+  out += "<text";
+  put_attribute(out, "x", x);
+  put_attribute(out, "y", y);
 }
 
 void put_mark_label(std::string& out, double x, double y, const std::string& text) {
@@ -102,16 +109,10 @@ std::string xml_text(const std::string& s) {
 
 void put_cross(std::string& out, double x, double y, double reach) {
   put_point(out, "<path d=\"M", x - reach, y - reach);
-  out += "l";
-  put(out, 2 * reach);
-  out += " ";
-  put(out, 2 * reach);
+  put_point(out, "l", 2 * reach, 2 * reach);
   out += "m0 ";
   put(out, -2 * reach);
-  out += "l";
-  put(out, -2 * reach);
-  out += " ";
-  put(out, 2 * reach);
+  put_point(out, "l", -2 * reach, 2 * reach);
   out += "\"/>";
 }
 
@@ -119,15 +120,11 @@ namespace {
 
 // A frame's start, up to its further attributes: <rect x="…" y="…" width="…" height="…".
 void put_frame(std::string& out, double x, double y, double width, double height) {
-  out += "<rect x=\"";
-  put(out, x);
-  out += "\" y=\"";
-  put(out, y);
-  out += "\" width=\"";
-  put(out, width);
-  out += "\" height=\"";
-  put(out, height);
-  out += "\"";
+  out += "<rect";
+  put_attribute(out, "x", x);
+  put_attribute(out, "y", y);
+  put_attribute(out, "width", width);
+  put_attribute(out, "height", height);
 }
 
 // Thin lines of one colour (moves in the air, rapids) as one path, in the order of their places
@@ -261,21 +258,45 @@ void put_refused_marks(std::string& out, const std::vector<RefusedLine>& refused
   out += "</g>\n";
 }
 
-}  // namespace
+// Where each part of the page stands, worked out before anything is drawn: the plan's extents
+// and scale, its grid, the side view under it, and the depths the colours run between.
+struct Page {
+  double tool = 0;             // the tool's diameter, in the file's units
+  double deepest = 0;          // the deepest cut, 0 when there is none
+  bool floor_deeper = false;   // the floor the pockets ask for lies deeper than any cut
+  double scale_floor = 0;      // the depth of the colour scale's deepest colour
+  PlanMapping plan;            // the plan on the page
+  double plan_w = 0, plan_h = 0;
+  PlanGrid grid;
+  double cut_width = 0;        // a cut's stroke, at least a pixel
+  SideMapping side;            // the side view on the page
+  double side_h = 0;
+  double height = 0;           // the page's
 
-std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
-                      const ToolpathSummary& summary, const PictureTitle& title,
-                      const StockView* stock) {
-  const double tool = title.tool_diameter;
-  double deepest = summary.deepest ? *summary.deepest : 0;
+  double px(double x) const { return plan.page_x(x); }
+  double py(double y) const { return plan.page_y(y); }
+  double sz(double z) const { return side.page_z(z); }
+  // The colour of a cut at a depth.
+  std::string cut_colour(double z) const {
+    return depth_colour(scale_floor < 0 ? z / scale_floor : 1);
+  }
+};
+
+Page lay_out(const ToolpathStrokes& strokes, const ToolpathSummary& summary,
+             const PictureTitle& title, const StockView* stock) {
+  Page page;
+  const double tool = page.tool = title.tool_diameter;
+  page.deepest = summary.deepest ? *summary.deepest : 0;
   // The scale reaches to the floor the file's pockets ask for when that lies deeper than what
   // was cut, so that a layer left out shows in a lighter colour.
-  bool floor_deeper = stock && stock->floor && *stock->floor < deepest;
-  double scale_floor = floor_deeper ? *stock->floor : deepest;
+  page.floor_deeper = stock && stock->floor && *stock->floor < page.deepest;
+  page.scale_floor = page.floor_deeper ? *stock->floor : page.deepest;
 
   // The plan's extents: what is drawn, with room for the tool and a margin.
-  double xmin = strokes.plan_x().seen ? strokes.plan_x().low : 0, xmax = strokes.plan_x().seen ? strokes.plan_x().high : 1;
-  double ymin = strokes.plan_y().seen ? strokes.plan_y().low : 0, ymax = strokes.plan_y().seen ? strokes.plan_y().high : 1;
+  const Extent& plan_x = strokes.plan_x();
+  const Extent& plan_y = strokes.plan_y();
+  double xmin = plan_x.seen ? plan_x.low : 0, xmax = plan_x.seen ? plan_x.high : 1;
+  double ymin = plan_y.seen ? plan_y.low : 0, ymax = plan_y.seen ? plan_y.high : 1;
   double pad = tool / 2 + 0.04 * std::max({xmax - xmin, ymax - ymin, tool, 1e-6});
   xmin -= pad, xmax += pad, ymin -= pad, ymax += pad;
   // Far from the origin a margin finer than the spacing of the numbers there is lost in the sum:
@@ -290,12 +311,11 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   double xr = xmax - xmin, yr = ymax - ymin;
   double s = std::min(kPlanWidth / xr, kPlanHeight / yr);
   double plan_top = kTitleHeight + 14;
-  double plan_w = xr * s, plan_h = yr * s;
-  auto px = [&](double x) { return kLeft + (x - xmin) * s; };
-  auto py = [&](double y) { return plan_top + (ymax - y) * s; };
-  const PlanGrid grid = plan_grid(xmin, xmax, ymin, ymax);
+  page.plan = {kLeft, plan_top, xmin, xmax, ymin, ymax, s};
+  page.plan_w = xr * s, page.plan_h = yr * s;
+  page.grid = plan_grid(xmin, xmax, ymin, ymax);
   // A cut narrower than a pixel is still drawn, one pixel wide.
-  const double cut_width = std::max(tool * s, 1.0);
+  page.cut_width = std::max(tool * s, 1.0);
 
   // The side view under the plan: X as in the plan, Z stretched when it would be too flat.
   double zmin = std::min(strokes.side_z().seen ? strokes.side_z().low : 0, 0.0);
@@ -303,39 +323,54 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   double zpad = 0.08 * std::max(zmax - zmin, 1e-6);
   zmin -= zpad, zmax += zpad;
   double zs = std::clamp((zmax - zmin) * s, kSideLeast, kSideMost) / (zmax - zmin);
-  double side_top = plan_top + plan_h + 58;
-  double side_h = (zmax - zmin) * zs;
-  auto sz = [&](double z) { return side_top + (zmax - z) * zs; };
-  double height = side_top + side_h + 44;
+  double side_top = plan_top + page.plan_h + 58;
+  page.side = {side_top, zmax, zs};
+  page.side_h = (zmax - zmin) * zs;
   // The page reaches past the legend too: its depth scale, its lines, its markers.
   double legend_bottom = plan_top + 20 + 200 + 30 + 72 +
                          (stock && !stock->marks.empty() ? 124 : 0) +
                          (strokes.refused().empty() ? 0 : 24) + 10;
-  height = std::max(height, legend_bottom);
+  page.height = std::max(side_top + page.side_h + 44, legend_bottom);
+  return page;
+}
 
-  std::string o;
-  o.reserve(1 << 20);
-  auto num = [&](double v) { put(o, v); };
+const char* unit_name(const ToolpathSummary& summary) {
+  return summary.millimetres ? "mm" : "in";
+}
+
+// A straight line of a path from a point, along one axis ("V" down or up, "H" across) to a place
+// on it: <path d="M… …V…" up to its further attributes.
+void put_rule(std::string& o, double x, double y, const char* axis, double to) {
+  put_point(o, "<path d=\"M", x, y);
+  o += axis;
+  put(o, to);
+  o += "\"";
+}
+
+// The SVG document's start, as large as the page.
+void put_document(std::string& o, const Page& page) {
   o += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  o += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  num(kWidth);
-  o += "\" height=\"";
-  num(height);
-  o += "\" viewBox=\"0 0 ";
-  num(kWidth);
+  o += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  put_attribute(o, "width", kWidth);
+  put_attribute(o, "height", page.height);
+  o += " viewBox=\"0 0 ";
+  put(o, kWidth);
   o += " ";
-  num(height);
+  put(o, page.height);
   o += "\" font-family=\"sans-serif\">\n";
   o += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kBackground) + "\"/>\n";
+}
 
-  // Title.
+// The title band: the file's name, its header comments and two lines of facts.
+void put_title(std::string& o, const Page& page, const ToolpathStrokes& strokes,
+               const ToolpathSummary& summary, const PictureTitle& title) {
   o += "<text x=\"20\" y=\"28\" font-size=\"20\" font-weight=\"bold\" fill=\"" + std::string(kInk) +
        "\">" + xml_text(title.file_name) + "</text>\n";
   std::string header;
   for (const std::string& h : summary.header) header += (header.empty() ? "" : "  ") + h;
   o += "<text x=\"20\" y=\"50\" font-size=\"13\" fill=\"#555\" xml:space=\"preserve\">" +
        xml_text(header) + "</text>\n";
-  const char* unit = summary.millimetres ? "mm" : "in";
+  const char* unit = unit_name(summary);
   auto range = [&](const char* axis, const Extent& e) {
     return std::string(axis) + " " +
            (e.seen ? decimal_text(e.low) + " to " + decimal_text(e.high) : std::string("-"));
@@ -349,131 +384,170 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
          "</text>\n";
   };
   fact_line("68", facts);
-  std::string more = "deepest cut " + (summary.deepest ? "Z " + decimal_text(deepest) : "none") +
+  std::string more = "deepest cut " +
+                     (summary.deepest ? "Z " + decimal_text(page.deepest) : "none") +
                      "   estimated time " + duration_text(title.seconds) + "   tool " +
-                     decimal_text(tool) + " " + unit + " (" + title.tool_source + ")";
+                     decimal_text(page.tool) + " " + unit + " (" + title.tool_source + ")";
   if (title.errors > 0) more += "   " + std::to_string(title.errors) + " lines refused";
   if (strokes.refused_unmarked() > 0)
     more += " (the first " + std::to_string(strokes.refused().size()) + " marked)";
   if (strokes.incomplete()) more += "   picture incomplete: too many distinct moves";
-  if (!grid.note.empty()) more += "   " + grid.note;
+  if (!page.grid.note.empty()) more += "   " + page.grid.note;
   fact_line("86", more);
+}
 
-  // Plan: frame, grid and ticks.
+// The plan's group opened, with its frame, its grid and the grid's ticks.
+void put_plan_frame(std::string& o, const Page& page) {
+  const PlanMapping& plan = page.plan;
+  const PlanGrid& grid = page.grid;
   o += "<g id=\"plan\" data-map=\"";
-  num(kLeft);
+  put(o, plan.left);
   o += " ";
-  num(plan_top);
-  o += " " + std::to_string(xmin) + " " + std::to_string(ymax) + " " + std::to_string(s) + "\">\n";
-  put_frame(o, kLeft, plan_top, plan_w, plan_h);
+  put(o, plan.top);
+  o += " " + std::to_string(plan.xmin) + " " + std::to_string(plan.ymax) + " " +
+       std::to_string(plan.scale) + "\">\n";
+  put_frame(o, plan.left, plan.top, page.plan_w, page.plan_h);
   o += " fill=\"none\" stroke=\"#bbbbbb\"/>\n";
   o += "<g stroke=\"" + std::string(kGrid) + "\" stroke-width=\"1\">";
   std::string ticks;
   for (long long i = 0; i < grid.x.count; ++i) {
     double at = static_cast<double>(grid.x.first + i) * grid.step;
-    double x = px(at);
-    put_point(o, "<path d=\"M", x, plan_top);
-    o += "V";
-    num(plan_top + plan_h);
-    o += "\"/>";
-    put_text_at(ticks, x, plan_top + plan_h + 16);
+    double x = page.px(at);
+    put_rule(o, x, plan.top, "V", plan.top + page.plan_h);
+    o += "/>";
+    put_text_at(ticks, x, plan.top + page.plan_h + 16);
     ticks += " text-anchor=\"middle\">" + decimal_text(at) + "</text>";
   }
   for (long long i = 0; i < grid.y.count; ++i) {
     double at = static_cast<double>(grid.y.first + i) * grid.step;
-    double y = py(at);
-    put_point(o, "<path d=\"M", kLeft, y);
-    o += "H";
-    num(kLeft + plan_w);
-    o += "\"/>";
-    put_text_at(ticks, kLeft - 6, y + 4);
+    double y = page.py(at);
+    put_rule(o, plan.left, y, "H", plan.left + page.plan_w);
+    o += "/>";
+    put_text_at(ticks, plan.left - 6, y + 4);
     ticks += " text-anchor=\"end\">" + decimal_text(at) + "</text>";
   }
   o += "</g>\n<g font-size=\"11\" fill=\"#666\">" + ticks + "</g>\n";
+}
 
-  auto segment_path = [&](const Stroke& st) {
-    put_point(o, "M", px(st.x0), py(st.y0));
-    if (st.shape == Stroke::segment) {
-      put_point(o, "L", px(st.x1), py(st.y1));
-      return;
+// A stroke of the plan as a piece of a path: a segment, or an arc counter-clockwise in the plan
+// in pieces within a hundredth of the tool of its true path.
+void put_stroke(std::string& o, const Page& page, const Stroke& st) {
+  put_point(o, "M", page.px(st.x0), page.py(st.y0));
+  if (st.shape == Stroke::segment) {
+    put_point(o, "L", page.px(st.x1), page.py(st.y1));
+    return;
+  }
+  double s = page.plan.scale;
+  for (const ArcPiece& piece : arc_pieces(st, page.tool / 100)) {
+    if (piece.radius > 0) {
+      put_point(o, "A", piece.radius * s, piece.radius * s);  // the radii across and up
+      put_point(o, " 0 0 0 ", page.px(piece.x), page.py(piece.y));
+    } else {
+      put_point(o, "L", page.px(piece.x), page.py(piece.y));
     }
-    // An arc counter-clockwise in the plan, in pieces within a hundredth of the tool of its
-    // true path.
-    for (const ArcPiece& piece : arc_pieces(st, tool / 100)) {
-      if (piece.radius > 0) {
-        put_point(o, "A", piece.radius * s, piece.radius * s);  // the radii across and up
-        put_point(o, " 0 0 0 ", px(piece.x), py(piece.y));
-      } else {
-        put_point(o, "L", px(piece.x), py(piece.y));
-      }
-    }
-  };
+  }
+}
 
-  // The colour of a cut at a depth.
-  auto cut_colour = [&](double z) {
-    return depth_colour(scale_floor < 0 ? z / scale_floor : 1);
-  };
-  // Each depth's cuts as one path in its colour; draw adds a stroke to the path, or as a shape
-  // of its own to the shapes after it.
-  auto by_depth = [&](const auto& ordered, auto draw) {
-    for (std::size_t i = 0; i < ordered.size();) {
-      double z = ordered[i].first;
-      std::string colour = cut_colour(z);
-      std::string shapes;
-      o += "<path stroke=\"" + colour + "\" d=\"";
-      for (; i < ordered.size() && ordered[i].first == z; ++i)
-        draw(ordered[i].second, colour, shapes);
-      o += "\"/>\n";
-      o += shapes;
-    }
-  };
+// A move of the side view as a piece of a path.
+void put_side_move(std::string& o, const Page& page, const SideMove& sd) {
+  put_point(o, "M", page.px(sd.x0), page.sz(sd.z0));
+  put_point(o, "L", page.px(sd.x1), page.sz(sd.z1));
+}
+
+// Each depth's cuts as one path in its colour; draw adds a cut to the path, or as a shape of its
+// own to the shapes after it.
+template <class Ordered, class Draw>
+void put_by_depth(std::string& o, const Page& page, const Ordered& ordered, Draw draw) {
+  for (std::size_t i = 0; i < ordered.size();) {
+    double z = ordered[i].first;
+    std::string colour = page.cut_colour(z);
+    std::string shapes;
+    o += "<path stroke=\"" + colour + "\" d=\"";
+    for (; i < ordered.size() && ordered[i].first == z; ++i)
+      draw(ordered[i].second, colour, shapes);
+    o += "\"/>\n";
+    o += shapes;
+  }
+}
+
+// The plan's drawing, over the stock's relief where there is one: the moves in the air, the
+// cuts, the rapids, the feature numbers and the markers; the plan's group closed.
+void put_plan_moves(std::string& o, const Page& page, const ToolpathStrokes& strokes,
+                    const StockView* stock) {
   auto plan_place = [](const Stroke& p) { return std::tie(p.x0, p.y0, p.x1, p.y1, p.cx, p.cy); };
-
-  PlanMapping mapping{kLeft, plan_top, xmin, xmax, ymin, ymax, s};
-  if (stock && stock->map) put_relief(o, *stock->map, mapping, scale_floor);
-
+  auto stroke = [&](const Stroke& st) { put_stroke(o, page, st); };
+  if (stock && stock->map) put_relief(o, *stock->map, page.plan, page.scale_floor);
   // Moves in the air, thin and grey.
-  put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, segment_path);
-
+  put_thin(o, strokes.plan().air, kAir, nullptr, plan_place, stroke);
   o += "<g id=\"cuts\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
        "stroke-width=\"";
-  num(cut_width);
+  put(o, page.cut_width);
   o += "\">\n";
   // The cuts, shallow first, so that deeper passes lie over them; where the tool only went
   // down, a dot as wide as the tool.
   auto plan_cut_place = [](const Stroke& p) {
     return std::tie(p.shape, p.x0, p.y0, p.x1, p.y1, p.cx, p.cy);
   };
-  by_depth(shallow_first(strokes.plan().cuts, plan_cut_place),
-           [&](const Stroke& st, const std::string& colour, std::string& dots) {
-             if (st.shape != Stroke::point) {
-               segment_path(st);
-               return;
-             }
-             dots += "<circle fill=\"" + colour + "\" stroke=\"none\" cx=\"";
-             put(dots, px(st.x0));
-             dots += "\" cy=\"";
-             put(dots, py(st.y0));
-             dots += "\" r=\"";
-             put(dots, cut_width / 2);
-             dots += "\"/>";
-           });
+  put_by_depth(o, page, shallow_first(strokes.plan().cuts, plan_cut_place),
+               [&](const Stroke& st, const std::string& colour, std::string& dots) {
+                 if (st.shape != Stroke::point) {
+                   stroke(st);
+                   return;
+                 }
+                 dots += "<circle fill=\"" + colour + "\" stroke=\"none\"";
+                 put_attribute(dots, "cx", page.px(st.x0));
+                 put_attribute(dots, "cy", page.py(st.y0));
+                 put_attribute(dots, "r", page.cut_width / 2);
+                 dots += "/>";
+               });
   o += "</g>\n";
-  put_thin(o, strokes.plan().rapids, kRapid, "6 4", plan_place, segment_path);
-
+  put_thin(o, strokes.plan().rapids, kRapid, "6 4", plan_place, stroke);
   // Feature numbers at their first cut.
   for (const FeatureLabel& label : strokes.labels()) {
-    put_text_at(o, px(label.x) + 6, py(label.y) - 6);
+    put_text_at(o, page.px(label.x) + 6, page.py(label.y) - 6);
     o += " font-size=\"14\" font-weight=\"bold\" fill=\"" + std::string(kInk) +
          "\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">" +
          std::to_string(label.number) + "</text>\n";
   }
-  if (stock) put_finding_marks(o, stock->marks, mapping);
-  put_refused_marks(o, strokes.refused(), mapping);
+  if (stock) put_finding_marks(o, stock->marks, page.plan);
+  put_refused_marks(o, strokes.refused(), page.plan);
   o += "</g>\n";
+}
 
-  // Legend: the depth scale and the thin lines.
-  double lx = kLegendLeft, ly = plan_top;
+// The legend's depth scale, from the surface to the scale's floor, with a tick at each level the
+// side view shows where there are few.
+void put_depth_scale(std::string& o, const Page& page, const ToolpathStrokes& strokes,
+                     const ToolpathSummary& summary, double lx, double bar_top, double bar_h) {
+  o += "<rect";
+  put_attribute(o, "x", lx);
+  put_attribute(o, "y", bar_top);
+  o += " width=\"22\"";
+  put_attribute(o, "height", bar_h);
+  o += " fill=\"url(#depth)\" stroke=\"#888\"/>\n";
+  put_text_at(o, lx + 30, bar_top + 10);
+  o += ">surface Z 0</text>\n";
+  if (!summary.deepest && !page.floor_deeper) return;
+  put_text_at(o, lx + 30, bar_top + bar_h);
+  o += ">Z " + decimal_text(page.scale_floor) + "</text>\n";
+  if (page.floor_deeper) {
+    put_text_at(o, lx + 30, bar_top + bar_h + 15);
+    o += ">the floor asked for</text>\n";
+  }
+  std::size_t levels = strokes.side_levels().size();
+  if (levels == 0 || levels > 12) return;
+  for (const auto& [z, intervals] : strokes.side_levels()) {
+    if (z == page.scale_floor || z >= 0) continue;
+    double y = bar_top + bar_h * (z / page.scale_floor);
+    put_point(o, "<path d=\"M", lx + 22, y);
+    o += "h5\" stroke=\"#888\"/>";
+  }
+  o += "\n";
+}
+
+// The legend: the depth scale, the thin lines, the grid's step and the markers.
+void put_legend(std::string& o, const Page& page, const ToolpathStrokes& strokes,
+                const ToolpathSummary& summary, const StockView* stock) {
+  double lx = kLegendLeft, ly = page.plan.top;
   o += "<g id=\"legend\" font-size=\"12\" fill=\"" + std::string(kInk) + "\">\n";
   o += "<defs><linearGradient id=\"depth\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">";
   for (int i = 0; i <= 8; ++i) {
@@ -484,33 +558,7 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   put_text_at(o, lx, ly + 10);
   o += " font-weight=\"bold\">depth</text>\n";
   double bar_top = ly + 20, bar_h = 200;
-  o += "<rect x=\"";
-  num(lx);
-  o += "\" y=\"";
-  num(bar_top);
-  o += "\" width=\"22\" height=\"";
-  num(bar_h);
-  o += "\" fill=\"url(#depth)\" stroke=\"#888\"/>\n";
-  put_text_at(o, lx + 30, bar_top + 10);
-  o += ">surface Z 0</text>\n";
-  if (summary.deepest || floor_deeper) {
-    put_text_at(o, lx + 30, bar_top + bar_h);
-    o += ">Z " + decimal_text(scale_floor) + "</text>\n";
-    if (floor_deeper) {
-      put_text_at(o, lx + 30, bar_top + bar_h + 15);
-      o += ">the floor asked for</text>\n";
-    }
-    std::size_t levels = strokes.side_levels().size();
-    if (levels > 0 && levels <= 12) {
-      for (const auto& [z, intervals] : strokes.side_levels()) {
-        if (z == scale_floor || z >= 0) continue;
-        double y = bar_top + bar_h * (z / scale_floor);
-        put_point(o, "<path d=\"M", lx + 22, y);
-        o += "h5\" stroke=\"#888\"/>";
-      }
-      o += "\n";
-    }
-  }
+  put_depth_scale(o, page, strokes, summary, lx, bar_top, bar_h);
   double ky = bar_top + bar_h + 30;
   put_point(o, "<path d=\"M", lx, ky);
   o += "h28\" stroke=\"" + std::string(kRapid) + "\" stroke-dasharray=\"6 4\"/>";
@@ -521,7 +569,9 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
   put_text_at(o, lx + 34, ky + 24);
   o += ">feed in the air</text>\n";
   put_text_at(o, lx, ky + 48);
-  o += grid.drawn ? ">grid " + decimal_text(grid.step) + " " + unit + "</text>\n" : ">no grid</text>\n";
+  o += page.grid.drawn
+           ? ">grid " + decimal_text(page.grid.step) + " " + unit_name(summary) + "</text>\n"
+           : ">no grid</text>\n";
   // The markers, when there are any: the stock's findings and the refused lines, in red.
   double mark_y = ky + 72;
   if (stock && !stock->marks.empty()) mark_y = put_finding_legend(o, lx, mark_y);
@@ -533,47 +583,65 @@ std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
     o += ">refused line</text>\n";
   }
   o += "</g>\n";
+}
 
-  // Side view: X as in the plan, Z up.
+// The side view: X as in the plan, Z up, with the surface, the deepest cut, the levels cut
+// along, the moves and the rapids through material.
+void put_side_view(std::string& o, const Page& page, const ToolpathStrokes& strokes,
+                   const ToolpathSummary& summary, const StockView* stock) {
+  const double left = page.plan.left, side_top = page.side.top;
   o += "<g id=\"side\">\n";
-  put_text_at(o, kLeft, side_top - 10);
+  put_text_at(o, left, side_top - 10);
   o += " font-size=\"13\" fill=\"" + std::string(kInk) + "\">side view (X, Z)";
-  if (zs / s > 1.05) o += ", Z drawn " + decimal_text(zs / s, 1) + " times larger";
+  double stretch = page.side.scale / page.plan.scale;
+  if (stretch > 1.05) o += ", Z drawn " + decimal_text(stretch, 1) + " times larger";
   o += "</text>\n";
-  put_frame(o, kLeft, side_top, plan_w, side_h);
+  put_frame(o, left, side_top, page.plan_w, page.side_h);
   o += " fill=\"none\" stroke=\"#bbbbbb\"/>\n";
-  put_point(o, "<path d=\"M", kLeft, sz(0));
-  o += "H";
-  num(kLeft + plan_w);
-  o += "\" stroke=\"#777\" stroke-width=\"1\"/>";
+  put_rule(o, left, page.sz(0), "H", left + page.plan_w);
+  o += " stroke=\"#777\" stroke-width=\"1\"/>";
   o += "<g font-size=\"11\" fill=\"#666\" text-anchor=\"end\">";
-  put_text_at(o, kLeft - 6, sz(0) + 4);
+  put_text_at(o, left - 6, page.sz(0) + 4);
   o += ">Z 0</text>";
   if (summary.deepest) {
-    put_text_at(o, kLeft - 6, sz(deepest) + 4);
-    o += ">" + decimal_text(deepest) + "</text>";
+    put_text_at(o, left - 6, page.sz(page.deepest) + 4);
+    o += ">" + decimal_text(page.deepest) + "</text>";
   }
   o += "</g>\n";
-  auto side_path = [&](const SideMove& sd) {
-    put_point(o, "M", px(sd.x0), sz(sd.z0));
-    put_point(o, "L", px(sd.x1), sz(sd.z1));
-  };
+  auto side_path = [&](const SideMove& sd) { put_side_move(o, page, sd); };
   auto side_place = [](const SideMove& a) { return std::tie(a.x0, a.z0, a.x1, a.z1); };
   put_thin(o, strokes.side().air, kAir, nullptr, side_place, side_path);
   o += "<g fill=\"none\" stroke-width=\"2.5\" stroke-linecap=\"round\">\n";
   for (auto it = strokes.side_levels().rbegin(); it != strokes.side_levels().rend(); ++it) {
-    o += "<path stroke=\"" + cut_colour(it->first) + "\" d=\"";
+    o += "<path stroke=\"" + page.cut_colour(it->first) + "\" d=\"";
     for (const auto& [a, b] : it->second) side_path({a, it->first, b, it->first});
     o += "\"/>\n";
   }
-  by_depth(shallow_first(strokes.side().cuts, side_place),
-           [&](const SideMove& sd, const std::string&, std::string&) { side_path(sd); });
+  put_by_depth(o, page, shallow_first(strokes.side().cuts, side_place),
+               [&](const SideMove& sd, const std::string&, std::string&) { side_path(sd); });
   o += "</g>\n";
   put_thin(o, strokes.side().rapids, kRapid, "6 4", side_place, side_path);
-  if (stock) put_finding_side_marks(o, stock->marks, mapping, SideMapping{side_top, zmax, zs});
-  o += "</g>\n</svg>\n";
+  if (stock) put_finding_side_marks(o, stock->marks, page.plan, page.side);
+  o += "</g>\n";
+}
+
+}  // namespace
+
+std::string write_svg(std::ostream& out, const ToolpathStrokes& strokes,
+                      const ToolpathSummary& summary, const PictureTitle& title,
+                      const StockView* stock) {
+  const Page page = lay_out(strokes, summary, title, stock);
+  std::string o;
+  o.reserve(1 << 20);
+  put_document(o, page);
+  put_title(o, page, strokes, summary, title);
+  put_plan_frame(o, page);
+  put_plan_moves(o, page, strokes, stock);
+  put_legend(o, page, strokes, summary, stock);
+  put_side_view(o, page, strokes, summary, stock);
+  o += "</svg>\n";
   out << o;
-  return grid.note;
+  return page.grid.note;
 }
 
 }  // namespace wux::readback

@@ -27,9 +27,11 @@ struct PictureTitle {
 // and blue to deep violet at the deepest cut (t 1).
 std::string depth_colour(double t);
 
-// Pieces of the SVG text: a page coordinate with two decimals, a path step with its point
-// ("L12.00 40.00"), a text element's start at its place (<text x="…" y="…").
+// Pieces of the SVG text: a page coordinate with two decimals, an attribute that holds one
+// ( x="12.00"), a path step with its point ("L12.00 40.00"), a text element's start at its place
+// (<text x="…" y="…").
 void put(std::string& out, double value);
+void put_attribute(std::string& out, const char* name, double value);
 void put_point(std::string& out, const char* step, double x, double y);
 void put_text_at(std::string& out, double x, double y);
 

@@ -16,7 +16,8 @@ enum Kind { cut = 0, air = 1, rapid = 2 };
 std::size_t mix(std::size_t seed, double value) {
   if (value == 0) value = 0;  // -0 and 0 are one place
   auto bits = std::bit_cast<std::uint64_t>(value);
-  return seed ^ (static_cast<std::size_t>(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+  return seed ^
+         (static_cast<std::size_t>(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
 bool finite(const Position& p) {
@@ -189,7 +190,8 @@ void ToolpathStrokes::observe_move(const Move& move) {
   double z = std::fmin(move.from.z, move.to.z);
   if (arc && move.plane != Plane::xy) {
     // Its lowest point may lie between its ends.
-    arc_extremes(move, [&](double a, double b) { z = std::fmin(z, move.plane == Plane::zx ? a : b); });
+    arc_extremes(move,
+                 [&](double a, double b) { z = std::fmin(z, move.plane == Plane::zx ? a : b); });
   }
   int kind = kind_of(move, z);
   if (kind == cut && !feature_cut_) {

@@ -27,7 +27,9 @@ bool grbl_arc_end_accepted(float x, float y, float i, float j);
 
 class GrblReader {
  public:
-  explicit GrblReader(std::istream& in, const GrblMachine& machine = {});
+  // Reads in as the profile's table says (GRBL's by default) on the machine given.
+  explicit GrblReader(std::istream& in, const GrblMachine& machine = {},
+                      const ControllerProfile& profile = grbl_profile());
 
   // Reads the next line into line(); false at the end of the file.
   bool next();
@@ -36,13 +38,38 @@ class GrblReader {
   const ModalState& state() const { return state_; }
 
  private:
-  struct Words;  // the words of one line, by letter and by modal group
+  struct Words;       // the words of one line, by letter and by modal group
+  struct Block;       // what the line does, worked out while it is checked
+  struct ArcInPlane;  // an arc's end and centre on the axes of its plane
 
   bool next_raw_line();
   void interpret();
-  bool parse(Words& words);
-  bool check_and_act(const Words& words);
   void system_command();
+  // The words read and checked one by one, each refusing the line at its first fault.
+  bool parse(Words& words);
+  bool read_word(Words& words, std::size_t& at);
+  bool take_code(Words& words, char letter, std::string_view number, const std::string& text);
+  bool runs(const Refusal& refusal, Rule unknown, const std::string& text);
+  template <typename Code>
+  bool take_group(const Code*& place, const Code* code, std::string& place_text,
+                  const std::string& text, bool motion);
+  bool take_value(Words& words, std::size_t at, double value, const std::string& text);
+  // The whole line checked against the table and the state, then acted on.
+  bool check_and_act(const Words& words);
+  bool check_line_number(const Words& words);
+  void work_out_modes(const Words& words, Block& block) const;
+  bool check_codes(const Words& words, const Block& block);
+  bool check_set_offsets(const Words& words, const Block& block);
+  bool check_motion(const Words& words, Block& block);
+  bool check_arc(const Words& words, Block& block);
+  bool arc_by_radius(const Words& words, Block& block, ArcInPlane& arc);
+  bool arc_by_centre(const Words& words, Block& block, ArcInPlane& arc, int axis_0, int axis_1);
+  bool check_words_used(const Words& words, const Block& block);
+  void act_on_modes(const Words& words, const Block& block);
+  void act_on_offsets(const Words& words, Block& block);
+  bool within_travel(const Block& block);
+  void act_on_move(const Words& words, const Block& block);
+  void act_on_stop(const Words& words);
   // Where the line's axis words take the tool, in mm and single precision, as GRBL works it.
   std::array<float, 3> single_target(const Words& words, bool millimetres, bool incremental) const;
   // The line refused with GRBL's error: nothing of it takes effect; false, to return at once.
@@ -54,6 +81,7 @@ class GrblReader {
 
   std::istream& in_;
   GrblMachine machine_;
+  const ControllerProfile& profile_;
   bool stopped_ = false;                       // an alarm stopped the machine
   bool moving_ = false;                        // moves were sent since the last wait
   std::array<double, 3> machine_offset_mm_{};  // machine position less the file's: G92's shift
@@ -65,11 +93,11 @@ class GrblReader {
   ReadLine line_;
   ModalState state_;
   std::array<float, 3> single_position_{};  // GRBL's own position, mm, in single precision
-  int plane_ = 17;            // G17, G18 or G19
+  Plane plane_ = Plane::xy;   // G17, G18 or G19
   bool inverse_time_ = false; // G93 in effect
   bool units_warned_ = false;
   unsigned coolant_ = 0;      // 1 mist (M7), 2 flood (M8)
-  int spindle_code_ = 500;    // M3, M4 or M5 in hundredths
+  MAction spindle_ = MAction::spindle_stop;  // M3, M4 or M5
   double spindle_speed_ = 0;
   double tool_offset_mm_ = 0;  // G43.1's offset in Z
 };

@@ -17,6 +17,12 @@ std::span<const ControllerProfile* const> profiles() {
   return all;
 }
 
+std::span<const ControllerProfile* const> conversion_targets() {
+  static const std::array<const ControllerProfile*, kControllers> all = {&grbl_profile(),
+                                                                         &linuxcnc_profile()};
+  return all;
+}
+
 const ControllerProfile& profile_of(Controller controller) {
   return *profiles()[static_cast<std::size_t>(controller)];
 }

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace wux::readback {
 
@@ -204,6 +206,7 @@ struct ControllerProfile {
   Letters every_line_reads;           // the words any line may hold, whatever its codes
   std::size_t longest_line;           // characters before the line feed, a CR counted (grbl:
                                       // those kept once blanks and comments are dropped)
+  std::string_view line_counted;      // how the rule table says the longest line is counted
   ArcRule arc;
   bool program_end_required;          // a file with no program end is refused, not warned
   bool millimetres_at_start;          // the units before any G20 or G21
@@ -214,6 +217,7 @@ struct ControllerProfile {
   bool reader_holds_arcs;             // its reader holds each arc to the arc rule as it reads
                                       // it; else the checks do
   std::span<const ProfileChoice> choices;  // what it reads otherwise than its controller
+  std::string_view machine_file;      // what check and view's --machine names for it, for the help
 };
 
 // The controllers --controller names, by number, in the order the help lists them.
@@ -226,6 +230,40 @@ std::span<const ControllerProfile* const> profiles();
 const ControllerProfile& profile_of(Controller controller);
 const ControllerProfile& linuxcnc_profile();
 const ControllerProfile& grbl_profile();
+
+// The profiles in the order convert names them: the controller it writes for most, GRBL, first.
+std::span<const ControllerProfile* const> conversion_targets();
+
+// The names of the profiles that pass, as a list is said: "grbl", "linuxcnc or grbl", "a, b or
+// c" with joint ", " and last_joint " or "; "linuxcnc|grbl" with both "|".
+template <typename Passes>
+std::string names_of(std::span<const ControllerProfile* const> profiles, std::string_view joint,
+                     std::string_view last_joint, Passes passes) {
+  std::vector<std::string_view> names;
+  for (const ControllerProfile* p : profiles)
+    if (passes(*p)) names.push_back(p->name);
+  std::string said;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    if (n > 0) said += n + 1 == names.size() ? last_joint : joint;
+    said += names[n];
+  }
+  return said;
+}
+inline std::string names_of(std::span<const ControllerProfile* const> profiles,
+                            std::string_view joint, std::string_view last_joint) {
+  return names_of(profiles, joint, last_joint, [](const ControllerProfile&) { return true; });
+}
+
+// What says makes of each profile, in their order, joined: "linuxcnc: 252; grbl: 79".
+template <typename Says>
+std::string said_of_each(std::string_view joint, Says says) {
+  std::string said;
+  for (const ControllerProfile* p : profiles()) {
+    if (!said.empty()) said += joint;
+    said += std::string(p->name) + ": " + says(*p);
+  }
+  return said;
+}
 
 // The profile --controller names; nullptr for a name no profile has.
 const ControllerProfile* profile_named(std::string_view name);

@@ -120,6 +120,7 @@ constexpr ControllerProfile kGrbl{
     // Its line buffer keeps 79 characters once blanks and comments are dropped; one more
     // overflows it (error 11).
     .longest_line = 79,
+    .line_counted = "once blanks and comments are dropped",
     // The end point within 0.005 mm, or within 0.1% of the start radius, and never beyond
     // 0.5 mm.
     .arc = {.tolerance_inch = 0.005 / kMillimetresPerInch,
@@ -137,6 +138,8 @@ constexpr ControllerProfile kGrbl{
     .cycles_back_to_r_at_start = false,  // GRBL has no canned cycles
     .reader_holds_arcs = true,
     .choices = {},
+    .machine_file =
+        "a `$$` dump, the settings its planner times the file with (else GRBL's defaults)",
 };
 
 }  // namespace

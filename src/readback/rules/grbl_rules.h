@@ -1,69 +1,27 @@
-// What GRBL 1.1 adds to its row of the controller profiles: its modal groups as its reader keeps
-// them, which codes take the axis words, which error each code it refuses answers with, its
-// numbered errors with their meanings, and the bounds of its line and tool numbers.
+// What GRBL 1.1 reads beyond its row of the controller profiles: a G or M number as its parser
+// takes it, its numbered errors with their meanings, the bounds of its line and tool numbers,
+// and what of the machine changes what it reads.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "readback/rules/controller_profile.h"
+
 namespace wux::readback {
 
-// GRBL's modal groups; a line holds at most one code of each.
-enum class GrblGroup : std::uint8_t {
-  non_modal,     // G4, G10, G28, G30, G53, G92 and their variants
-  motion,        // G0, G1, G2, G3, G38.2-G38.5, G80
-  plane,         // G17, G18, G19
-  distance,      // G90, G91
-  arc_distance,  // G91.1
-  feed_mode,     // G93, G94
-  units,         // G20, G21
-  cutter,        // G40
-  tool_length,   // G43.1, G49
-  coordinates,   // G54-G59
-  control,       // G61
-  stopping,      // M0, M1, M2, M30
-  spindle,       // M3, M4, M5
-  coolant,       // M7, M8, M9
-  none,          // a code GRBL refuses
-};
-
-// A code as the GRBL reader sees it: the codes it runs come from the grbl column of the
-// controller profiles' table, the refused ones from the errors they answer with.
-struct GrblCode {
-  char letter;       // 'G' or 'M'
-  int hundredths;    // the code in hundredths: G38.2 is 3820, M30 is 3000
-  GrblGroup group;   // its modal group
-  bool uses_axes;    // it takes the line's X, Y, Z for itself (G10, G28, G30, G92, G43.1)
-  int refusal;       // 0 when GRBL runs it, else the error it answers with
-  const char* note;  // what a refused code stands for ("canned cycle"), else ""
-};
-
-// Every code GRBL runs or answers with an error of its own.
-std::span<const GrblCode> grbl_codes();
-// The row of a code, or nullptr for a code GRBL has never heard of (error 20).
-const GrblCode* grbl_code(char letter, int hundredths);
-
-// A G or M word's number as GRBL's parser takes it: its whole part and its hundredths,
-// then the code they name, or the error it answers: 23 for a fraction on a code that takes none
-// (M3.5, G1.5, G59.1), 20 for a code it does not have (G61.1, G28.2, G43). G49 takes any fraction.
+// A G or M word's number as GRBL's parser takes it: its whole part and its hundredths, then the
+// code of the profile's table they name (one it refuses too), or the error it answers: 23 for a
+// fraction on a code that takes none (M3.5, G1.5, G59.1), 20 for a code it does not have (G61.1,
+// G28.2, G43 with a fraction). G49 takes any fraction.
 struct GrblCodeReading {
-  const GrblCode* code = nullptr;
+  int tenths = -1;  // the code's row, in tenths; -1 with an error
   int error = 0;
 };
-GrblCodeReading grbl_read_code(char letter, float value);
+GrblCodeReading grbl_read_code(const ControllerProfile& profile, char letter, float value);
 
-// One of GRBL's numbered errors.
-struct GrblError {
-  int number;
-  const char* meaning;  // GRBL's own words for it
-};
-
-std::span<const GrblError> grbl_errors();
-// "error 33: Motion command target is invalid".
-std::string grbl_error_text(int number);
-
-// The error numbers the checks give.
+// The error numbers of GRBL the reading side gives, each the one place its number is spelled.
 enum GrblErrorNumber : int {
   kGrblExpectedLetter = 1,
   kGrblBadNumber = 2,
@@ -93,6 +51,16 @@ enum GrblErrorNumber : int {
   kGrblToolNumber = 38,
 };
 
+// One of GRBL's numbered errors and its meaning.
+struct GrblError {
+  GrblErrorNumber number;
+  const char* meaning;  // GRBL's own words for it
+};
+
+std::span<const GrblError> grbl_errors();
+// "error 33: Motion command target is invalid".
+std::string grbl_error_text(int number);
+
 // The largest line number and tool number it takes.
 inline constexpr double kGrblLargestLineNumber = 10000000;
 inline constexpr double kGrblLargestTool = 255;
@@ -108,6 +76,11 @@ struct GrblMachine {
   bool soft_limits = false;
   bool homing = false;  // $22
   double travel[3] = {200, 200, 200};
+
+  // Whether the machine was built with the option (never with none).
+  bool has(BuildOption option) const {
+    return option == BuildOption::mist_coolant && mist_coolant;
+  }
 };
 
 }  // namespace wux::readback

@@ -180,6 +180,7 @@ constexpr ControllerProfile kLinuxcnc{
     .every_line_reads = letters("FNST"),
     // A line of 253 characters is refused; the CR of a CR LF ending counts as one of them.
     .longest_line = 252,
+    .line_counted = "characters, a CR counted",
     // Measured in inch mode: 0.002 * sqrt(2) in, 0.02 * sqrt(2) after G21; above that also
     // 0.001 of the larger radius; never more than 100 times the tolerance.
     .arc = {.tolerance_inch = 0.002 * std::numbers::sqrt2,
@@ -198,6 +199,7 @@ constexpr ControllerProfile kLinuxcnc{
     .cycles_back_to_r_at_start = true,
     .reader_holds_arcs = false,
     .choices = kChoices,
+    .machine_file = "the machine's ini (subroutine path, start-up code, parameter file, units)",
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "readback/rules/rule_table.h"
 
 #include <array>
+#include <string>
+
+#include "readback/rules/controller_profile.h"
 
 namespace wux::readback {
 
@@ -10,13 +13,12 @@ using enum Rule;
 constexpr Severity E = Severity::error;
 constexpr Severity W = Severity::warning;
 
+// The rows whose meaning (nullptr here) names facts of the profiles have it made from them.
 constexpr std::array kRules = {
     RuleRow{binary_data, "binary-data", E,
             "a NUL byte: the file is not G-code text; reading stops at it (grbl drops it, as its "
             "serial reading does)"},
-    RuleRow{line_too_long, "line-too-long", E,
-            "a line longer than the controller reads (linuxcnc: 252 characters, a CR counted; "
-            "grbl: 79 once blanks and comments are dropped)"},
+    RuleRow{line_too_long, "line-too-long", E, nullptr},
     RuleRow{comment_not_closed, "comment-not-closed", E, "a comment with no closing parenthesis"},
     RuleRow{exponent_number, "exponent-number", E, "a number in exponent form (1E3)"},
     RuleRow{unknown_word, "unknown-word", E, "a word whose letter the controller does not know"},
@@ -118,10 +120,8 @@ constexpr std::array kRules = {
             "a cutting move below the surface with the spindle off"},
     RuleRow{cut_before_feed, "cut-before-feed", W, "a cutting move before any feed rate"},
     RuleRow{lines_after_end, "lines-after-end", W, "lines after the program end, never run"},
-    RuleRow{no_program_end, "no-program-end", W, "a file with no program end (M2, M30, or a closing %); an error for linuxcnc"},
-    RuleRow{no_units_word, "no-units-word", W,
-            "a move before any G20 or G21, read in the controller's start-up units (grbl: "
-            "millimetres)"},
+    RuleRow{no_program_end, "no-program-end", W, nullptr},
+    RuleRow{no_units_word, "no-units-word", W, nullptr},
     RuleRow{feed_below_step_rate, "feed-below-step-rate", W,
             "grbl: a feed below the slowest step rate GRBL's step timer makes ($100-$102), which "
             "then runs faster than asked"},
@@ -151,14 +151,57 @@ constexpr bool in_order() {
 static_assert(in_order(), "the rule table follows the order of Rule");
 static_assert(kRules.back().rule == Rule::pass_removes_nothing, "every rule has its row");
 
+// A meaning that says what each profile does: for line-too-long its longest line, for
+// no-program-end the profiles that refuse such a file, for no-units-word those that start in
+// millimetres.
+std::string meaning_from_profiles(Rule rule) {
+  std::span<const ControllerProfile* const> all = profiles();
+  if (rule == line_too_long) {
+    return "a line longer than the controller reads (" +
+           said_of_each("; ", [](const ControllerProfile& p) {
+             return std::to_string(p.longest_line) + " " + std::string(p.line_counted);
+           }) +
+           ")";
+  }
+  if (rule == no_program_end) {
+    return "a file with no program end (M2, M30, or a closing %); an error for " +
+           names_of(all, ", ", " and ",
+                    [](const ControllerProfile& p) { return p.program_end_required; });
+  }
+  return "a move before any G20 or G21, read in the controller's start-up units (" +
+         names_of(all, ", ", " and ",
+                  [](const ControllerProfile& p) { return p.millimetres_at_start; }) +
+         ": millimetres)";
+}
+
+// The table with every meaning in place, made once.
+const std::array<RuleRow, kRules.size()>& rows() {
+  static const std::array<std::string, kRules.size()> made = [] {
+    std::array<std::string, kRules.size()> texts;
+    for (const RuleRow& row : kRules)
+      if (!row.meaning) texts[static_cast<std::size_t>(row.rule)] = meaning_from_profiles(row.rule);
+    return texts;
+  }();
+  static const std::array<RuleRow, kRules.size()> table = [] {
+    std::array<RuleRow, kRules.size()> all = kRules;
+    for (RuleRow& row : all)
+      if (!row.meaning) row.meaning = made[static_cast<std::size_t>(row.rule)].c_str();
+    return all;
+  }();
+  return table;
+}
+
+// Made as the program starts, so that no file read pays for it.
+[[maybe_unused]] const auto& kMadeAtStart = rows();
+
 }  // namespace
 
 std::span<const RuleRow> rule_table() {
-  return kRules;
+  return rows();
 }
 
 const RuleRow& rule_row(Rule rule) {
-  return kRules[static_cast<std::size_t>(rule)];
+  return rows()[static_cast<std::size_t>(rule)];
 }
 
 const char* severity_name(Severity severity) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "readback/reading/move_geometry.h"
+
 namespace wux::readback {
 
 namespace {
@@ -31,11 +33,11 @@ double ray_crossing(double c, double s, double dy) { return c * dy / s; }
 
 }  // namespace
 
-DiscSweep::DiscSweep(const ToolMove& move, double radius) : move_(move), r_(radius) {
-  const StockPoint& a = move.from;
-  const StockPoint& b = move.to;
+DiscSweep::DiscSweep(const Move& move, double radius) : move_(move), r_(radius) {
+  const Position& a = move.from;
+  const Position& b = move.to;
   low_z_ = std::min(a.z, b.z);
-  arc_ = move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise;
+  arc_ = is_arc(move);
   low_x_ = std::min(a.x, b.x) - r_;
   high_x_ = std::max(a.x, b.x) + r_;
   low_y_ = std::min(a.y, b.y) - r_;
@@ -62,7 +64,7 @@ DiscSweep::DiscSweep(const ToolMove& move, double radius) : move_(move), r_(radi
   double r0 = std::hypot(a.x - cx, a.y - cy);
   double r1 = std::hypot(b.x - cx, b.y - cy);
   path_radius_ = (r0 + r1) / 2;
-  direction_ = move.path == StockPath::counter_clockwise ? 1 : -1;
+  direction_ = move.motion == Motion::counter_clockwise ? 1 : -1;
   start_angle_ = std::atan2(a.y - cy, a.x - cx);
   double end_angle = std::atan2(b.y - cy, b.x - cx);
   double turn = direction_ > 0 ? end_angle - start_angle_ : start_angle_ - end_angle;
@@ -81,7 +83,8 @@ DiscSweep::DiscSweep(const ToolMove& move, double radius) : move_(move), r_(radi
   }
   // The sector's counter-clockwise range, cut into equal pieces of at most a quarter turn.
   double first_ray = direction_ > 0 ? start_angle_ : start_angle_ - turn_;
-  pieces_ = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(turn_ / kQuarter - 1e-12)), 1, 4);
+  pieces_ =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(turn_ / kQuarter - 1e-12)), 1, 4);
   for (std::size_t k = 0; k <= pieces_; ++k) {
     double angle = first_ray + turn_ * static_cast<double>(k) / static_cast<double>(pieces_);
     ray_cos_[k] = std::cos(angle);
@@ -203,7 +206,7 @@ double DiscSweep::lowest_z(double x, double y) const {
   }
   double best = kNowhere;
   auto consider = [&](double s) { best = std::min(best, z0 + (z1 - z0) * (s / turn_)); };
-  auto near = [&](const StockPoint& p) { return std::hypot(x - p.x, y - p.y) <= r_; };
+  auto near = [&](const Position& p) { return std::hypot(x - p.x, y - p.y) <= r_; };
   if (near(move_.from)) consider(0);
   if (near(move_.to)) consider(turn_);
   double qx = x - move_.centre_x;

@@ -34,7 +34,7 @@ class DiscSweep {
   // The sweep of a disc of the radius along the move, a line or an arc of one turn in the X-Y
   // plane (the simulation cuts any other into those); an arc is taken at the mean of its start
   // and end radius, with its end discs at its real ends.
-  DiscSweep(const ToolMove& move, double radius);
+  DiscSweep(const Move& move, double radius);
 
   // The rectangle the sweep lies in.
   double low_x() const { return low_x_; }
@@ -66,7 +66,7 @@ class DiscSweep {
   // The stretch of parameter over which the disc covers the point (straight moves).
   bool covered_while(double x, double y, double& from, double& to) const;
 
-  ToolMove move_;
+  Move move_;
   double r_;
   bool arc_ = false;
   bool level_ = true;
@@ -93,8 +93,8 @@ class DiscSweep {
 inline bool DiscSweep::line_span(double y, double& low, double& high) const {
   // The capsule is convex, so on a line it covers one stretch: the union of what each end disc
   // and the band between them cover there.
-  const StockPoint& a = move_.from;
-  const StockPoint& b = move_.to;
+  const Position& a = move_.from;
+  const Position& b = move_.to;
   constexpr double kEverywhere = std::numeric_limits<double>::infinity();
   low = kEverywhere;
   high = -kEverywhere;

@@ -67,7 +67,8 @@ bool HeightMap::may_stand_above(CellIndex row, CellIndex first, CellIndex last, 
     }
     if (!(t->bound[in_row] > z)) continue;
     CellIndex base = tc << kTileShift;
-    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    CellIndex begin = std::max(first, base) - base;
+    CellIndex end = std::min(last, base + kTileSide - 1) - base;
     if (!on_floor(t->floor[static_cast<std::size_t>(in_row)], begin, end, z)) return true;
   }
   return false;

@@ -30,7 +30,9 @@ struct CellGrid {
   double cell = 1;
   double per_cell = 1;  // 1 / cell
 
-  double centre_x(CellIndex column) const { return x0 + (static_cast<double>(column) + 0.5) * cell; }
+  double centre_x(CellIndex column) const {
+    return x0 + (static_cast<double>(column) + 0.5) * cell;
+  }
   double centre_y(CellIndex row) const { return y0 + (static_cast<double>(row) + 0.5) * cell; }
 
   // The first and last column (row) whose cell centres lie within low..high; false when none.
@@ -75,7 +77,9 @@ struct GridLayout {
   std::size_t tiles = 0;     // tiles made
 
   std::size_t cells() const { return columns * rows; }
-  double centre_x(std::size_t column) const { return x0 + (static_cast<double>(column) + 0.5) * cell; }
+  double centre_x(std::size_t column) const {
+    return x0 + (static_cast<double>(column) + 0.5) * cell;
+  }
   double centre_y(std::size_t row) const { return y0 + (static_cast<double>(row) + 0.5) * cell; }
 };
 
@@ -206,7 +210,8 @@ class HeightMap {
 
   static CellIndex local(CellIndex index) { return index & (kTileSide - 1); }
   static std::size_t cache_slot(CellIndex column, CellIndex row) {
-    return static_cast<std::size_t>((column * 31 + row) & static_cast<CellIndex>(kCacheEntries - 1));
+    return static_cast<std::size_t>((column * 31 + row) &
+                                    static_cast<CellIndex>(kCacheEntries - 1));
   }
   Tile* find(CellIndex tile_column, CellIndex tile_row) const;
   const LongFloor& long_floor(CellIndex row) const {
@@ -221,6 +226,11 @@ class HeightMap {
   LongFloor& writable_floor(CellIndex row);
   // Lowers first..last of the row tile by tile, without the long floor.
   bool lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps);
+  // Calls lower(tile, in_row, base, begin, end) for each tile that first..last of the row
+  // crosses where a cell may stand above z, made writable: begin..end the run's columns within
+  // it, base its first column; true when one of the calls is.
+  template <typename Lower>
+  bool lower_by_tile(CellIndex row, CellIndex first, CellIndex last, float z, Lower&& lower);
   // The tile to change, made at the top if it is not yet, and kept as it was if a watch asks.
   Tile* writable(CellIndex tile_column, CellIndex tile_row);
   std::unique_ptr<Tile> fresh_tile() const;
@@ -276,7 +286,8 @@ inline void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, f
   }
 }
 
-inline bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z, float eps) {
+inline bool HeightMap::lower_cells(float* cells, CellIndex first, CellIndex last, float z,
+                                   float eps) {
   // The vector loop of the simulation: every cell of the run lowered to one height. Most runs
   // beside a row's floor are a few cells long: those are lowered one by one.
   updates_ += static_cast<std::uint64_t>(last - first + 1);
@@ -313,7 +324,8 @@ inline HeightMap::LongFloor& HeightMap::writable_floor(CellIndex row) {
   return it->second->floor[static_cast<std::size_t>(local(row))];
 }
 
-inline bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+inline bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last, float z,
+                                 float eps) {
   LongFloor& f = writable_floor(row);
   bool lowered = false;
   if (z >= f.z && first <= f.last + 1 && f.first <= last + 1) {
@@ -335,18 +347,30 @@ inline bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last,
   return lowered;
 }
 
-inline bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z, float eps) {
+template <typename Lower>
+bool HeightMap::lower_by_tile(CellIndex row, CellIndex first, CellIndex last, float z,
+                              Lower&& lower) {
   bool lowered = false;
   CellIndex tile_row = row >> kTileShift, in_row = local(row);
   for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
     Tile* seen = find(tc, tile_row);
     if ((seen ? seen->bound[in_row] : top_) <= z) continue;
     CellIndex base = tc << kTileShift;
-    CellIndex begin = std::max(first, base) - base, end = std::min(last, base + kTileSide - 1) - base;
+    CellIndex begin = std::max(first, base) - base;
+    CellIndex end = std::min(last, base + kTileSide - 1) - base;
     if (seen && on_floor(seen->floor[in_row], begin, end, z)) continue;
     Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
-    RowFloor& f = t->floor[static_cast<std::size_t>(in_row)];
-    float* cells = t->z.data() + in_row * kTileSide;
+    lowered |= lower(*t, in_row, base, begin, end);
+  }
+  return lowered;
+}
+
+inline bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex last, float z,
+                                   float eps) {
+  auto lower = [&](Tile& t, CellIndex in_row, CellIndex, CellIndex begin, CellIndex end) {
+    bool lowered = false;
+    RowFloor& f = t.floor[static_cast<std::size_t>(in_row)];
+    float* cells = t.z.data() + in_row * kTileSide;
     if (z >= f.z && begin <= f.last + 1 && f.first <= end + 1) {
       // The run meets the row's floor, which lies at z or below: only the cells beside the
       // floor can stand higher.
@@ -358,35 +382,30 @@ inline bool HeightMap::lower_tiles(CellIndex row, CellIndex first, CellIndex las
     lay_floor(f, begin, end, z);
     // A row lowered whole stands at z, since some cell of it stood higher; one lowered in part
     // keeps its bound, which still holds.
-    if (begin == 0 && end == kTileSide - 1) t->bound[static_cast<std::size_t>(in_row)] = z;
-  }
-  return lowered;
+    if (begin == 0 && end == kTileSide - 1) t.bound[static_cast<std::size_t>(in_row)] = z;
+    return lowered;
+  };
+  return lower_by_tile(row, first, last, z, lower);
 }
 
 template <typename ZAt>
 bool HeightMap::lower_each(CellIndex row, CellIndex first, CellIndex last, float floor,
                            ZAt&& z_at, float eps) {
-  bool lowered = false;
-  CellIndex tile_row = row >> kTileShift, in_row = local(row);
-  for (CellIndex tc = first >> kTileShift; tc <= last >> kTileShift; ++tc) {
-    Tile* seen = find(tc, tile_row);
-    if ((seen ? seen->bound[in_row] : top_) <= floor) continue;
-    CellIndex base = tc << kTileShift;
-    CellIndex begin = std::max(first, base), end = std::min(last, base + kTileSide - 1);
-    if (seen && on_floor(seen->floor[in_row], begin - base, end - base, floor)) continue;
-    Tile* t = seen && (watch_ == 0 || seen->watch == watch_) ? seen : writable(tc, tile_row);
-    float* cells = t->z.data() + in_row * kTileSide - base;
+  auto lower = [&](Tile& t, CellIndex in_row, CellIndex base, CellIndex begin, CellIndex end) {
+    bool lowered = false;
+    float* cells = t.z.data() + in_row * kTileSide;
     for (CellIndex column = begin; column <= end; ++column) {
-      float z = z_at(column);
+      float z = z_at(base + column);
       if (cells[column] > z) {
         lowered |= cells[column] - z > eps;
         cells[column] = z;
         ++updates_;
       }
     }
-    refresh_bound(*t, in_row);
-  }
-  return lowered;
+    refresh_bound(t, in_row);
+    return lowered;
+  };
+  return lower_by_tile(row, first, last, floor, lower);
 }
 
 template <typename Visit>

@@ -15,20 +15,6 @@ namespace {
 // Events held in memory while the tool is not known; more go to a temporary file.
 constexpr std::size_t kHeldEvents = 4096;
 
-StockPath path_of(Motion motion) {
-  switch (motion) {
-    case Motion::rapid:
-      return StockPath::rapid;
-    case Motion::clockwise:
-      return StockPath::clockwise;
-    case Motion::counter_clockwise:
-      return StockPath::counter_clockwise;
-    case Motion::line:
-      break;
-  }
-  return StockPath::line;
-}
-
 }  // namespace
 
 StockRecorder::StockRecorder(const StockSettings& settings) : settings_(settings) {}
@@ -52,22 +38,12 @@ void StockRecorder::observe(const ReadLine& line, const ModalState& state, bool 
 }
 
 void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
-  ToolMove m;
-  m.path = path_of(move.motion);
-  m.from = {move.from.x, move.from.y, move.from.z};
-  m.to = {move.to.x, move.to.y, move.to.z};
-  m.centre_x = move.centre_x;
-  m.centre_y = move.centre_y;
-  m.centre_z = move.centre_z;
-  m.plane = move.plane;
-  m.turns = move.turns;
-  m.feed = move.feed;
-  m.line = number;
+  StockMove m{move, number};
   // From where the file has not yet said, the tool is known to stand only at the end: the move
   // cuts there, as a plunge straight down to it.
   bool from_known = std::isfinite(m.from.x) && std::isfinite(m.from.y) && std::isfinite(m.from.z);
   if (!from_known) {
-    m.path = m.path == StockPath::rapid ? StockPath::rapid : StockPath::line;
+    if (m.motion != Motion::rapid) m.motion = Motion::line;
     m.from = m.to;
     m.plane = Plane::xy;
     m.turns = 1;

@@ -23,15 +23,11 @@ struct ColumnRun {
   CellIndex last;
 };
 
-bool known(const StockPoint& p) {
+bool known(const Position& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-bool is_arc(const ToolMove& move) {
-  return move.path == StockPath::clockwise || move.path == StockPath::counter_clockwise;
-}
-
-bool usable(const ToolMove& move) {
+bool usable(const Move& move) {
   if (!known(move.from) || !known(move.to)) return false;
   if (!is_arc(move)) return true;
   // The centre on the two axes of the arc's plane.
@@ -41,7 +37,7 @@ bool usable(const ToolMove& move) {
 }
 
 // The move reaches below the stock's top.
-bool below_surface(const ToolMove& move, double top) {
+bool below_surface(const Move& move, double top) {
   return std::min(move.from.z, move.to.z) < top;
 }
 
@@ -58,7 +54,7 @@ double share_below(double z0, double z1) {
 // What one move cuts: the sweeps that leave in the stock what the move leaves, each a line or an
 // arc of one turn in the X-Y plane, and how far it moves below the surface.
 struct MoveCut {
-  std::vector<ToolMove>& sweeps;  // a vector kept from move to move, so that none is allocated
+  std::vector<Move>& sweeps;  // a vector kept from move to move, so that none is allocated
   bool below = false;  // some sweep reaches below the stock's top
   double plane = 0;    // the distance moved below the surface, in the X-Y plane
   double space = 0;    // and in space, as the summary measures the whole move
@@ -68,18 +64,17 @@ struct MoveCut {
 // plane of several turns is cut as its deepest full turn and its last part: its full turns run
 // over one circle, each deeper (or higher) than the one before, so the deepest leaves what they
 // all leave. The lengths are those of the whole move, its turns included.
-void make_cut(const ToolMove& move, double tolerance, double top, MoveCut& out) {
+void make_cut(const Move& move, double tolerance, double top, MoveCut& out) {
   out.sweeps.clear();
   out.below = false;
-  Move geometry = as_read(move);
-  double length = move_length(geometry);
+  double length = move_length(move);
   if (is_arc(move) && move.plane != Plane::xy) {
     // The chords' shares below the surface, each counted for the turns it stands for, give the
     // share of the whole path (which moves at an even speed along its angle).
     double all = 0, below = 0, below_plane = 0;
-    arc_chords(geometry, tolerance, [&](const Position& a, const Position& b, double times) {
-      ToolMove piece = move;
-      piece.path = StockPath::line;
+    arc_chords(move, tolerance, [&](const Position& a, const Position& b, double times) {
+      Move piece = move;
+      piece.motion = Motion::line;
       piece.plane = Plane::xy;
       piece.turns = 1;
       piece.from = {a.x, a.y, a.z};
@@ -111,14 +106,14 @@ void make_cut(const ToolMove& move, double tolerance, double top, MoveCut& out) 
     return;
   }
   int full = move.turns - 1;
-  double whole = std::fabs(arc_sweep(geometry)) + 2 * std::numbers::pi * full;
+  double whole = std::fabs(arc_sweep(move)) + 2 * std::numbers::pi * full;
   auto z_at = [&](double s) { return move.from.z + dz * s / whole; };
   double first = dz < 0 ? 2 * std::numbers::pi * (full - 1) : 0;
-  ToolMove turn = move;
+  Move turn = move;
   turn.turns = 1;
   turn.from.z = z_at(first);
   turn.to = {move.from.x, move.from.y, z_at(first + 2 * std::numbers::pi)};
-  ToolMove rest = move;
+  Move rest = move;
   rest.turns = 1;
   rest.from.z = z_at(2 * std::numbers::pi * full);
   out.sweeps.push_back(turn);
@@ -210,7 +205,7 @@ struct Contact {
   }
 };
 
-Contact first_contact(const HeightMap& map, const ToolMove& move, const DiscSweep& sweep,
+Contact first_contact(const HeightMap& map, const Move& move, const DiscSweep& sweep,
                       float eps) {
   const CellGrid& grid = map.grid();
   Contact contact;
@@ -300,184 +295,264 @@ RegionOutline turned_box(const std::vector<std::pair<double, double>>& points, d
   return best;
 }
 
-// Connected regions inside the outline (shrunk by the tolerance) that stand more than the
-// tolerance above the pocket's floor, every one of them; on a grown grid those narrower than
-// least are left out.
-void check_standing(const HeightMap& map, const PocketIntent& pocket, const SweptBox& cut,
-                    double tool_radius, double tolerance, double least,
-                    std::vector<StockFinding>& findings) {
-  const CellGrid& grid = map.grid();
+// The rectangle of cells a pocket's check looks at, each cell named by its place in it, row
+// after row.
+struct CheckArea {
+  CellIndex c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  std::size_t width = 0, height = 0;
+
+  std::size_t cells() const { return width * height; }
+  std::size_t at(CellIndex column, CellIndex row) const {
+    return static_cast<std::size_t>(row - r0) * width + static_cast<std::size_t>(column - c0);
+  }
+  CellIndex column(std::size_t at) const { return c0 + static_cast<CellIndex>(at % width); }
+  CellIndex row(std::size_t at) const { return r0 + static_cast<CellIndex>(at / width); }
+};
+
+// The cells under the pocket's outline, as far as the region cut so far reaches; false when there
+// are none, or more than the map may hold.
+bool check_area(const CellGrid& grid, const PocketIntent& pocket, const SweptBox& cut,
+                double tool_radius, CheckArea& area) {
   double low_x, low_y, high_x, high_y;
   outline_box(pocket, low_x, low_y, high_x, high_y);
   // An outline reaches past the region cut so far by at most the region's own size and a tool:
   // a header whose numbers are far beyond the moves does not spread the check over nothing.
-  if (!(cut.low_x <= cut.high_x)) return;
+  if (!(cut.low_x <= cut.high_x)) return false;
   double reach = std::max(cut.high_x - cut.low_x, cut.high_y - cut.low_y) + 2 * tool_radius;
   low_x = std::max(low_x, cut.low_x - reach);
   low_y = std::max(low_y, cut.low_y - reach);
   high_x = std::min(high_x, cut.high_x + reach);
   high_y = std::min(high_y, cut.high_y + reach);
-  CellIndex c0, c1, r0, r1;
-  if (!grid.columns_within(low_x, high_x, c0, c1) || !grid.rows_within(low_y, high_y, r0, r1)) {
-    return;
+  if (!grid.columns_within(low_x, high_x, area.c0, area.c1) ||
+      !grid.rows_within(low_y, high_y, area.r0, area.r1)) {
+    return false;
   }
-  std::size_t width = static_cast<std::size_t>(c1 - c0 + 1);
-  std::size_t height = static_cast<std::size_t>(r1 - r0 + 1);
+  area.width = static_cast<std::size_t>(area.c1 - area.c0 + 1);
+  area.height = static_cast<std::size_t>(area.r1 - area.r0 + 1);
   // A check of more cells than the map may hold is not made.
-  if (static_cast<double>(width) * static_cast<double>(height) > 4.0 * kMostStockCells) return;
+  return static_cast<double>(area.width) * static_cast<double>(area.height) <=
+         4.0 * kMostStockCells;
+}
+
+// 1 for each cell of the area inside the outline (shrunk by the tolerance) that stands more than
+// the tolerance above the pocket's floor, 0 for the others.
+std::vector<std::uint8_t> standing_cells(const HeightMap& map, const PocketIntent& pocket,
+                                         const CheckArea& area, double tool_radius,
+                                         double tolerance) {
+  const CellGrid& grid = map.grid();
   float top = as_height(pocket.end_z + tolerance);
-  // 1: standing and not yet in a region; 0 otherwise.
-  std::vector<std::uint8_t> standing(width * height, 0);
-  for (CellIndex row = r0; row <= r1; ++row) {
+  std::vector<std::uint8_t> standing(area.cells(), 0);
+  for (CellIndex row = area.r0; row <= area.r1; ++row) {
     double y = grid.centre_y(row);
-    for (CellIndex column = c0; column <= c1; ++column) {
+    for (CellIndex column = area.c0; column <= area.c1; ++column) {
       if (map.height(column, row) > top &&
           outline_distance(pocket, tool_radius, grid.centre_x(column), y) < -tolerance) {
-        standing[static_cast<std::size_t>(row - r0) * width + static_cast<std::size_t>(column - c0)] = 1;
+        standing[area.at(column, row)] = 1;
       }
     }
   }
-  // The cell nearest the centre of a circular pocket.
+  return standing;
+}
+
+// The cell of the area nearest the centre of a circular pocket; past the area's cells when
+// there is none.
+std::size_t centre_cell(const CellGrid& grid, const PocketIntent& pocket, const CheckArea& area) {
   std::size_t centre = std::numeric_limits<std::size_t>::max();
-  if (pocket.shape == PocketShape::circle) {
-    CellIndex cc, cr, unused;
-    if (grid.columns_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, cc,
-                            unused) &&
-        grid.rows_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, cr,
-                         unused) &&
-        cc >= c0 && cc <= c1 && cr >= r0 && cr <= r1) {
-      centre = static_cast<std::size_t>(cr - r0) * width + static_cast<std::size_t>(cc - c0);
-    }
+  if (pocket.shape != PocketShape::circle) return centre;
+  CellIndex cc, cr, unused;
+  if (grid.columns_within(pocket.centre_x - grid.cell / 2, pocket.centre_x + grid.cell / 2, cc,
+                          unused) &&
+      grid.rows_within(pocket.centre_y - grid.cell / 2, pocket.centre_y + grid.cell / 2, cr,
+                       unused) &&
+      cc >= area.c0 && cc <= area.c1 && cr >= area.r0 && cr <= area.r1) {
+    centre = area.at(cc, cr);
   }
-  struct Region {
-    std::size_t cells = 0;
-    double sum_x = 0, sum_y = 0;
-    std::size_t low_c, high_c, low_r, high_r;
-    float highest;
-    bool holds_centre = false;
-    std::vector<std::size_t> members;
-  };
-  std::vector<Region> regions;
-  std::vector<std::size_t> stack;
-  for (std::size_t start = 0; start < standing.size(); ++start) {
-    if (!standing[start]) continue;
-    Region region;
-    region.low_c = region.high_c = start % width;
-    region.low_r = region.high_r = start / width;
-    region.highest = -std::numeric_limits<float>::infinity();
-    standing[start] = 0;
-    stack.assign(1, start);
-    while (!stack.empty()) {
-      std::size_t at = stack.back();
-      stack.pop_back();
-      region.members.push_back(at);
-      std::size_t c = at % width, r = at / width;
-      CellIndex column = c0 + static_cast<CellIndex>(c), row = r0 + static_cast<CellIndex>(r);
-      ++region.cells;
-      region.sum_x += grid.centre_x(column);
-      region.sum_y += grid.centre_y(row);
-      region.low_c = std::min(region.low_c, c);
-      region.high_c = std::max(region.high_c, c);
-      region.low_r = std::min(region.low_r, r);
-      region.high_r = std::max(region.high_r, r);
-      region.highest = std::max(region.highest, map.height(column, row));
-      region.holds_centre |= at == centre;
-      // Eight neighbours: cells that touch at a corner belong to one region.
-      for (int dr = -1; dr <= 1; ++dr) {
-        for (int dc = -1; dc <= 1; ++dc) {
-          if ((dr == 0 && dc == 0) || (dr < 0 && r == 0) || (dc < 0 && c == 0) ||
-              (dr > 0 && r + 1 == height) || (dc > 0 && c + 1 == width)) {
-            continue;
-          }
-          std::size_t next = (r + static_cast<std::size_t>(dr + 1) - 1) * width +
-                             (c + static_cast<std::size_t>(dc + 1) - 1);
-          if (standing[next]) {
-            standing[next] = 0;
-            stack.push_back(next);
-          }
+  return centre;
+}
+
+// A connected region of standing cells: its cells (by their place in the area), their sum of
+// centres, the box of places that holds them and the highest of them.
+struct Region {
+  std::size_t cells = 0;
+  double sum_x = 0, sum_y = 0;
+  std::size_t low_c, high_c, low_r, high_r;
+  float highest;
+  bool holds_centre = false;
+  std::vector<std::size_t> members;
+};
+
+// The region the standing cell start belongs to, its cells taken out of standing; cells that
+// touch at a corner belong to one region.
+Region take_region(const HeightMap& map, const CheckArea& area, std::size_t start,
+                   std::size_t centre, std::vector<std::uint8_t>& standing,
+                   std::vector<std::size_t>& stack) {
+  const CellGrid& grid = map.grid();
+  std::size_t width = area.width, height = area.height;
+  Region region;
+  region.low_c = region.high_c = start % width;
+  region.low_r = region.high_r = start / width;
+  region.highest = -std::numeric_limits<float>::infinity();
+  standing[start] = 0;
+  stack.assign(1, start);
+  while (!stack.empty()) {
+    std::size_t at = stack.back();
+    stack.pop_back();
+    region.members.push_back(at);
+    std::size_t c = at % width, r = at / width;
+    CellIndex column = area.column(at), row = area.row(at);
+    ++region.cells;
+    region.sum_x += grid.centre_x(column);
+    region.sum_y += grid.centre_y(row);
+    region.low_c = std::min(region.low_c, c);
+    region.high_c = std::max(region.high_c, c);
+    region.low_r = std::min(region.low_r, r);
+    region.high_r = std::max(region.high_r, r);
+    region.highest = std::max(region.highest, map.height(column, row));
+    region.holds_centre |= at == centre;
+    for (int dr = -1; dr <= 1; ++dr) {
+      for (int dc = -1; dc <= 1; ++dc) {
+        if ((dr == 0 && dc == 0) || (dr < 0 && r == 0) || (dc < 0 && c == 0) ||
+            (dr > 0 && r + 1 == height) || (dc > 0 && c + 1 == width)) {
+          continue;
+        }
+        std::size_t next = (r + static_cast<std::size_t>(dr + 1) - 1) * width +
+                           (c + static_cast<std::size_t>(dc + 1) - 1);
+        if (standing[next]) {
+          standing[next] = 0;
+          stack.push_back(next);
         }
       }
     }
-    regions.push_back(std::move(region));
+  }
+  return region;
+}
+
+// How far the region's innermost cell lies inside it, in cells (steps of 1 and of the diagonal),
+// worked out on the region's own box with a border of cells outside it.
+float deepest_inside(const Region& region, std::size_t width) {
+  std::size_t bw = region.high_c - region.low_c + 3, bh = region.high_r - region.low_r + 3;
+  constexpr float kFar = std::numeric_limits<float>::max();
+  std::vector<float> inside(bw * bh, 0.0f);
+  for (std::size_t at : region.members) {
+    inside[(at / width - region.low_r + 1) * bw + (at % width - region.low_c + 1)] = kFar;
+  }
+  const float diagonal = std::numbers::sqrt2_v<float>;
+  for (std::size_t r = 1; r + 1 < bh; ++r) {
+    for (std::size_t c = 1; c + 1 < bw; ++c) {
+      float& d = inside[r * bw + c];
+      if (d == 0) continue;
+      d = std::min({d, inside[(r - 1) * bw + c] + 1, inside[r * bw + c - 1] + 1,
+                    inside[(r - 1) * bw + c - 1] + diagonal,
+                    inside[(r - 1) * bw + c + 1] + diagonal});
+    }
+  }
+  float deepest = 0;
+  for (std::size_t r = bh - 2; r >= 1; --r) {
+    for (std::size_t c = bw - 2; c >= 1; --c) {
+      float& d = inside[r * bw + c];
+      if (d != 0) {
+        d = std::min({d, inside[(r + 1) * bw + c] + 1, inside[r * bw + c + 1] + 1,
+                      inside[(r + 1) * bw + c + 1] + diagonal,
+                      inside[(r + 1) * bw + c - 1] + diagonal});
+        deepest = std::max(deepest, d);
+      }
+    }
+  }
+  return deepest;
+}
+
+// What a circular pocket's region is: a pin on its centre, a ring about it, or neither.
+StandingShape circle_shape(const Region& region, const CheckArea& area, std::size_t centre) {
+  if (region.holds_centre) return StandingShape::centre_pin;
+  std::size_t cc = centre % area.width, cr = centre / area.width;
+  bool around = centre < area.cells() && region.low_c < cc && cc < region.high_c &&
+                region.low_r < cr && cr < region.high_r;
+  return around ? StandingShape::ring : StandingShape::region;
+}
+
+// The finding of a region of standing material; false when it is narrower than least.
+bool standing_finding(const HeightMap& map, const PocketIntent& pocket, const CheckArea& area,
+                      const Region& region, std::size_t centre, double least,
+                      StockFinding& found) {
+  const CellGrid& grid = map.grid();
+  found.kind = StockFindingKind::material_left_standing;
+  found.line = pocket.header_line;
+  found.feature = pocket.feature;
+  found.x = region.sum_x / static_cast<double>(region.cells);
+  found.y = region.sum_y / static_cast<double>(region.cells);
+  found.across = static_cast<double>(std::max(region.high_c - region.low_c,
+                                              region.high_r - region.low_r) + 1) * grid.cell;
+  double area_size = static_cast<double>(region.cells) * grid.cell * grid.cell;
+  found.width = std::max(1.0, 2.0 * deepest_inside(region, area.width) - 1.0) * grid.cell;
+  found.height = region.highest - pocket.end_z;
+  if (pocket.shape == PocketShape::circle) {
+    found.shape = circle_shape(region, area, centre);
+    if (found.shape == StandingShape::centre_pin) {
+      found.first_circle = pocket.start_diameter == 0 ? pocket.mill_diameter + pocket.increment
+                                                      : pocket.start_diameter;
+      found.width = 2 * std::sqrt(area_size / std::numbers::pi);
+    }
+  }
+  if (found.width < least) return false;
+  std::vector<std::pair<double, double>> points;
+  points.reserve(region.members.size());
+  for (std::size_t at : region.members) {
+    points.emplace_back(grid.centre_x(area.column(at)), grid.centre_y(area.row(at)));
+  }
+  found.outline = turned_box(points, grid.cell / 2);
+  // Its length: the long side of that box (a ring's, its size across).
+  const RegionOutline& o = found.outline;
+  found.long_side = std::max({found.width, std::hypot(o.x[1] - o.x[0], o.y[1] - o.y[0]),
+                              std::hypot(o.x[2] - o.x[1], o.y[2] - o.y[1])});
+  if (found.shape == StandingShape::centre_pin) found.long_side = found.width;
+  return true;
+}
+
+// Connected regions inside the outline (shrunk by the tolerance) that stand more than the
+// tolerance above the pocket's floor, every one of them, the largest first; on a grown grid
+// those narrower than least are left out.
+void check_standing(const HeightMap& map, const PocketIntent& pocket, const SweptBox& cut,
+                    double tool_radius, double tolerance, double least,
+                    std::vector<StockFinding>& findings) {
+  CheckArea area;
+  if (!check_area(map.grid(), pocket, cut, tool_radius, area)) return;
+  std::vector<std::uint8_t> standing = standing_cells(map, pocket, area, tool_radius, tolerance);
+  std::size_t centre = centre_cell(map.grid(), pocket, area);
+  std::vector<Region> regions;
+  std::vector<std::size_t> stack;
+  for (std::size_t start = 0; start < standing.size(); ++start) {
+    if (standing[start]) regions.push_back(take_region(map, area, start, centre, standing, stack));
   }
   std::stable_sort(regions.begin(), regions.end(),
                    [](const Region& a, const Region& b) { return a.cells > b.cells; });
   for (const Region& region : regions) {
-    // How far each cell lies inside the region, in cells (steps of 1 and of the diagonal), on
-    // the region's own box with a border of cells outside it.
-    std::size_t bw = region.high_c - region.low_c + 3, bh = region.high_r - region.low_r + 3;
-    constexpr float kFar = std::numeric_limits<float>::max();
-    std::vector<float> inside(bw * bh, 0.0f);
-    for (std::size_t at : region.members) {
-      inside[(at / width - region.low_r + 1) * bw + (at % width - region.low_c + 1)] = kFar;
-    }
-    const float diagonal = std::numbers::sqrt2_v<float>;
-    for (std::size_t r = 1; r + 1 < bh; ++r) {
-      for (std::size_t c = 1; c + 1 < bw; ++c) {
-        float& d = inside[r * bw + c];
-        if (d == 0) continue;
-        d = std::min({d, inside[(r - 1) * bw + c] + 1, inside[r * bw + c - 1] + 1,
-                      inside[(r - 1) * bw + c - 1] + diagonal,
-                      inside[(r - 1) * bw + c + 1] + diagonal});
-      }
-    }
-    float deepest = 0;
-    for (std::size_t r = bh - 2; r >= 1; --r) {
-      for (std::size_t c = bw - 2; c >= 1; --c) {
-        float& d = inside[r * bw + c];
-        if (d != 0) {
-          d = std::min({d, inside[(r + 1) * bw + c] + 1, inside[r * bw + c + 1] + 1,
-                        inside[(r + 1) * bw + c + 1] + diagonal,
-                        inside[(r + 1) * bw + c - 1] + diagonal});
-          deepest = std::max(deepest, d);
-        }
-      }
-    }
     StockFinding found;
-    found.kind = StockFindingKind::material_left_standing;
-    found.line = pocket.header_line;
-    found.feature = pocket.feature;
-    found.x = region.sum_x / static_cast<double>(region.cells);
-    found.y = region.sum_y / static_cast<double>(region.cells);
-    found.across = static_cast<double>(std::max(region.high_c - region.low_c,
-                                                region.high_r - region.low_r) + 1) * grid.cell;
-    double area = static_cast<double>(region.cells) * grid.cell * grid.cell;
-    found.width = std::max(1.0, 2.0 * deepest - 1.0) * grid.cell;
-    found.height = region.highest - pocket.end_z;
-    if (pocket.shape == PocketShape::circle) {
-      std::size_t cc = centre % width, cr = centre / width;
-      bool around = centre < standing.size() && region.low_c < cc && cc < region.high_c &&
-                    region.low_r < cr && cr < region.high_r;
-      if (region.holds_centre) {
-        found.shape = StandingShape::centre_pin;
-        found.first_circle = pocket.start_diameter == 0 ? pocket.mill_diameter + pocket.increment
-                                                        : pocket.start_diameter;
-        found.width = 2 * std::sqrt(area / std::numbers::pi);
-      } else if (around) {
-        found.shape = StandingShape::ring;
-      }
+    if (standing_finding(map, pocket, area, region, centre, least, found)) {
+      findings.push_back(found);
     }
-    if (found.width < least) continue;
-    std::vector<std::pair<double, double>> points;
-    points.reserve(region.members.size());
-    for (std::size_t at : region.members) {
-      points.emplace_back(grid.centre_x(c0 + static_cast<CellIndex>(at % width)),
-                          grid.centre_y(r0 + static_cast<CellIndex>(at / width)));
-    }
-    found.outline = turned_box(points, grid.cell / 2);
-    // Its length: the long side of that box (a ring's, its size across).
-    const RegionOutline& o = found.outline;
-    found.long_side = std::max({found.width, std::hypot(o.x[1] - o.x[0], o.y[1] - o.y[0]),
-                                std::hypot(o.x[2] - o.x[1], o.y[2] - o.y[1])});
-    if (found.shape == StandingShape::centre_pin) found.long_side = found.width;
-    findings.push_back(found);
   }
+}
+
+// The finding of a rapid that meets material at the contact.
+StockFinding rapid_finding(const StockMove& move, const Contact& contact) {
+  return {.kind = StockFindingKind::rapid_through_material,
+          .line = move.line,
+          .x = contact.x,
+          .y = contact.y,
+          .z = contact.z,
+          .end_x = move.to.x,
+          .end_y = move.to.y,
+          .from_x = move.from.x,
+          .from_y = move.from.y,
+          .from_z = move.from.z,
+          .centre_x = contact.cx,
+          .centre_y = contact.cy};
 }
 
 // How many tiles a sweep may reach at most, tiles of the given side: those along its path and
 // across its width, and half as many again for a path across the grid's rows and columns.
-double tiles_reached(const ToolMove& piece, double radius, double tile) {
-  double length = move_length(as_read(piece));
+double tiles_reached(const Move& piece, double radius, double tile) {
+  double length = move_length(piece);
   if (!std::isfinite(length)) return std::numeric_limits<double>::infinity();
   return (length / tile + 2) * (2 * radius / tile + 2) * 1.5;
 }
@@ -504,7 +579,8 @@ StockSimulation::StockSimulation(const StockSettings& settings, bool millimetres
 
 void StockSimulation::add(const StockFinding& found, const PocketIntent* pocket) {
   result_.findings.push_back(found);
-  if (pocket && (result_.pockets.empty() || result_.pockets.back().header_line != pocket->header_line)) {
+  if (pocket &&
+      (result_.pockets.empty() || result_.pockets.back().header_line != pocket->header_line)) {
     result_.pockets.push_back(*pocket);
   }
 }
@@ -524,7 +600,7 @@ void StockSimulation::end_pocket() {
   HeightMap& map = result_.map;
   std::vector<StockFinding> found;
   if (!map.empty()) {
-    double least = map.grown() ? 2 * map.grid().cell : 0;
+    double least = least_reported();
     if (pocket_cut_) check_beyond(map, *pocket_, tolerance_, least, eps_, found);
     check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, found);
   }
@@ -537,20 +613,18 @@ void StockSimulation::refused_line() { close_run(); }
 
 void StockSimulation::close_run() {
   if (run_.open && run_.pass_plane >= settings_.tool_diameter) {
-    StockFinding found;
-    found.kind = StockFindingKind::pass_removes_nothing;
-    found.line = run_.first_line;
-    found.last_line = run_.last_line;
-    found.x = run_.x;
-    found.y = run_.y;
-    found.length = run_.length;
-    found.minutes = run_.minutes;
-    runs_.push_back(found);
+    runs_.push_back({.kind = StockFindingKind::pass_removes_nothing,
+                     .line = run_.first_line,
+                     .last_line = run_.last_line,
+                     .x = run_.x,
+                     .y = run_.y,
+                     .length = run_.length,
+                     .minutes = run_.minutes});
   }
   run_ = AirRun{};
 }
 
-bool StockSimulation::within_bound(const ToolMove& piece, const DiscSweep& sweep) {
+bool StockSimulation::within_bound(const Move& piece, const DiscSweep& sweep) {
   HeightMap& map = result_.map;
   // A sweep that would reach far more tiles than the bound holds goes to coarser cells at once
   // (a cell asked for far finer than the area allows, doubled as often as it takes); one that
@@ -591,70 +665,68 @@ double StockSimulation::reach() const {
   return map.grown() ? std::max(radius_, map.grid().cell * std::numbers::sqrt2 / 2) : radius_;
 }
 
-void StockSimulation::move(const ToolMove& move) {
-  HeightMap& map = result_.map;
-  if (map.empty() || !usable(move)) return;
+void StockSimulation::move(const StockMove& move) {
+  if (result_.map.empty() || !usable(move)) return;
   double top = settings_.stock_top;
   MoveCut moved{pieces_};
   make_cut(move, chord_tolerance_, top, moved);
   if (!moved.below) return;
   result_.below_top = true;
   if (pocket_) pocket_cut_ = true;
-  if (move.path == StockPath::rapid) {
-    DiscSweep sweep(move, reach());
-    Contact contact = first_contact(map, move, sweep, eps_);
-    if (std::isfinite(contact.when)) {
-      // A loop that runs the line again is counted on its finding.
-      auto [it, first] = rapids_.try_emplace(move.line, result_.findings.size());
-      if (first) {
-        StockFinding found;
-        found.kind = StockFindingKind::rapid_through_material;
-        found.line = move.line;
-        found.x = contact.x;
-        found.y = contact.y;
-        found.z = contact.z;
-        found.from_x = move.from.x;
-        found.from_y = move.from.y;
-        found.from_z = move.from.z;
-        found.centre_x = contact.cx;
-        found.centre_y = contact.cy;
-        found.end_x = move.to.x;
-        found.end_y = move.to.y;
-        result_.findings.push_back(found);
-      } else {
-        ++result_.findings[it->second].count;
-      }
-    }
-    // The rapid cuts what it meets, as the tool would if it survived; what stood in the pocket
-    // before it is judged first, and a region it clears is reported as it stood.
-    std::vector<StockFinding> before;
-    if (std::isfinite(contact.when) && pocket_) {
-      double least = map.grown() ? 2 * map.grid().cell : 0;
-      check_standing(map, *pocket_, *swept_, radius_, tolerance_, least, before);
-    }
-    swept_->take(sweep);
-    within_bound(move, sweep);
-    if (!before.empty()) {
-      float floor = as_height(pocket_->end_z + tolerance_);
-      const CellGrid& grid = map.grid();
-      for (const StockFinding& f : before) {
-        CellIndex c = 0, r = 0, unused = 0;
-        bool placed = grid.columns_within(f.x - grid.cell / 2, f.x + grid.cell / 2, c, unused) &&
-                      grid.rows_within(f.y - grid.cell / 2, f.y + grid.cell / 2, r, unused);
-        if (placed && !(map.height(c, r) > floor)) add(f, &*pocket_);
-      }
-    }
+  if (move.motion == Motion::rapid) {
+    rapid(move);
     return;
   }
   bool removed = false;
-  for (const ToolMove& piece : moved.sweeps) {
+  for (const Move& piece : moved.sweeps) {
     if (!below_surface(piece, top)) continue;
     DiscSweep sweep(piece, reach());
     swept_->take(sweep);
     removed |= within_bound(piece, sweep);
   }
   // Only the part below the surface counts.
-  double plane = moved.plane, length = moved.space;
+  count_feed(move, removed, moved.plane, moved.space);
+}
+
+void StockSimulation::rapid(const StockMove& move) {
+  HeightMap& map = result_.map;
+  DiscSweep sweep(move, reach());
+  Contact contact = first_contact(map, move, sweep, eps_);
+  bool met = std::isfinite(contact.when);
+  if (met) {
+    // A loop that runs the line again is counted on its finding.
+    auto [it, first] = rapids_.try_emplace(move.line, result_.findings.size());
+    if (first) {
+      result_.findings.push_back(rapid_finding(move, contact));
+    } else {
+      ++result_.findings[it->second].count;
+    }
+  }
+  // The rapid cuts what it meets, as the tool would if it survived; what stood in the pocket
+  // before it is judged first, and a region it clears is reported as it stood.
+  std::vector<StockFinding> before;
+  if (met && pocket_) {
+    check_standing(map, *pocket_, *swept_, radius_, tolerance_, least_reported(), before);
+  }
+  swept_->take(sweep);
+  within_bound(move, sweep);
+  if (!before.empty()) add_cleared(before);
+}
+
+void StockSimulation::add_cleared(const std::vector<StockFinding>& before) {
+  const HeightMap& map = result_.map;
+  float floor = as_height(pocket_->end_z + tolerance_);
+  const CellGrid& grid = map.grid();
+  for (const StockFinding& f : before) {
+    CellIndex c = 0, r = 0, unused = 0;
+    bool placed = grid.columns_within(f.x - grid.cell / 2, f.x + grid.cell / 2, c, unused) &&
+                  grid.rows_within(f.y - grid.cell / 2, f.y + grid.cell / 2, r, unused);
+    if (placed && !(map.height(c, r) > floor)) add(f, &*pocket_);
+  }
+}
+
+void StockSimulation::count_feed(const StockMove& move, bool removed, double plane,
+                                 double length) {
   double minutes = move.feed > 0 ? length / move.feed : 0;
   result_.cut_length += length;
   if (removed) {
@@ -676,6 +748,11 @@ void StockSimulation::move(const ToolMove& move) {
   run_.minutes += minutes;
 }
 
+double StockSimulation::least_reported() const {
+  const HeightMap& map = result_.map;
+  return map.grown() ? 2 * map.grid().cell : 0;
+}
+
 StockResult StockSimulation::finish() {
   end_pocket();
   close_run();
@@ -692,7 +769,7 @@ StockResult StockSimulation::finish() {
                    [](const StockFinding& a, const StockFinding& b) {
                      return a.line != b.line ? a.line < b.line : a.kind < b.kind;
                    });
-  result_.least_reported = map.grown() ? 2 * map.grid().cell : 0;
+  result_.least_reported = least_reported();
   result_.layout = map.layout();
   result_.removed_volume = map.removed_volume();
   result_.cell_updates = map.cell_updates();

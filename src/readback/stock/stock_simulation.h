@@ -22,7 +22,7 @@ class DiscSweep;
 // A whole file's moves at once, for the tests and the fuzz target; the commands feed a
 // StockSimulation line by line instead.
 struct StockJob {
-  std::deque<ToolMove> moves;          // every move of the file, in order
+  std::deque<StockMove> moves;         // every move of the file, in order
   std::vector<PocketIntent> pockets;   // the pockets its comments describe, in order
   bool millimetres = false;            // the file works in millimetres
 };
@@ -83,7 +83,7 @@ struct StockFinding {
   double from_z = 0;
   double centre_x = 0;          // a rapid: the tool's centre when it meets the material
   double centre_y = 0;
-  RegionOutline outline;        // standing: where it lies
+  RegionOutline outline{};      // standing: where it lies
 
   bool operator==(const StockFinding&) const = default;
 };
@@ -116,7 +116,7 @@ class StockSimulation {
   void begin_pocket(const PocketIntent& pocket);
   void end_pocket();
   void refused_line();
-  void move(const ToolMove& move);
+  void move(const StockMove& move);
   StockResult finish();
 
  private:
@@ -129,9 +129,18 @@ class StockSimulation {
     double pass_plane = 0;      // the distance moved sideways since
   };
   void close_run();
+  // A rapid below the surface: its finding where it meets material, then its cut.
+  void rapid(const StockMove& move);
+  // The regions found standing before a rapid that it leaves cleared, reported as they stood.
+  void add_cleared(const std::vector<StockFinding>& before);
+  // A feed move's length below the surface, and the run of passes cutting nothing it extends
+  // when it removed nothing.
+  void count_feed(const StockMove& move, bool removed, double plane, double length);
+  // On a grown grid findings narrower than this are not reported.
+  double least_reported() const;
   // Cuts the piece's sweep, on cells coarsened as far as the bound asks; true when it removes
   // material.
-  bool within_bound(const ToolMove& piece, const DiscSweep& sweep);
+  bool within_bound(const Move& piece, const DiscSweep& sweep);
   // The radius a sweep covers cells within: the tool's, but on cells grown past it half a
   // cell's diagonal, so that every cell the tool's centre passes over is cut.
   double reach() const;
@@ -148,7 +157,7 @@ class StockSimulation {
   AirRun run_;
   std::vector<StockFinding> runs_;
   std::map<std::uint64_t, std::size_t> rapids_;  // a rapid's line: its finding
-  std::vector<ToolMove> pieces_;                 // the sweeps of the move being cut
+  std::vector<Move> pieces_;                     // the sweeps of the move being cut
   struct Swept;                    // the rectangle cut so far
   std::unique_ptr<Swept> swept_;
 };

@@ -4,7 +4,7 @@
 
 namespace wux::readback {
 
-void feed_event(StockSimulation& simulation, StockEventKind kind, const ToolMove& move,
+void feed_event(StockSimulation& simulation, StockEventKind kind, const StockMove& move,
                 const PocketIntent& pocket) {
   switch (kind) {
     case StockEventKind::move:
@@ -48,7 +48,7 @@ void StockWorker::push(const StockEvent& event) {
 }
 
 void StockWorker::feed(const Batch& batch) {
-  static const ToolMove kNoMove{};
+  static const StockMove kNoMove{};
   static const PocketIntent kNoPocket{};
   StockSimulation& simulation = simulation_;
   std::size_t move = 0, pocket = 0;

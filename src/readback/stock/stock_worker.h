@@ -23,13 +23,13 @@ namespace wux::readback {
 enum class StockEventKind : unsigned char { move, begin_pocket, end_pocket, refused };
 struct StockEvent {
   StockEventKind kind = StockEventKind::move;
-  ToolMove move;
+  StockMove move;
   PocketIntent pocket;
 };
 
 // Gives the event to the simulation, on the thread that calls it: the move for a move, the
 // pocket for a pocket's header.
-void feed_event(StockSimulation& simulation, StockEventKind kind, const ToolMove& move,
+void feed_event(StockSimulation& simulation, StockEventKind kind, const StockMove& move,
                 const PocketIntent& pocket);
 
 class StockWorker {
@@ -57,7 +57,7 @@ class StockWorker {
   // Events in order, each kind's own part kept apart: a move's event carries no pocket.
   struct Batch {
     std::vector<StockEventKind> kinds;
-    std::vector<ToolMove> moves;
+    std::vector<StockMove> moves;
     std::vector<PocketIntent> pockets;
     void clear() {
       kinds.clear();

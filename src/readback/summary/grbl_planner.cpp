@@ -180,7 +180,8 @@ void GrblPlanner::arc(const ArcInPlane& a, bool clockwise, double feed, bool inv
   const float tolerance = single(settings_.arc_tolerance);
   float chords_f = std::floor(std::fabs(0.5F * travel * radius) /
                               std::sqrt(tolerance * (2 * radius - tolerance)));
-  // GRBL keeps the count in 16 bits; a NaN or a count beyond them wraps as the PC's conversion does.
+  // GRBL keeps the count in 16 bits; a NaN or a count beyond them wraps as the PC's conversion
+  // does.
   std::uint16_t chords = 0;
   if (chords_f >= 0 && chords_f < 2147483648.0F)
     chords = static_cast<std::uint16_t>(static_cast<std::uint32_t>(chords_f) & 0xffffU);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "readback/readback_text.h"
 
@@ -54,6 +56,88 @@ bool grbl_has_setting(int number) {
 // No machine's setting reaches this far: 10 million steps per mm, mm/min or mm/s².
 constexpr double kLargestSetting = 1e7;
 
+// Puts the value into the field of the settings its setting names, where the planner or the
+// machine uses it; false when the setting cannot take the value. A setting the planner does not
+// use takes any value and is left aside.
+bool take_value(GrblSettings& settings, int setting, double value) {
+  auto positive = [&](double& field) -> bool {
+    if (!(value > 0)) return false;
+    field = value;
+    return true;
+  };
+  auto axis = [&](int first) { return static_cast<std::size_t>(setting - first); };
+  if (setting >= 100 && setting <= 102) return positive(settings.steps_per_mm[axis(100)]);
+  if (setting >= 110 && setting <= 112) return positive(settings.max_rate[axis(110)]);
+  if (setting >= 120 && setting <= 122) return positive(settings.acceleration[axis(120)]);
+  if (setting >= 130 && setting <= 132) return positive(settings.machine.travel[axis(130)]);
+  if (setting == 12) return positive(settings.arc_tolerance);
+  if (setting == 11) {
+    if (!(value >= 0)) return false;
+    settings.junction_deviation = value;
+    return true;
+  }
+  if (setting == 20 || setting == 22) {
+    bool taken = value == 0 || value == 1;
+    (setting == 20 ? settings.machine.soft_limits : settings.machine.homing) = value == 1;
+    return taken;
+  }
+  if (setting == 1) {
+    // 255 keeps the motors on for good: no pause at a stop.
+    if (!(value >= 0 && value <= 255 && value == std::floor(value))) return false;
+    settings.idle_hold_ms = value == 255 ? 0 : static_cast<int>(value);
+  }
+  return true;
+}
+
+// What the value of a setting must be, said after a value it cannot take.
+const char* value_rule(int setting) {
+  if (setting == 1) return " must be a whole number from 0 to 255";
+  if (setting == 20 || setting == 22) return " must be 0 or 1";
+  return " cannot be planned with: it must be above 0";
+}
+
+// A setting line, "$110=500.000": its value taken into the settings and its number set; what is
+// wrong with it otherwise.
+std::optional<std::string> take_setting(std::string_view line, GrblSettings& settings,
+                                        int& setting) {
+  std::size_t equals = line.find('=');
+  if (line.front() != '$' || equals == std::string_view::npos)
+    return "not a setting line such as $110=500.000";
+  std::string_view name = line.substr(1, equals - 1);
+  std::string_view text = trimmed(line.substr(equals + 1));
+  bool digits = !name.empty() && name.size() <= 3 &&
+                std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+  setting = digits ? std::atoi(std::string(name).c_str()) : -1;
+  // "$" and the name, built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict) on "$" + ...
+  std::string dollar_name(1, '$');
+  dollar_name += name;
+  if (!digits || !grbl_has_setting(setting)) return dollar_name + " is not a setting of GRBL 1.1";
+  if (!plain_decimal(text))
+    return dollar_name + " needs a plain decimal number, not \"" + std::string(text) + "\"";
+  double value = std::strtod(std::string(text).c_str(), nullptr);
+  if (value > kLargestSetting)
+    return dollar_name + "=" + std::string(text) + " is beyond any machine's setting";
+  if (!take_value(settings, setting, value))
+    return dollar_name + "=" + std::string(text) + value_rule(setting);
+  return std::nullopt;
+}
+
+// The line without its blanks and a trailing "(...)" note.
+std::string_view without_note(std::string_view line) {
+  line = trimmed(line);
+  if (std::size_t note = line.find('('); note != std::string_view::npos && line.back() == ')')
+    line = trimmed(line.substr(0, note));
+  return line;
+}
+
+// `$I`'s options line, "[OPT:VNM,15,128]": the build's options taken; false for another line.
+bool take_options(std::string_view line, GrblSettings& settings) {
+  if (!line.starts_with("[OPT:") || line.back() != ']') return false;
+  std::string_view letters = line.substr(5, line.find(',') - 5);
+  settings.machine.mist_coolant = letters.find('M') != std::string_view::npos;
+  return true;
+}
+
 }  // namespace
 
 std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
@@ -71,73 +155,16 @@ std::variant<GrblSettings, SettingsFault> read_grbl_settings(std::istream& in) {
       return SettingsFault{number, "cannot read: input/output error"};
     }
     if (!read) break;
-    auto fault = [&](const std::string& what) { return SettingsFault{number, what}; };
     if (long_line) {
-      return fault("longer than " + std::to_string(kLongestSettingLine) +
-                   " characters: not a setting line such as $110=500.000");
+      return SettingsFault{number, "longer than " + std::to_string(kLongestSettingLine) +
+                                       " characters: not a setting line such as $110=500.000"};
     }
-    std::string_view line = trimmed(raw);
-    if (std::size_t note = line.find('('); note != std::string_view::npos && line.back() == ')')
-      line = trimmed(line.substr(0, note));
+    std::string_view line = without_note(raw);
     if (line.empty() || line == "ok" || line.starts_with("[VER:")) continue;
-    if (line.starts_with("[OPT:") && line.back() == ']') {
-      std::string_view letters = line.substr(5, line.find(',') - 5);
-      settings.machine.mist_coolant = letters.find('M') != std::string_view::npos;
-      continue;
-    }
-    std::size_t equals = line.find('=');
-    if (line.front() != '$' || equals == std::string_view::npos)
-      return fault("not a setting line such as $110=500.000");
-    std::string_view name = line.substr(1, equals - 1);
-    std::string_view text = trimmed(line.substr(equals + 1));
-    bool digits = !name.empty() && name.size() <= 3 &&
-                  std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-    int setting = digits ? std::atoi(std::string(name).c_str()) : -1;
-    // "$" and the name, built in two steps: g++ 12 at -O3 warns falsely (-Wrestrict) on "$" + ...
-    std::string dollar_name(1, '$');
-    dollar_name += name;
-    if (!digits || !grbl_has_setting(setting))
-      return fault(dollar_name + " is not a setting of GRBL 1.1");
-    if (!plain_decimal(text))
-      return fault(dollar_name + " needs a plain decimal number, not \"" +
-                   std::string(text) + "\"");
-    double value = std::strtod(std::string(text).c_str(), nullptr);
-    if (value > kLargestSetting)
-      return fault(dollar_name + "=" + std::string(text) +
-                   " is beyond any machine's setting");
-    auto positive = [&](double& field) -> bool {
-      if (!(value > 0)) return false;
-      field = value;
-      return true;
-    };
-    bool taken = true;
-    if (setting >= 100 && setting <= 102) {
-      taken = positive(settings.steps_per_mm[static_cast<std::size_t>(setting - 100)]);
-    } else if (setting >= 110 && setting <= 112) {
-      taken = positive(settings.max_rate[static_cast<std::size_t>(setting - 110)]);
-    } else if (setting >= 120 && setting <= 122) {
-      taken = positive(settings.acceleration[static_cast<std::size_t>(setting - 120)]);
-    } else if (setting == 11) {
-      taken = value >= 0;
-      if (taken) settings.junction_deviation = value;
-    } else if (setting == 20 || setting == 22) {
-      taken = value == 0 || value == 1;
-      if (setting == 20) settings.machine.soft_limits = value == 1;
-      if (setting == 22) settings.machine.homing = value == 1;
-    } else if (setting >= 130 && setting <= 132) {
-      taken = positive(settings.machine.travel[setting - 130]);
-    } else if (setting == 1) {
-      // 255 keeps the motors on for good: no pause at a stop.
-      taken = value >= 0 && value <= 255 && value == std::floor(value);
-      if (taken) settings.idle_hold_ms = value == 255 ? 0 : static_cast<int>(value);
-    } else if (setting == 12) {
-      taken = positive(settings.arc_tolerance);
-    }
-    if (!taken)
-      return fault(dollar_name + "=" + std::string(text) +
-                   (setting == 1 ? " must be a whole number from 0 to 255"
-                    : setting == 20 || setting == 22 ? " must be 0 or 1"
-                                                     : " cannot be planned with: it must be above 0"));
+    if (take_options(line, settings)) continue;
+    int setting = -1;
+    if (std::optional<std::string> fault = take_setting(line, settings, setting))
+      return SettingsFault{number, std::move(*fault)};
     if (setting == 20) soft_limits_line = number;
   }
   // GRBL refuses soft limits without homing (error 10): the travel is measured from home.

@@ -156,7 +156,8 @@ void SummaryBuilder::observe(const ReadLine& line, const ModalState& state) {
     arc_extremes(move, [&reach](double a, double b) {
       reach.first.add(a);
       reach.second.add(b);
-      if (reach.plane != Plane::xy) reach.low = std::fmin(reach.low, reach.plane == Plane::zx ? a : b);
+      if (reach.plane != Plane::xy)
+        reach.low = std::fmin(reach.low, reach.plane == Plane::zx ? a : b);
     });
   }
   double length = move_length(move);
@@ -199,7 +200,8 @@ std::vector<std::pair<const char*, const char*>> note_lines(unsigned notes) {
 std::string units_text(const ToolpathSummary& s) {
   std::string text = s.millimetres ? "millimetres" : "inch";
   if (s.units_by_machine) return text + " (the machine's ini)";
-  if (s.units_given) return text + (s.millimetres ? " (the file says G21)" : " (the file says G20)");
+  if (s.units_given)
+    return text + (s.millimetres ? " (the file says G21)" : " (the file says G20)");
   return text + " (assumed: no G20/G21)";
 }
 

@@ -89,7 +89,8 @@ class PosixHost : public Host {
   int sync(int fd) override { return static_cast<int>(retried([&] { return ::fsync(fd); })); }
 
   int set_permissions(int fd, unsigned permissions) override {
-    return static_cast<int>(retried([&] { return ::fchmod(fd, static_cast<mode_t>(permissions)); }));
+    auto mode = static_cast<mode_t>(permissions);
+    return static_cast<int>(retried([&] { return ::fchmod(fd, mode); }));
   }
 
   int close(int fd) override {

@@ -36,9 +36,10 @@ HostRun run_on(MemoryHost& host, std::vector<std::string> words) {
   argv.push_back(nullptr);
   std::ostringstream out, err;
   int argc = static_cast<int>(words.size());
-  int status = words[0] == "check"  ? wux::readback::check_command(argc, argv.data(), out, err, host)
-               : words[0] == "view" ? wux::readback::view_command(argc, argv.data(), out, err, host)
-                                    : wux::readback::convert_command(argc, argv.data(), out, err, host);
+  auto command = words[0] == "check"  ? wux::readback::check_command
+                 : words[0] == "view" ? wux::readback::view_command
+                                      : wux::readback::convert_command;
+  int status = command(argc, argv.data(), out, err, host);
   return {status, out.str(), err.str()};
 }
 

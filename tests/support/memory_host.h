@@ -190,7 +190,9 @@ class MemoryHost : public wux::Host {
   }
 
   // The in-memory host has no links: a name is what it names.
-  int link_info(const std::string& path, wux::FileInfo& info) override { return this->info(path, info); }
+  int link_info(const std::string& path, wux::FileInfo& info) override {
+    return this->info(path, info);
+  }
 
   // Every file and directory may be written, but where a fault (Op::access) says otherwise.
   int may_write(const std::string& path) override {

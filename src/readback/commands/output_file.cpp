@@ -87,7 +87,9 @@ std::optional<std::string> replace_file(Host& host, const std::string& name,
   std::optional<std::string> target = resolved(host, name, reason);
   if (!target) return reason;
   std::size_t slash = target->find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0                ? "/"
+                                                      : target->substr(0, slash);
 
   std::string temporary;
   int fd = new_file_beside(host, directory, temporary);

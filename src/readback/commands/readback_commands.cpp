@@ -650,13 +650,15 @@ int view_file(const ReadbackOptions& options, Host& host, std::ostream& out, std
 }  // namespace
 
 int check_command(int argc, char** argv, std::ostream& out, std::ostream& err, Host& host) {
-  return guarded(ReadbackCommand::check, argc, argv, out, err,
-                 [&](const ReadbackOptions& options) { return check_files(options, host, out, err); });
+  return guarded(ReadbackCommand::check, argc, argv, out, err, [&](const ReadbackOptions& options) {
+    return check_files(options, host, out, err);
+  });
 }
 
 int view_command(int argc, char** argv, std::ostream& out, std::ostream& err, Host& host) {
-  return guarded(ReadbackCommand::view, argc, argv, out, err,
-                 [&](const ReadbackOptions& options) { return view_file(options, host, out, err); });
+  return guarded(ReadbackCommand::view, argc, argv, out, err, [&](const ReadbackOptions& options) {
+    return view_file(options, host, out, err);
+  });
 }
 
 }  // namespace wux::readback

@@ -7,21 +7,27 @@
 
 namespace wux::readback {
 
+DecimalRun decimal_run(std::string_view text) {
+  DecimalRun run;
+  bool point = false;
+  for (; run.length < text.size(); ++run.length) {
+    char c = text[run.length];
+    if (c >= '0' && c <= '9') {
+      run.digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  return run;
+}
+
 bool plain_decimal(std::string_view s) {
   std::size_t at = 0;
   if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
-  bool digit = false;
-  bool point = false;
-  for (; at < s.size(); ++at) {
-    if (s[at] >= '0' && s[at] <= '9') {
-      digit = true;
-    } else if (s[at] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
+  DecimalRun run = decimal_run(s.substr(at));
+  return run.digit && at + run.length == s.size();
 }
 
 std::string decimal_text(double value, int places) {

@@ -2,6 +2,7 @@
 // a duration in hours and minutes or minutes and seconds, and the strings and numbers of JSON.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,14 @@ namespace wux::readback {
 // A plain decimal number: an optional sign, digits with at most one point, at least one digit
 // ("-.5", "12", "+3."); no exponent, no hex, no "inf" or "nan".
 bool plain_decimal(std::string_view text);
+
+// The digits with at most one point at the start of text ("6.35", ".25", "0." of "0.5.1"): how
+// many characters they take, and whether they hold a digit.
+struct DecimalRun {
+  std::size_t length = 0;
+  bool digit = false;
+};
+DecimalRun decimal_run(std::string_view text);
 
 // value with at most places decimals, trailing zeros dropped ("1.25", "-0.1", "3").
 std::string decimal_text(double value, int places = 4);

@@ -178,7 +178,7 @@ auto timed(Time& time, Observer& observe) {
 template <typename Observer>
 FileResult read_as_grbl(std::istream& in, const Reading& reading, const std::string& name,
                         std::ostream& err, FindingReport& report, Observer& observe) {
-  GrblReader reader(in, reading.settings.machine);
+  GrblReader reader(in, reading.settings.machine, *reading.profile);
   GrblTime time(reading.settings);
   FileResult result =
       read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));

@@ -178,9 +178,16 @@ std::optional<std::string> FlatProgram::straight(Motion motion, const Position& 
     }
   }
   if (line.size() == bare) return std::nullopt;  // no axis known: nowhere to go
+  std::optional<double> at_feed;
+  if (motion != Motion::rapid) at_feed = feed * scale;
+  return end_move(line, at_feed, next);
+}
+
+std::optional<std::string> FlatProgram::end_move(std::string& line, std::optional<double> feed,
+                                                 const std::array<double, 3>& next) {
   double kept_feed = feed_;
-  if (motion != Motion::rapid) {
-    if (auto failure = feed_word(line, feed * scale)) return failure;
+  if (feed) {
+    if (auto failure = feed_word(line, *feed)) return failure;
   }
   if (auto failure = finish(line)) {
     feed_ = kept_feed;
@@ -294,14 +301,7 @@ std::optional<std::string> FlatProgram::one_arc(Motion motion, Plane plane, Plan
     if (letter == l.offset_a) axis_word(line, letter, best_a);
     if (letter == l.offset_b) axis_word(line, letter, best_b);
   }
-  double kept_feed = feed_;
-  if (auto failure = feed_word(line, feed)) return failure;
-  if (auto failure = finish(line)) {
-    feed_ = kept_feed;
-    return failure;
-  }
-  at_ = next;
-  return std::nullopt;
+  return end_move(line, feed, next);
 }
 
 void FlatProgram::dwell(double seconds) {

@@ -56,6 +56,10 @@ class FlatProgram {
   void axis_word(std::string& line, char letter, double value) const;
   std::optional<std::string> feed_word(std::string& line, double feed);
   std::optional<std::string> finish(std::string& line);
+  // A move's line ended: its feed word where it moves at feed, the line written and `next`
+  // reached; a line that cannot be written leaves the feed and the position as they were.
+  std::optional<std::string> end_move(std::string& line, std::optional<double> feed,
+                                      const std::array<double, 3>& next);
   // An arc of one turn or less: about the given centre where the target's arc rule takes it as
   // written, else about `centre` or a neighbour of it a unit away.
   std::optional<std::string> one_arc(Motion motion, Plane plane, PlanePoint end, double across,

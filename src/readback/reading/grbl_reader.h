@@ -1,7 +1,8 @@
 // Reading a G-code file as GRBL 1.1 reads it: each line stripped of blanks and comments and put
-// in capitals as its serial protocol does, its words parsed and checked in GRBL's order, the
-// first fault refusing the line with GRBL's error number; the modal state carried on from GRBL's
-// power-on state (millimetres, G90, G0, at 0), and each line's move.
+// in capitals as its serial protocol does, its words parsed and checked in GRBL's order against
+// its profile's table, the first fault refusing the line with GRBL's error number, and only a
+// line checked whole acted on; the modal state carried on from GRBL's power-on state
+// (millimetres, G90, G0, at 0), and each line's move.
 #pragma once
 
 #include <array>

@@ -21,20 +21,22 @@ constexpr Letters kCycle = kAxes | letters("RL");  // a canned cycle's hole, R p
 constexpr Letters kArc = kAxes | letters("IJKRP");  // an arc's end, centre or radius, turns
 
 // The interpreter's codes but its cubic spline G5, the planes G17.1 to G19.1, the boring cycles
-// G87 and G88, G43.2, and M19. What a code needs here is what the reader refuses it without on
-// its own line; a canned cycle's R, Z, P and Q carry over from the lines before it.
+// G87 and G88, G43.2, and M19. What a code reads is what the reader takes on its line beside it
+// (G05.1, G33 and G10 take I, J, K or R as words of their own, not an arc's); what it needs, what
+// the reader refuses it without on its own line; a canned cycle's R, Z, P and Q carry over from
+// the lines before it, as an arc's words serve the arc mode in effect.
 constexpr std::array kGCodes = {
     GCode{0, G::motion, GA::rapid, kAxes},
     GCode{10, G::motion, GA::line, kAxes},
     GCode{20, G::motion, GA::clockwise, kArc},
     GCode{30, G::motion, GA::counter_clockwise, kArc},
     GCode{40, G::non_modal, GA::dwell, letters("P"), letters("P")},
-    GCode{51, G::motion, GA::spline, kAxes | letters("IJ"), letters("IJ")},
+    GCode{51, G::motion, GA::spline, kAxes | letters("IJKR"), letters("IJ")},
     GCode{52, G::motion, GA::nurbs_start, kAxes | letters("PL"), letters("XY")},
     GCode{53, G::motion, GA::nurbs_end},
     GCode{70, G::lathe_diameter, GA::diameter_mode},
     GCode{80, G::lathe_diameter, GA::radius_mode},
-    GCode{100, G::non_modal, GA::set_offsets, kAxes | letters("LPQ"), letters("L")},
+    GCode{100, G::non_modal, GA::set_offsets, kAxes | letters("LPQR"), letters("L")},
     GCode{170, G::plane, GA::plane_xy},
     GCode{180, G::plane, GA::plane_zx},
     GCode{190, G::plane, GA::plane_yz},
@@ -44,8 +46,8 @@ constexpr std::array kGCodes = {
     GCode{281, G::non_modal, GA::store_home},
     GCode{300, G::non_modal, GA::home_second, kAxes},
     GCode{301, G::non_modal, GA::store_home},
-    GCode{330, G::motion, GA::thread, kAxes | letters("K"), letters("K")},
-    GCode{331, G::motion, GA::rigid_tap, kAxes | letters("K"), letters("K")},
+    GCode{330, G::motion, GA::thread, kAxes | letters("IJKR"), letters("K")},
+    GCode{331, G::motion, GA::rigid_tap, kAxes | letters("IJKR"), letters("K")},
     GCode{382, G::motion, GA::probe, kAxes},
     GCode{383, G::motion, GA::probe, kAxes},
     GCode{384, G::motion, GA::probe, kAxes},
@@ -131,8 +133,8 @@ constexpr std::array kMCodes = {
     MCode{640, M::io, MA::io_output, letters("P"), letters("P")},
     MCode{650, M::io, MA::io_output, letters("P"), letters("P")},
     MCode{660, M::io, MA::io_wait, letters("PELQ"), 0, letters("PE")},
-    MCode{670, M::io, MA::io_output, letters("EQ"), letters("E")},
-    MCode{680, M::io, MA::io_output, letters("EQ"), letters("E")},
+    MCode{670, M::io, MA::io_output, letters("PEQ"), letters("E")},
+    MCode{680, M::io, MA::io_output, letters("PEQ"), letters("E")},
     MCode{700, M::modal_state, MA::save_state},
     MCode{710, M::modal_state, MA::drop_state},
     MCode{720, M::modal_state, MA::restore_state},

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "readback/readback_text.h"
 #include "readback/summary/toolpath_summary.h"
 
 namespace wux::readback {
@@ -31,20 +32,7 @@ bool take_word(std::string_view& text, std::string_view word) {
 
 // A plain decimal at the start of text ("6.35", ".25", "0."), which is moved past it.
 std::optional<double> take_decimal(std::string_view& text) {
-  std::size_t end = 0;
-  bool digit = false;
-  bool point = false;
-  while (end < text.size()) {
-    char c = text[end];
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    ++end;
-  }
+  auto [end, digit] = decimal_run(text);
   if (!digit) return std::nullopt;
   double value = 0;
   auto [stop, fault] = std::from_chars(text.data(), text.data() + end, value);

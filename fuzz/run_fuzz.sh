@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), every
-# fuzz/*_fuzz.cpp from the number texts to the stock simulation, and
+# fuzz/*_fuzz.cpp from the number texts and a word's number on the reader's two paths to the stock
+# simulation, and
 # runs each for a bounded time on a scratch copy of its seed corpus, so that the committed seeds
 # stay as they are. Any failed check or crash fails the script; the failing input is kept in
 # the artifact folder.

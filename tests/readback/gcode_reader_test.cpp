@@ -102,3 +102,55 @@ TEST(GcodeReader, ModalStateFromLineToLine) {
 
 }  // namespace
 }  // namespace wux::readback
+
+namespace wux::readback {
+namespace {
+
+// The first refusal of a program, as the line and its rule; none when it is read whole.
+std::optional<std::pair<std::uint64_t, Rule>> first_refusal(const std::string& text) {
+  std::istringstream in(text);
+  GcodeReader reader(in);
+  while (reader.next())
+    if (reader.line().refused)
+      return std::pair{reader.line().number, reader.line().findings[0].rule};
+  return std::nullopt;
+}
+
+// Whether a word is read on its line is the table's: the words each code of the line reads, and
+// those of the motion its axis words are read by (its own, else the one in effect, but only on a
+// line that names an axis). Each verdict here is rs274's on the same lines.
+TEST(GcodeReader, WordsReadAsTheCodesOfTheLineReadThem) {
+  struct Case {
+    const char* note;
+    std::string text;
+    std::optional<std::pair<std::uint64_t, Rule>> refusal;
+  };
+  const std::string start = "G20 G00 X0 Y0 Z0 F10 S1000 M3\n";
+  const Case cases[] = {
+      {"a full circle's P is its turns", start + "G02 J.5 P2\nM2\n", std::nullopt},
+      {"and a full circle's P0 is no number of turns", start + "G02 J.5 P0\nM2\n",
+       std::pair{2ull, Rule::arc_turns_not_whole}},
+      {"an arc's P of a half turn", start + "G02 X1 Y0 I.5 P1.5\nM2\n",
+       std::pair{2ull, Rule::arc_turns_not_whole}},
+      {"M62 sets an output by P, and reads no Q", start + "M62 P1 Q2\nM2\n",
+       std::pair{2ull, Rule::word_not_used}},
+      {"M66 waits by P and L", start + "M66 P1 L0\nM2\n", std::nullopt},
+      {"a G05.2 control point reads L",
+       start + "G05.2 X1 Y0 L3\nX1 Y1 P1 L2\nX2 Y1 P1\nG05.3\nM2\n", std::nullopt},
+      {"a canned cycle reads P on a line that drills", start + "G82 X1 Y1 Z-1 R1 P1\nX2 P2\nM2\n",
+       std::nullopt},
+      {"but not on a line without an axis word", start + "G82 X1 Y1 Z-1 R1 P1\nP2\nM2\n",
+       std::pair{3ull, Rule::word_not_used}},
+      {"nor Q", start + "G83 X1 Y1 Z-1 R1 Q.1\nQ2\nM2\n", std::pair{3ull, Rule::word_not_used}},
+      {"nor L", start + "G81 X1 Y1 Z-1 R1\nL2\nM2\n", std::pair{3ull, Rule::word_not_used}},
+      {"G28 takes the axis words, and the arc in effect reads none of them",
+       start + "G02 X1 Y0 I.5\nG28 X1 P1\nM2\n", std::pair{3ull, Rule::word_not_used}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    EXPECT_EQ(first_refusal(c.text), c.refusal);
+  }
+}
+
+}  // namespace
+}  // namespace wux::readback

@@ -1,11 +1,12 @@
-// The drilling and boring cycles G73 and G81 to G89 in the X-Y plane, expanded into the moves they make:
-// to the hole above the R plane at rapid, down to R, the cycle's own cut (feed, pecks, pauses),
-// and back to the R plane (G99) or to the height the cycle began at (G98), once per repeat.
+// The drilling and boring cycles G73 and G81 to G89 in the X-Y plane, expanded into the moves
+// they make: to the hole above the R plane at rapid, down to R, the cycle's own cut (feed, pecks,
+// pauses), and back to the R plane (G99) or to the height the cycle began at (G98), once per
+// repeat. (The words of a cycle's line are read by MotionMoves, in canned_cycles.cpp.)
 #pragma once
 
 #include <vector>
 
-#include "readback/reading/gcode_reader.h"
+#include "readback/reading/read_line.h"
 
 namespace wux::readback {
 

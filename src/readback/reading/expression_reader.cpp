@@ -25,7 +25,9 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 double degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
-enum class Op { none, power, times, divide, mod, plus, minus, eq, ne, gt, ge, lt, le, and_, or_, xor_ };
+enum class Op {
+  none, power, times, divide, mod, plus, minus, eq, ne, gt, ge, lt, le, and_, or_, xor_
+};
 
 int precedence(Op op) {
   switch (op) {
@@ -62,6 +64,50 @@ Op word_operator(const std::string& w) {
   for (const auto& [name, op] : table)
     if (w == name) return op;
   return Op::none;
+}
+
+// `left` made `left op right`; the fault's text (and its rule in `rule`) when it cannot be.
+const char* apply_operator(Op op, double& left, double right, Rule& rule) {
+  switch (op) {
+    case Op::power:
+      if (left < 0 && right != std::floor(right)) {
+        rule = Rule::math_domain;
+        return "a negative number raised to a power that is not whole";
+      }
+      left = std::pow(left, right);
+      break;
+    case Op::times: left *= right; break;
+    case Op::divide:
+    case Op::mod:
+      if (right == 0) {
+        rule = Rule::divide_by_zero;
+        return op == Op::divide ? "division by zero" : "MOD by zero";
+      }
+      if (op == Op::divide) {
+        left /= right;
+      } else {
+        left = std::fmod(left, right);
+        if (left < 0) left += std::fabs(right);
+      }
+      break;
+    case Op::plus: left += right; break;
+    case Op::minus: left -= right; break;
+    case Op::eq: left = std::fabs(left - right) < kEqualWithin; break;
+    case Op::ne: left = std::fabs(left - right) >= kEqualWithin; break;
+    case Op::gt: left = left > right; break;
+    case Op::ge: left = left >= right; break;
+    case Op::lt: left = left < right; break;
+    case Op::le: left = left <= right; break;
+    case Op::and_: left = left != 0 && right != 0; break;
+    case Op::or_: left = left != 0 || right != 0; break;
+    case Op::xor_: left = (left != 0) != (right != 0); break;
+    case Op::none: break;
+  }
+  if (!std::isfinite(left)) {
+    rule = Rule::math_domain;
+    return "the result is too large";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -163,7 +209,8 @@ std::optional<double> ExpressionReader::number() {
 }
 
 std::optional<double> ExpressionReader::expression() {
-  if (++depth_ > kDeepestNesting) return fail(Rule::unreadable_expression, "brackets nested too deep");
+  if (++depth_ > kDeepestNesting)
+    return fail(Rule::unreadable_expression, "brackets nested too deep");
   // Operands and operators are kept on two stacks; an operator is applied as soon as the next
   // one binds no tighter, so that operators of one precedence go from left to right.
   ShortStack<double> values;
@@ -171,49 +218,12 @@ std::optional<double> ExpressionReader::expression() {
   auto apply = [&]() -> bool {
     double right = values.back();
     values.pop_back();
-    double& left = values.back();
     Op op = ops.back();
     ops.pop_back();
-    switch (op) {
-      case Op::power:
-        if (left < 0 && right != std::floor(right)) {
-          fail(Rule::math_domain, "a negative number raised to a power that is not whole");
-          return false;
-        }
-        left = std::pow(left, right);
-        break;
-      case Op::times: left *= right; break;
-      case Op::divide:
-      case Op::mod:
-        if (right == 0) {
-          fail(Rule::divide_by_zero, op == Op::divide ? "division by zero" : "MOD by zero");
-          return false;
-        }
-        if (op == Op::divide) {
-          left /= right;
-        } else {
-          left = std::fmod(left, right);
-          if (left < 0) left += std::fabs(right);
-        }
-        break;
-      case Op::plus: left += right; break;
-      case Op::minus: left -= right; break;
-      case Op::eq: left = std::fabs(left - right) < kEqualWithin; break;
-      case Op::ne: left = std::fabs(left - right) >= kEqualWithin; break;
-      case Op::gt: left = left > right; break;
-      case Op::ge: left = left >= right; break;
-      case Op::lt: left = left < right; break;
-      case Op::le: left = left <= right; break;
-      case Op::and_: left = left != 0 && right != 0; break;
-      case Op::or_: left = left != 0 || right != 0; break;
-      case Op::xor_: left = (left != 0) != (right != 0); break;
-      case Op::none: break;
-    }
-    if (!std::isfinite(left)) {
-      fail(Rule::math_domain, "the result is too large");
-      return false;
-    }
-    return true;
+    Rule rule = Rule::math_domain;
+    const char* fault = apply_operator(op, values.back(), right, rule);
+    if (fault) fail(rule, fault);
+    return !fault;
   };
   for (;;) {
     auto v = value();
@@ -256,7 +266,8 @@ std::optional<ParameterName> ExpressionReader::parameter_name() {
   if (take('<')) {
     while (at_ < text_.size() && text_[at_] != '>') {
       char c = text_[at_++];
-      if (c != ' ' && c != '\t') name.name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      if (c != ' ' && c != '\t')
+        name.name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     if (at_ >= text_.size()) {
       fail(Rule::unreadable_expression, "parameter name not closed: no '>'");

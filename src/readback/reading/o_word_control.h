@@ -1,18 +1,27 @@
-// The O-word control of a program read straight through: subroutines kept where they are
-// defined and run where they are called (one called before its definition is looked for further
-// on, the lines passed on the way kept to be run after the call), if/elseif/else, while, do-while and repeat loops, break
-// and continue; the lines a loop or a subroutine runs again are kept in memory, within a bound,
-// and a loop that would run without end is stopped at a bound.
+// O-word flow: the lines that begin with an O word read (label, keyword, bracketed values) and
+// run, subroutines, branches and loops, in a program read straight through, the lines run again
+// kept in memory within bounds.
+//
+// Subroutines are kept where they are defined and run where they are called; one called before
+// its definition is looked for further on, the lines passed on the way kept to be run after the
+// call. if/elseif/else, while, do-while and repeat loops, break and continue; a loop that would
+// run without end is stopped at a bound.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "readback/reading/line_result.h"
+#include "readback/reading/modal_state.h"
+#include "readback/reading/word_lexer.h"
+#include "readback/rules/controller_profile.h"
 
 namespace wux::readback {
 
@@ -136,6 +145,13 @@ class OWordControl {
   void pass_to(const std::string& label, std::vector<OKeyword> keywords, bool consume = false);
   bool jump(std::size_t to);
   Block* innermost_loop(const std::string& label);
+  Block* top_block(const std::string& label, OKeyword kind);
+  std::size_t here() const;
+  OResult act_call(const std::string& label, OKeyword keyword, bool& enter_call,
+                   bool& leave_call);
+  OResult act_branch(const std::string& label, OKeyword keyword, bool truth);
+  OResult act_loop(const std::string& label, OKeyword keyword, double condition);
+  OResult leave_loop(const std::string& label, OKeyword keyword);
 
   std::vector<Context> contexts_{Context{}};
   // The file's lines kept while a block is open: the first window_size_ of window_, whose
@@ -160,6 +176,77 @@ class OWordControl {
   bool recording_ = false;  // a subroutine's body being stored
   std::string recording_label_;
   std::vector<SourceLine> recorded_;
+};
+
+// The O word a line begins with: its label ("100" or "<name>"), its keyword and where the rest
+// of the line begins; false when the line does not begin with O.
+bool o_word_head(std::string_view text, std::string& label, OKeyword& keyword, std::size_t& rest);
+
+// The lines of O words as the reader reads them, and the control they drive.
+class OWordReader {
+ public:
+  OWordReader(const ControllerProfile& profile, LineResult& result,
+              ReadableParameters& parameters, WordLexer& lexer, ModalCodes& modal)
+      : profile_(profile), result_(result), parameters_(parameters), lexer_(lexer),
+        modal_(modal) {}
+
+  OWordControl& control() { return flow_; }
+  const OWordControl& control() const { return flow_; }
+  // The folders subroutine files are looked for in.
+  void set_path(std::vector<std::string> path) { subroutine_path_ = std::move(path); }
+
+  // A line after the program's end: subroutines defined after the end are run where a call
+  // before it found them; their lines are not lines never run.
+  void after_end(std::string_view text);
+  // The line `text` (trimmed; `raw` and `length` as the file holds it), in the control: a line
+  // passed over, or one that begins with an O word, is done here (false); true when its words
+  // are to be read and run, from `text`. `current` is the state a call's return brings its
+  // saved modes back to.
+  bool read_line(std::string_view& text, std::string_view raw, std::size_t length,
+                 ModalState& current) {
+    // Only a line that begins with O, or with a line number, may hold an O word.
+    bool o_word_first = !text.empty() && (lexing::upper(text[0]) == 'O' ||
+                                          lexing::upper(text[0]) == 'N');
+    bool o_word_possible = profile_.reads_language && o_word_first;
+    return (!o_word_possible && !flow_.passing()) ||
+           o_word_line(text, raw, length, current, o_word_possible);
+  }
+  // The end of the file: a subroutine still looked for refused at its call, or a block left
+  // open refused at the last line; false when neither is. `ended` the program has ended.
+  bool end_of_file(bool ended);
+  // The open blocks keep too many lines: reading stops at the line.
+  void stop_kept_lines();
+
+ private:
+  bool o_word_line(std::string_view& text, std::string_view raw, std::size_t length,
+                   ModalState& current, bool o_word_possible);
+  std::string_view o_word_text(std::string_view text, std::string& relabelled);
+  bool o_word_values(std::string_view text, const std::string& label, OKeyword keyword,
+                     std::size_t at, double& condition, std::vector<double>& arguments);
+  void run_o_word(std::string_view text, const std::string& label, OKeyword keyword,
+                  std::size_t rest, ModalState& current);
+  void act(const std::string& label, OKeyword keyword, double condition,
+           const std::vector<double>& arguments, ModalState& current);
+  void load_subroutine_file(const std::string& label);
+  void refuse_rerun_bound();
+
+  const ControllerProfile& profile_;
+  LineResult& result_;
+  ReadableParameters& parameters_;
+  WordLexer& lexer_;
+  ModalCodes& modal_;
+  OWordControl flow_;
+  std::vector<double> seek_arguments_;  // the values of a call whose subroutine is looked for
+  std::uint64_t seek_number_ = 0;       // and the line of that call
+  bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
+  bool open_reported_ = false;          // a block left open at the end has been reported
+  std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
+  std::deque<std::string> subroutine_files_;  // the names of the subroutine files read
+  // Kept from line to line for their storage: the label of the line's O word, the line with its
+  // O word's label worked out (o#1, o[100]), and the words after it.
+  std::string o_label_;
+  std::string relabelled_;
+  WordList after_;
 };
 
 }  // namespace wux::readback

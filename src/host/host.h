@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wux {
@@ -88,5 +89,10 @@ class Host {
 
 // The host this process runs on.
 Host& posix_host();
+
+// Writes all of bytes to fd, one host write after another: 0 when all went out, else the error
+// number of the first failure (EIO for a write that took nothing). What went out before it stays;
+// the caller cuts it back where only whole pieces may stand.
+int write_all(Host& host, int fd, std::string_view bytes);
 
 }  // namespace wux

@@ -164,16 +164,10 @@ void TextFile::write_block() {
     if (int err = host_.truncate(fd_, write_start_)) fail(-err);
     cut_at_start_ = false;
   }
-  std::string_view rest = pending_;
-  while (!rest.empty()) {
-    long long n = host_.write(fd_, rest.data(), rest.size());
-    if (n <= 0) {
-      int err = n < 0 ? static_cast<int>(-n) : EIO;
-      // Only whole blocks stay in the file.
-      host_.truncate(fd_, write_start_);
-      fail(err);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
+  if (int err = write_all(host_, fd_, pending_)) {
+    // Only whole blocks stay in the file.
+    host_.truncate(fd_, write_start_);
+    fail(err);
   }
   write_start_ += static_cast<long long>(pending_.size());
   pending_.clear();

@@ -41,17 +41,11 @@ void AnswerRecord::add(std::string_view line) {
   // with one gets a second, so that reading the record back gives the line as it was.
   if (!text.empty() && text.back() == '\r') text += '\r';
   text += '\n';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    long long n = host_.write(fd_, rest.data(), rest.size());
-    if (n <= 0) {
-      int err = n < 0 ? static_cast<int>(-n) : EIO;
-      // Only whole lines stay in the record: a part of one would be an answer never given.
-      host_.truncate(fd_, size_);
-      host_.seek(fd_, size_);
-      stop_with_error(transfer_error(err));
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
+  if (int err = write_all(host_, fd_, text)) {
+    // Only whole lines stay in the record: a part of one would be an answer never given.
+    host_.truncate(fd_, size_);
+    host_.seek(fd_, size_);
+    stop_with_error(transfer_error(err));
   }
   size_ += static_cast<long long>(text.size());
 }

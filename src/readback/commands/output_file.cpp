@@ -23,17 +23,6 @@ const char* not_regular(NodeKind kind) {
   return "not a regular file";
 }
 
-// Writes all of bytes to fd; the error number of the first failure, 0 when all went out.
-int write_all(Host& host, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    long long n = host.write(fd, bytes.data(), bytes.size());
-    if (n < 0) return static_cast<int>(-n);
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // The file a name stands for: the name itself, or where a symbolic link leads.
 std::optional<std::string> resolved(Host& host, const std::string& name, std::string& reason) {
   FileInfo info;

@@ -52,8 +52,8 @@ std::string standing_cause(const StockFinding& f, const PocketIntent& p) {
 std::string beyond_cause(const PocketIntent& p) {
   if (p.shape == PocketShape::circle) {
     if (p.end_diameter < p.mill_diameter) {
-      return "; the end diameter " + header_number(p.end_diameter) + " is below the tool diameter " +
-             header_number(p.mill_diameter);
+      return "; the end diameter " + header_number(p.end_diameter) +
+             " is below the tool diameter " + header_number(p.mill_diameter);
     }
     double first = p.start_diameter == 0 ? p.mill_diameter + p.increment : p.start_diameter;
     if (first > p.end_diameter - p.mill_diameter) {

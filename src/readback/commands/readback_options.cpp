@@ -234,7 +234,8 @@ std::optional<std::string> apply(const OptionRow& row, std::string_view value,
       return std::nullopt;
     }
     case OptionKey::stock_top: {
-      std::string_view digits = value.substr(value.starts_with('-') || value.starts_with('+') ? 1 : 0);
+      bool signed_value = value.starts_with('-') || value.starts_with('+');
+      std::string_view digits = value.substr(signed_value ? 1 : 0);
       double z = plain_decimal(digits) ? std::strtod(std::string(value).c_str(), nullptr)
                                    : std::numeric_limits<double>::quiet_NaN();
       if (!std::isfinite(z)) return "--stock-top needs a Z, in plain decimals (-0.5)";

@@ -322,15 +322,17 @@ bool ModalCodes::tool_codes(const LineWords& sorted, ModalState& next) {
   return true;
 }
 
+// M62 to M68: the words each needs, as its row in the profile's table gives them.
 bool ModalCodes::io_codes(const LineWords& sorted) {
   const MCode* io = sorted.m(MGroup::io);
   if (!io) return true;
   std::string code = code_name('M', io->tenths);
-  if (io->tenths <= 650 && !sorted.given('P'))
+  Letters missing = io->needs & ~sorted.letters;
+  if (holds(missing, 'P'))
     return result_.refuse(Rule::code_misused, code + " needs P, the output's number");
-  if (io->action == MAction::io_wait && !sorted.given('P') && !sorted.given('E'))
-    return result_.refuse(Rule::code_misused, "M66 needs P or E, the input's number");
-  if (io->tenths >= 670 && !sorted.given('E'))
+  if (io->needs_one && !(io->needs_one & sorted.letters))
+    return result_.refuse(Rule::code_misused, code + " needs P or E, the input's number");
+  if (holds(missing, 'E'))
     return result_.refuse(Rule::code_misused, code + " needs E, the output's number");
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "readback/reading/move_geometry.h"
 #include "readback/readback_text.h"
@@ -53,12 +55,12 @@ void lines_after_end(const Observed& seen, Memory& memory, Findings& findings) {
   findings.add(Rule::lines_after_end, "lines after the program end are not run");
 }
 
-// An arc held to the profile's arc rule, where its reader does not hold it so already: its end
-// on the circle of its start, its radius not zero nor below the smallest the controller takes.
-void arc_fits_centre(const Observed& seen, Memory&, Findings& findings) {
+// An arc's end on the circle of its start, its radius not zero nor below the smallest the
+// controller takes.
+void arc_radii(const Observed& seen, Findings& findings) {
   const Move& move = *seen.move;
   const ControllerProfile& profile = seen.profile;
-  if (!is_arc(move) || !arc_plane_known(move) || profile.reader_holds_arcs) return;
+  if (!arc_plane_known(move)) return;
   bool millimetres = seen.state->millimetres;
   double r0 = start_radius(move);
   double r1 = end_radius(move);
@@ -78,6 +80,12 @@ void arc_fits_centre(const Observed& seen, Memory&, Findings& findings) {
                      ")",
                  {{"radius", std::min(r0, r1)}});
   }
+}
+
+// An arc held to the profile's arc rule, where its reader does not hold it so already (the test
+// of every move kept apart from the arc's own, which inlines).
+void arc_fits_centre(const Observed& seen, Memory&, Findings& findings) {
+  if (is_arc(*seen.move) && !seen.profile.reader_holds_arcs) arc_radii(seen, findings);
 }
 
 void rapid_below_surface(const Observed& seen, Memory&, Findings& findings) {
@@ -141,10 +149,14 @@ constexpr CheckRule kRules[] = {
     {Rule::no_program_end, Shown::end, no_program_end},
 };
 
-void run_rules(Shown shown, const Observed& seen, Memory& memory, std::vector<Diagnostic>& found) {
+// The rules shown what `shown` names, in the registry's order. The registry is known when this
+// compiles, so each rule is called directly, as if written out here: this runs on every move.
+template <Shown shown>
+void run_rules(const Observed& seen, Memory& memory, std::vector<Diagnostic>& found) {
   Findings findings(seen.number, found);
-  for (const CheckRule& rule : kRules)
-    if (rule.shown == shown) rule.check(seen, memory, findings);
+  [&]<std::size_t... rule>(std::index_sequence<rule...>) {
+    ((kRules[rule].shown == shown ? kRules[rule].check(seen, memory, findings) : void()), ...);
+  }(std::make_index_sequence<std::size(kRules)>{});
 }
 
 }  // namespace
@@ -156,16 +168,16 @@ void GcodeChecks::observe(const ReadLine& line, const ModalState& state,
   if (!line.findings.empty()) found.insert(found.end(), line.findings.begin(), line.findings.end());
   if (line.ends_program) memory_.ended = true;
   Observed seen{profile_, line.number, &line, nullptr, &state};
-  run_rules(Shown::line, seen, memory_, found);
+  run_rules<Shown::line>(seen, memory_, found);
   for_each_move(line, [&](const Move& move) {
     seen.move = &move;
-    run_rules(Shown::move, seen, memory_, found);
+    run_rules<Shown::move>(seen, memory_, found);
   });
 }
 
 void GcodeChecks::finish(std::uint64_t last_line, std::vector<Diagnostic>& found) const {
   Memory memory = memory_;
-  run_rules(Shown::end, Observed{profile_, last_line}, memory, found);
+  run_rules<Shown::end>(Observed{profile_, last_line}, memory, found);
 }
 
 }  // namespace wux::readback

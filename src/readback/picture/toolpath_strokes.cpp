@@ -20,10 +20,6 @@ std::size_t mix(std::size_t seed, double value) {
          (static_cast<std::size_t>(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-bool finite(const Position& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 int kind_of(const Move& move, double z) {
   return move.motion == Motion::rapid ? rapid : z < 0 ? cut : air;
 }

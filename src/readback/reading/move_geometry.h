@@ -15,6 +15,10 @@ inline bool is_arc(const Move& move) {
   return move.motion == Motion::clockwise || move.motion == Motion::counter_clockwise;
 }
 bool plane_known(const Position& p);  // X and Y both known
+// Every axis known and within what a double holds.
+inline bool finite(const Position& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // A point on the two axes of an arc's plane, in the order that makes G03 counter-clockwise
 // (XY for G17, ZX for G18, YZ for G19).

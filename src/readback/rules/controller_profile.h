@@ -1,8 +1,6 @@
-// What each controller reads: one table of its G and M codes per controller (each code's modal
-// group, action, the words it reads and needs, and its refusal where the controller refuses it),
-// the letters of its words, its longest line, its rule for arcs, whether a file must end the
-// program, its start-up units and the reader its files are read with. The profiles are numbered;
-// the readers, the checks, the options and the rule table read their facts from here.
+// What each controller reads, as numbered profiles: each a row of facts (its letters, longest
+// line, arc rule, program end, start-up units, reader) and one table of its G and M codes, each
+// code with its modal group, action, the words it reads and needs, and its refusal.
 #pragma once
 
 #include <array>

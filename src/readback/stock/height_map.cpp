@@ -109,15 +109,20 @@ void HeightMap::extend(const Key& key) {
   high_ = {std::max(high_.column, key.column), std::max(high_.row, key.row)};
 }
 
-HeightMap::Tiles HeightMap::coarsened(const Tiles& from, const Tiles* current) const {
-  Tiles out;
-  // The tiles in a fixed order, so that the means are summed alike on every run.
+std::vector<HeightMap::Key> HeightMap::in_order(const Tiles& tiles) {
   std::vector<Key> keys;
-  keys.reserve(from.size());
-  for (const auto& kept : from) keys.push_back(kept.first);
+  keys.reserve(tiles.size());
+  for (const auto& kept : tiles) keys.push_back(kept.first);
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   });
+  return keys;
+}
+
+HeightMap::Tiles HeightMap::coarsened(const Tiles& from, const Tiles* current) const {
+  Tiles out;
+  // The tiles in a fixed order, so that the means are summed alike on every run.
+  std::vector<Key> keys = in_order(from);
   constexpr CellIndex kHalf = kTileSide / 2;
   for (const Key& key : keys) {
     Key to{key.column >> 1, key.row >> 1};

@@ -236,7 +236,14 @@ class HeightMap {
   std::unique_ptr<Tile> fresh_tile() const;
   void extend(const Key& key);
   static void refresh_bound(Tile& t, CellIndex row);
-  static void lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z);
+  // The places of the tiles row by row, each row's by column: an order that does not depend on
+  // the hash map's.
+  static std::vector<Key> in_order(const Tiles& tiles);
+  // The run first..last cut to z laid on a floor (a tile's row's or a whole row's): at the
+  // floor's own height and touching it, it widens it; a deeper one starts a new floor; a
+  // shallower one replaces the floor it covers whole.
+  template <typename Floor>
+  static void lay_floor(Floor& f, CellIndex first, CellIndex last, float z);
   // Whether cells first..last (of the tile's row, local) lie on its floor at z or below.
   static bool on_floor(const RowFloor& f, CellIndex first, CellIndex last, float z) {
     return z >= f.z && first >= f.first && last <= f.last;
@@ -274,14 +281,15 @@ inline HeightMap::Tile* HeightMap::find(CellIndex tile_column, CellIndex tile_ro
   return entry.tile;
 }
 
-inline void HeightMap::lay_floor(RowFloor& f, CellIndex first, CellIndex last, float z) {
+template <typename Floor>
+void HeightMap::lay_floor(Floor& f, CellIndex first, CellIndex last, float z) {
+  using Index = decltype(Floor::first);
   bool touching = first <= f.last + 1 && f.first <= last + 1;
-  auto a = static_cast<std::uint8_t>(first), b = static_cast<std::uint8_t>(last);
+  auto a = static_cast<Index>(first), b = static_cast<Index>(last);
   if (z == f.z && touching) {
     f.first = std::min(f.first, a);
     f.last = std::max(f.last, b);
   } else if (z < f.z || (first <= f.first && last >= f.last)) {
-    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
     f = {a, b, z};
   }
 }
@@ -336,14 +344,7 @@ inline bool HeightMap::lower_run(CellIndex row, CellIndex first, CellIndex last,
   } else {
     lowered = lower_tiles(row, first, last, z, eps);
   }
-  bool touching = first <= f.last + 1 && f.first <= last + 1;
-  if (z == f.z && touching) {
-    f.first = std::min(f.first, first);
-    f.last = std::max(f.last, last);
-  } else if (z < f.z || (first <= f.first && last >= f.last)) {
-    // A deeper pass starts a new floor; a shallower one replaces the floor it covers whole.
-    f = {first, last, z};
-  }
+  lay_floor(f, first, last, z);
   return lowered;
 }
 
@@ -426,12 +427,7 @@ void HeightMap::visit_above(CellIndex row, CellIndex first, CellIndex last, floa
 
 template <typename Visit>
 void HeightMap::changed(Visit&& visit) const {
-  std::vector<Key> keys;
-  keys.reserve(saved_.size());
-  for (const auto& kept : saved_) keys.push_back(kept.first);
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
+  std::vector<Key> keys = in_order(saved_);
   for (std::size_t from = 0; from < keys.size();) {
     std::size_t to = from;
     while (to < keys.size() && keys[to].row == keys[from].row) ++to;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "readback/reading/move_geometry.h"
+
 namespace wux::readback {
 
 namespace {
@@ -41,8 +43,7 @@ void StockRecorder::observe_move(std::uint64_t number, const Move& move) {
   StockMove m{move, number};
   // From where the file has not yet said, the tool is known to stand only at the end: the move
   // cuts there, as a plunge straight down to it.
-  bool from_known = std::isfinite(m.from.x) && std::isfinite(m.from.y) && std::isfinite(m.from.z);
-  if (!from_known) {
+  if (!finite(m.from)) {
     if (m.motion != Motion::rapid) m.motion = Motion::line;
     m.from = m.to;
     m.plane = Plane::xy;

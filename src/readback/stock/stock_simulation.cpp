@@ -23,12 +23,8 @@ struct ColumnRun {
   CellIndex last;
 };
 
-bool known(const Position& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool usable(const Move& move) {
-  if (!known(move.from) || !known(move.to)) return false;
+  if (!finite(move.from) || !finite(move.to)) return false;
   if (!is_arc(move)) return true;
   // The centre on the two axes of the arc's plane.
   bool x = std::isfinite(move.centre_x), y = std::isfinite(move.centre_y);
@@ -79,7 +75,7 @@ void make_cut(const Move& move, double tolerance, double top, MoveCut& out) {
       piece.turns = 1;
       piece.from = {a.x, a.y, a.z};
       piece.to = {b.x, b.y, b.z};
-      if (!known(piece.from) || !known(piece.to)) return;  // beyond what a double holds
+      if (!finite(piece.from) || !finite(piece.to)) return;  // beyond what a double holds
       out.sweeps.push_back(piece);
       double plane = std::hypot(b.x - a.x, b.y - a.y);
       double chord = std::hypot(plane, b.z - a.z);

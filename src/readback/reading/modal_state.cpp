@@ -134,9 +134,11 @@ bool ModalCodes::next_modes(const LineWords& sorted, const ModalState& current, 
   if ((sorted.m_groups & state_groups) && !state_codes(sorted, next, call_depth)) return false;
   if (sorted.has(GAction::dwell)) {
     const Word* p = sorted.given('P');
-    if (!p) return result_.refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
-    if (p->value < 0) return result_.refuse(Rule::negative_pause, "negative pause " + p->text());
-    result_.line.dwell_seconds = p->value;
+    if (holds(sorted.g(GGroup::non_modal)->needs & ~sorted.letters, 'P'))
+      return result_.refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
+    if (p && p->value < 0)
+      return result_.refuse(Rule::negative_pause, "negative pause " + p->text());
+    result_.line.dwell_seconds = p ? p->value : 0;
   }
   return true;
 }
@@ -197,7 +199,7 @@ bool ModalCodes::line_modes(const LineWords& sorted, const ModalState& current,
         break;
       case GAction::radius_mode: next.diameter_mode = false; break;
       case GAction::surface_speed:
-        if (!sorted.given('S'))
+        if (holds(code->needs & ~sorted.letters, 'S'))
           return result_.refuse(Rule::code_misused, "G96 needs S, the surface speed");
         next.surface_speed = true;
         next.notes |= kNoteSurfaceSpeed;

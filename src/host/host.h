@@ -19,8 +19,8 @@ enum class OpenFor {
   creation,     // write only; always a new file: a name that is there already fails (EEXIST)
 };
 
-// What a name or an open file is on the host.
-enum class NodeKind { regular, directory, other };
+// What a name or an open file is on the host: a symbolic link only where it is not followed.
+enum class NodeKind { regular, directory, fifo, device, socket, link, other };
 
 // A file of the host, whatever the name it is reached by.
 struct FileIdentity {
@@ -34,6 +34,7 @@ struct FileInfo {
   NodeKind kind = NodeKind::regular;  // a regular file, a directory, or anything else
   long long size = 0;                 // its length in bytes
   FileIdentity identity = {};         // which file it is
+  unsigned permissions = 0;           // its permission bits (0644)
 };
 
 // A day of the calendar.
@@ -61,10 +62,16 @@ class Host {
   virtual int info(int fd, FileInfo& info) = 0;
   // Flushes what was written to the disk itself.
   virtual int sync(int fd) = 0;
+  // Gives the open file these permission bits (0644).
+  virtual int set_permissions(int fd, unsigned permissions) = 0;
   virtual int close(int fd) = 0;
 
   // What a path names (following links).
   virtual int info(const std::string& path, FileInfo& info) = 0;
+  // What a path names itself: a symbolic link is not followed.
+  virtual int link_info(const std::string& path, FileInfo& info) = 0;
+  // Whether this process may write the file a path names: 0, or minus the reason (-EACCES).
+  virtual int may_write(const std::string& path) = 0;
   // The names of a directory's entries, "." and ".." left out, in the host's own order.
   virtual int list_directory(const std::string& path, std::vector<std::string>& names) = 0;
   // Puts from in the place of to, in one step.

@@ -28,12 +28,17 @@ long long retried(Call call) {
 NodeKind kind_of(mode_t mode) {
   if (S_ISREG(mode)) return NodeKind::regular;
   if (S_ISDIR(mode)) return NodeKind::directory;
+  if (S_ISFIFO(mode)) return NodeKind::fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return NodeKind::device;
+  if (S_ISSOCK(mode)) return NodeKind::socket;
+  if (S_ISLNK(mode)) return NodeKind::link;
   return NodeKind::other;
 }
 
 FileInfo info_of(const struct stat& st) {
   return {kind_of(st.st_mode), static_cast<long long>(st.st_size),
-          {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}};
+          {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)},
+          static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 class PosixHost : public Host {
@@ -83,6 +88,11 @@ class PosixHost : public Host {
 
   int sync(int fd) override { return static_cast<int>(retried([&] { return ::fsync(fd); })); }
 
+  int set_permissions(int fd, unsigned permissions) override {
+    auto mode = static_cast<mode_t>(permissions);
+    return static_cast<int>(retried([&] { return ::fchmod(fd, mode); }));
+  }
+
   int close(int fd) override {
     // Linux releases the descriptor even when close is interrupted: never retried.
     if (::close(fd) == 0 || errno == EINTR) return 0;
@@ -94,6 +104,17 @@ class PosixHost : public Host {
     if (::stat(path.c_str(), &st) != 0) return -errno;
     info = info_of(st);
     return 0;
+  }
+
+  int link_info(const std::string& path, FileInfo& info) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return -errno;
+    info = info_of(st);
+    return 0;
+  }
+
+  int may_write(const std::string& path) override {
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : -errno;
   }
 
   int list_directory(const std::string& path, std::vector<std::string>& names) override {

@@ -17,7 +17,9 @@ namespace wux_test {
 
 class MemoryHost : public wux::Host {
  public:
-  enum class Op { open, read, write, truncate, info, sync, close, list, rename, remove, cwd };
+  enum class Op {
+    open, read, write, truncate, info, sync, close, list, rename, remove, cwd, permissions, access
+  };
 
   // The current directory is /work, which exists with its parents.
   MemoryHost() {
@@ -29,14 +31,18 @@ class MemoryHost : public wux::Host {
     files_[path] = std::make_shared<Node>(Node{contents, wux::NodeKind::regular, ++last_inode_});
   }
   // Something that is no regular file (a FIFO, a device) under path.
-  void put_other(const std::string& path) {
-    files_[path] = std::make_shared<Node>(Node{"", wux::NodeKind::other, ++last_inode_});
+  void put_other(const std::string& path, wux::NodeKind kind = wux::NodeKind::other) {
+    files_[path] = std::make_shared<Node>(Node{"", kind, ++last_inode_});
   }
   void make_directory(const std::string& path) { directories_.insert(path); }
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
   std::string contents(const std::string& path) const {
     auto it = files_.find(path);
     return it == files_.end() ? std::string() : it->second->contents;
+  }
+  unsigned permissions(const std::string& path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? 0 : it->second->permissions;
   }
   // Every file's path, sorted.
   std::vector<std::string> paths() const {
@@ -141,7 +147,8 @@ class MemoryHost : public wux::Host {
     Descriptor* d = find(fd);
     if (!d) return -EBADF;
     if (int err = fault(Op::info, d->path)) return -err;
-    info = {d->node->kind, static_cast<long long>(d->node->contents.size()), {1, d->node->inode}};
+    info = {d->node->kind, static_cast<long long>(d->node->contents.size()), {1, d->node->inode},
+            d->node->permissions};
     return 0;
   }
 
@@ -149,6 +156,14 @@ class MemoryHost : public wux::Host {
     Descriptor* d = find(fd);
     if (!d) return -EBADF;
     if (int err = fault(Op::sync, d->path)) return -err;
+    return 0;
+  }
+
+  int set_permissions(int fd, unsigned permissions) override {
+    Descriptor* d = find(fd);
+    if (!d) return -EBADF;
+    if (int err = fault(Op::permissions, d->path)) return -err;
+    d->node->permissions = permissions;
     return 0;
   }
 
@@ -170,8 +185,19 @@ class MemoryHost : public wux::Host {
     auto it = files_.find(path);
     if (it == files_.end()) return directories_.count(parent(path)) ? -ENOENT : -ENOTDIR;
     info = {it->second->kind, static_cast<long long>(it->second->contents.size()),
-            {1, it->second->inode}};
+            {1, it->second->inode}, it->second->permissions};
     return 0;
+  }
+
+  // The in-memory host has no links: a name is what it names.
+  int link_info(const std::string& path, wux::FileInfo& info) override {
+    return this->info(path, info);
+  }
+
+  // Every file and directory may be written, but where a fault (Op::access) says otherwise.
+  int may_write(const std::string& path) override {
+    if (int err = fault(Op::access, path)) return -err;
+    return directories_.count(path) || files_.count(path) ? 0 : -ENOENT;
   }
 
   int list_directory(const std::string& path, std::vector<std::string>& names) override {
@@ -222,6 +248,7 @@ class MemoryHost : public wux::Host {
     std::string contents;
     wux::NodeKind kind;
     unsigned long long inode = 0;  // which file it is, for as long as it lives under any name
+    unsigned permissions = 0644;
   };
   struct Descriptor {
     std::shared_ptr<Node> node;

@@ -1,9 +1,5 @@
 #include "readback/commands/readback_commands.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -12,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -29,6 +24,7 @@
 #include "readback/commands/finding_report.h"
 #include "readback/commands/output_file.h"
 #include "readback/commands/readback_options.h"
+#include "readback/host_input.h"
 #include "readback/reading/gcode_reader.h"
 #include "readback/reading/grbl_reader.h"
 #include "readback/summary/grbl_planner.h"
@@ -43,22 +39,23 @@
 
 namespace wux::readback {
 
-std::string open_regular(const std::string& name, std::ifstream& in) {
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return std::string("cannot read: ") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) {
+std::string open_regular(Host& host, const std::string& name, HostInput& in) {
+  FileInfo info;
+  if (int failed = host.info(name, info); failed != 0)
+    return std::string("cannot read: ") + std::strerror(-failed);
+  if (info.kind != NodeKind::regular) {
     return std::string("cannot read: ") +
-           (S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
+           (info.kind == NodeKind::directory ? "a directory" : "not a regular file");
   }
-  in.open(name, std::ios::binary);
-  if (!in) return std::string("cannot read: ") + std::strerror(errno);
+  if (int failed = in.open(name); failed != 0)
+    return std::string("cannot read: ") + std::strerror(-failed);
   return "";
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat one {}, two {};
-  if (::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &two) != 0) return false;
-  return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+bool same_file(Host& host, const std::string& a, const std::string& b) {
+  FileInfo one, two;
+  if (host.info(a, one) != 0 || host.info(b, two) != 0) return false;
+  return one.identity.inode != 0 && one.identity == two.identity;
 }
 
 namespace {
@@ -142,7 +139,7 @@ FileResult read_lines(Reader& reader, std::istream& in, const ControllerProfile&
   }
   report.finish_reading();
   if (in.bad()) {
-    result.reason = "cannot read: input/output error";
+    result.reason = kReadFailure;
     err << name << ": " << result.reason << "\n";
     return result;
   }
@@ -177,41 +174,41 @@ auto timed(Time& time, Observer& observe) {
   };
 }
 
-// Reads the file as the controller does. A file that cannot be read is said so on err.
+// Reads a file as GRBL does, timed by its planner with the settings of the reading.
 template <typename Observer>
-FileResult read_back(const std::string& name, const Reading& reading, std::ostream& err,
-                     FindingReport& report, Observer&& observe) {
-  FileResult result;
-  // "-" is standard input, read as a file is.
-  std::ifstream file;
-  if (name != "-") result.reason = open_regular(name, file);
-  if (!result.reason.empty()) {
-    err << name << ": " << result.reason << "\n";
-    return result;
+FileResult read_as_grbl(std::istream& in, const Reading& reading, const std::string& name,
+                        std::ostream& err, FindingReport& report, Observer& observe) {
+  GrblReader reader(in, reading.settings.machine, *reading.profile);
+  GrblTime time(reading.settings);
+  FileResult result =
+      read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
+  if (result.readable) {
+    result.summary.planner_seconds = time.seconds();
+    result.summary.planner_settings = reading.settings_source;
+    if (time.beyond_precision())
+      result.summary.planner_settings +=
+          "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
+    if (std::optional<Diagnostic> fast = time.fast_feed_finding()) report.add_late(*fast);
   }
-  std::istream& in = name == "-" ? std::cin : file;
-  if (reading.profile->reader == LineReader::grbl) {
-    GrblReader reader(in, reading.settings.machine, *reading.profile);
-    GrblTime time(reading.settings);
-    result = read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
-    if (result.readable) {
-      result.summary.planner_seconds = time.seconds();
-      result.summary.planner_settings = reading.settings_source;
-      if (time.beyond_precision())
-        result.summary.planner_settings +=
-            "; a move of more than 16777216 steps, which GRBL's single precision cannot time";
-      if (std::optional<Diagnostic> fast = time.fast_feed_finding()) report.add_late(*fast);
-    }
-    return result;
-  }
+  return result;
+}
+
+// Reads a file as LinuxCNC does, on the machine of its ini when there is one, which opens its
+// subroutine files through host.
+template <typename Observer>
+FileResult read_as_linuxcnc(std::istream& in, const Reading& reading, Host& host,
+                            const std::string& name, std::ostream& err, FindingReport& report,
+                            Observer& observe) {
   GcodeReader reader(in, *reading.profile);
+  reader.set_host(host);
   if (reading.machine) reader.set_machine(*reading.machine);
   if (reading.tool) reader.set_chord_tolerance(*reading.tool / 100);
   if (!reading.machine || !MachineTime::times_rapids(reading.machine->axes))
     return read_lines(reader, in, *reading.profile, name, err, report, observe);
   // The machine's ini gives every axis's speed: the time is the machine's.
   MachineTime time(reading.machine->axes, reading.machine->millimetres);
-  result = read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
+  FileResult result =
+      read_lines(reader, in, *reading.profile, name, err, report, timed(time, observe));
   if (result.readable) {
     result.summary.planner_seconds = time.seconds();
     result.summary.planner_name = "the machine's speeds";
@@ -221,34 +218,71 @@ FileResult read_back(const std::string& name, const Reading& reading, std::ostre
   return result;
 }
 
+// Reads the file, opened through host, as the controller does. A file that cannot be read is
+// said so on err.
+template <typename Observer>
+FileResult read_back(const std::string& name, const Reading& reading, Host& host,
+                     std::ostream& err, FindingReport& report, Observer&& observe) {
+  FileResult result;
+  // "-" is standard input, read as a file is.
+  HostInput file(host);
+  if (name != "-") result.reason = open_regular(host, name, file);
+  if (!result.reason.empty()) {
+    err << name << ": " << result.reason << "\n";
+    return result;
+  }
+  std::istream& in = name == "-" ? std::cin : file;
+  if (reading.profile->reader == LineReader::grbl)
+    return read_as_grbl(in, reading, name, err, report, observe);
+  return read_as_linuxcnc(in, reading, host, name, err, report, observe);
+}
+
+// Reads the file --machine names with read(in), which gives its Contents or a Fault at one of
+// its lines; one that cannot be read to its end, or holds a fault, is said so on err and gives
+// none.
+template <typename Contents, typename Fault, typename Read>
+std::optional<Contents> read_machine_file(Host& host, const std::string& name, std::ostream& err,
+                                          const char* command, Read&& read) {
+  HostInput in(host);
+  std::string reason = open_regular(host, name, in);
+  if (reason.empty()) {
+    auto contents = read(in);
+    if (const auto* fault = std::get_if<Fault>(&contents)) {
+      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
+          << fault->text << "\n";
+      return std::nullopt;
+    }
+    if (!in.bad()) return std::get<Contents>(contents);
+    reason = kReadFailure;
+  }
+  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
+  return std::nullopt;
+}
+
+// The machine's ini that --machine names, as LinuxCNC reads it, with the files it names.
+std::optional<MachineIni> machine_ini(Host& host, const std::string& name, std::ostream& err,
+                                      const char* command) {
+  std::string folder = std::filesystem::path(name).parent_path().string();
+  return read_machine_file<MachineIni, IniFault>(host, name, err, command, [&](std::istream& in) {
+    return read_machine_ini(in, folder, host);
+  });
+}
+
 // The reading the options ask for; a --machine file that cannot be read or holds a line that is
 // not a setting is said so on err, and gives none.
-std::optional<Reading> controller_reading(const ReadbackOptions& options, std::ostream& err,
-                                          const char* command) {
+std::optional<Reading> controller_reading(const ReadbackOptions& options, Host& host,
+                                          std::ostream& err, const char* command) {
   Reading reading;
   reading.profile = options.controller;
   reading.tool = options.tool;
   if (options.machine.empty()) return reading;
   if (reading.profile->reader == LineReader::usual) {
-    // linuxcnc: the machine's ini, as LinuxCNC reads it.
-    std::ifstream in;
-    std::string reason = open_regular(options.machine, in);
-    if (!reason.empty()) {
-      err << "wux " << command << ": --machine " << options.machine << ": " << reason << "\n";
-      return std::nullopt;
-    }
-    std::string folder = std::filesystem::path(options.machine).parent_path().string();
-    auto read = read_machine_ini(in, folder);
-    if (const auto* fault = std::get_if<IniFault>(&read)) {
-      err << "wux " << command << ": --machine " << options.machine << ":" << fault->line
-          << ": " << fault->text << "\n";
-      return std::nullopt;
-    }
-    reading.machine = std::get<MachineIni>(read);
+    reading.machine = machine_ini(host, options.machine, err, command);
+    if (!reading.machine) return std::nullopt;
     reading.source = options.machine;
     return reading;
   }
-  std::optional<GrblSettings> settings = machine_settings(options.machine, err, command);
+  std::optional<GrblSettings> settings = machine_settings(host, options.machine, err, command);
   if (!settings) return std::nullopt;
   reading.settings = *settings;
   reading.settings_source = "the settings of " + options.machine;
@@ -257,21 +291,10 @@ std::optional<Reading> controller_reading(const ReadbackOptions& options, std::o
 
 }  // namespace
 
-std::optional<GrblSettings> machine_settings(const std::string& name, std::ostream& err,
-                                             const char* command) {
-  std::ifstream in;
-  std::string reason = open_regular(name, in);
-  if (reason.empty()) {
-    auto read = read_grbl_settings(in);
-    if (const auto* fault = std::get_if<SettingsFault>(&read)) {
-      err << "wux " << command << ": --machine " << name << ":" << fault->line << ": "
-          << fault->text << "\n";
-      return std::nullopt;
-    }
-    return std::get<GrblSettings>(read);
-  }
-  err << "wux " << command << ": --machine " << name << ": " << reason << "\n";
-  return std::nullopt;
+std::optional<GrblSettings> machine_settings(Host& host, const std::string& name,
+                                             std::ostream& err, const char* command) {
+  return read_machine_file<GrblSettings, SettingsFault>(
+      host, name, err, command, [](std::istream& in) { return read_grbl_settings(in); });
 }
 
 namespace {
@@ -279,22 +302,20 @@ namespace {
 // Tools are this wide when nothing names a diameter: 1/8 inch (3.175 mm in a G21 file).
 constexpr double kDefaultToolInch = 0.125;
 
+// The tool --tool gives.
+ToolChoice given_tool(const ReadbackOptions& options) {
+  return {*options.tool, "--tool", options.tool_text};
+}
+
 // The tool diameter of WUXPARAM.PAR in the current directory (its name in any letter case):
 // the first of its numbers.
-std::optional<ParameterTool> parameter_file_tool() {
-  std::optional<std::string> found;
-  if (::access(kParameterFileName, R_OK) == 0) {
-    found = kParameterFileName;
-  } else if (DIR* dir = ::opendir(".")) {
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) names.push_back(entry->d_name);
-    ::closedir(dir);
-    found = parameter_file_entry(names);
-  }
+std::optional<ParameterTool> parameter_file_tool(Host& host) {
+  std::string here;
+  if (host.current_directory(here) != 0) return std::nullopt;
+  std::optional<std::string> found = find_parameter_file(host, here);
   if (!found) return std::nullopt;
-  struct stat info {};
-  if (::stat(found->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream in(*found, std::ios::binary);
+  HostInput in(host);
+  if (!open_regular(host, here + "/" + *found, in).empty()) return std::nullopt;
   std::string text(kParameterBytesRead, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   return parameter_tool(text);
@@ -303,8 +324,9 @@ std::optional<ParameterTool> parameter_file_tool() {
 // The tool a file is taken with: the one given, else the one the file says it was made for (its
 // first tool comment, WUX's MILL DIAMETER or a CAM program's, in the file's units), else the one
 // of the parameter file here, else the default.
-ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary) {
-  if (options.tool) return {*options.tool, "--tool", options.tool_text};
+ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& summary,
+                       Host& host) {
+  if (options.tool) return given_tool(options);
   if (summary.table_tool) {
     return {summary.table_tool->second,
             "T" + std::to_string(summary.table_tool->first) + " of the machine's tool table",
@@ -318,7 +340,7 @@ ToolChoice choose_tool(const ReadbackOptions& options, const ToolpathSummary& su
     double d = summary.file_tool->in_file_units(summary.millimetres);
     return {d, tool_comment_source(*summary.file_tool), decimal_text(d)};
   }
-  if (auto from_parameters = parameter_file_tool()) {
+  if (auto from_parameters = parameter_file_tool(host)) {
     return {from_parameters->diameter, kParameterFileName, from_parameters->text};
   }
   double d = summary.millimetres ? kDefaultToolInch * kMillimetresPerInch : kDefaultToolInch;
@@ -340,7 +362,7 @@ std::optional<std::string> tool_or_cell_refusal(const ReadbackOptions& options,
 // none or both are taken.
 std::optional<std::string> given_tool_refusal(const ReadbackOptions& options) {
   if (!options.tool) return std::nullopt;
-  return tool_or_cell_refusal(options, choose_tool(options, ToolpathSummary{}));
+  return tool_or_cell_refusal(options, given_tool(options));
 }
 
 // The stock simulation's settings; the tool's diameter 0 while the file may yet name it.
@@ -392,10 +414,9 @@ void record_stock(StockRecorder& recorder, bool& tool_comment_met, const ReadLin
 // Cuts the file's moves in stock with the tool chosen for it: the simulation's findings join the
 // report after the file's, and its figures join the summary.
 // Each finding is also given to marks, when asked, to be drawn.
-StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
-                              const ReadbackOptions& options, FindingReport& report,
-                              std::vector<FindingMark>* marks = nullptr) {
-  StockResult stock = recorder.finish(choose_tool(options, result.summary).diameter);
+StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder, double tool,
+                              FindingReport& report, std::vector<FindingMark>* marks = nullptr) {
+  StockResult stock = recorder.finish(tool);
   std::vector<Diagnostic> found = stock_diagnostics(stock, result.summary.millimetres);
   for (std::size_t i = 0; marks && i < found.size(); ++i) {
     marks->push_back({found[i].code(), found[i].line, stock.findings[i], found[i].text});
@@ -422,11 +443,20 @@ StockResult simulate_in_stock(FileResult& result, StockRecorder& recorder,
 namespace {
 
 // Runs a command so that running out of memory anywhere in it, or a temporary file that fails,
-// ends it with a message and status 2 rather than a signal.
+// ends it with a message and status 2 rather than a signal. The command's options are read
+// first, and --help answered; body(options) does the rest.
 template <typename Body>
-int guarded(const char* command, std::ostream& out, std::ostream& err, Body&& body) {
+int guarded(ReadbackCommand kind, int argc, char** argv, std::ostream& out, std::ostream& err,
+            Body&& body) {
+  const char* command = kind == ReadbackCommand::check ? "check" : "view";
   try {
-    return body();
+    std::optional<ReadbackOptions> options = read_options(kind, argc, argv, err);
+    if (!options) return kStatusUnreadable;
+    if (options->help) {
+      write_help(out, kind);
+      return kStatusTaken;
+    }
+    return body(*options);
   } catch (const std::bad_alloc&) {
     out.flush();
     err << "wux " << command << ": out of memory\n";
@@ -437,76 +467,63 @@ int guarded(const char* command, std::ostream& out, std::ostream& err, Body&& bo
   return kStatusUnreadable;
 }
 
-int check_files(int argc, char** argv, std::ostream& out, std::ostream& err);
-int view_file(int argc, char** argv, std::ostream& out, std::ostream& err);
-
-}  // namespace
-
-int check_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  return guarded("check", out, err, [&] { return check_files(argc, argv, out, err); });
-}
-
-int view_command(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  return guarded("view", out, err, [&] { return view_file(argc, argv, out, err); });
-}
-
-namespace {
-
-int check_files(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::optional<ReadbackOptions> options = read_options(ReadbackCommand::check, argc, argv, err);
-  if (!options) return kStatusUnreadable;
-  if (options->help) {
-    write_help(out, ReadbackCommand::check);
-    return kStatusTaken;
+// Checks one file into report: its findings, then its summary.
+FileResult check_file(const std::string& name, const ReadbackOptions& options,
+                      const Reading& reading, Host& host, std::ostream& err,
+                      CheckReport& report) {
+  report.begin_file(name);
+  FindingReport findings(options.rules, [&](const ReportedFinding& f) { report.finding(f); });
+  StockRecorder recorder(stock_settings(options));
+  bool tool_comment_met = false;
+  FileResult result = read_back(name, reading, host, err, findings,
+                                [&](const ReadLine& line, const ModalState& state,
+                                    const std::vector<Diagnostic>& found) {
+    if (options.stock) record_stock(recorder, tool_comment_met, line, state, found);
+  });
+  ToolChoice tool = choose_tool(options, result.summary, host);
+  if (result.readable) {
+    if (auto refusal = tool_or_cell_refusal(options, tool)) {
+      result.readable = false;
+      result.reason = *refusal;
+      err << "wux check: " << name << ": " << *refusal << "\n";
+    }
   }
-  std::optional<Reading> reading = controller_reading(*options, err, "check");
+  if (result.readable && options.stock)
+    simulate_in_stock(result, recorder, tool.diameter, findings);
+  findings.finish();
+  result.count(findings);
+  FileEnd end{result.status(), result.reason, result.errors, result.warnings, result.not_shown,
+              result.readable ? &result.summary : nullptr, options.rapid, tool};
+  report.end_file(end);
+  return result;
+}
+
+int check_files(const ReadbackOptions& options, Host& host, std::ostream& out,
+                std::ostream& err) {
+  std::optional<Reading> reading = controller_reading(options, host, err, "check");
   if (!reading) return kStatusUnreadable;
   keep_running_past_size_limit();
   int status = kStatusTaken;
   // A tool given that the rule refuses refuses every file at once, before any is read.
-  if (auto refusal = given_tool_refusal(*options)) {
+  if (auto refusal = given_tool_refusal(options)) {
     err << "wux check: " << *refusal << "\n";
     return kStatusUnreadable;
   }
-  CheckReport report(out, options->format);
+  CheckReport report(out, options.format);
   std::uint64_t warnings = 0;
-  for (const std::string& name : options->files) {
+  for (const std::string& name : options.files) {
     errno = 0;
-    report.begin_file(name);
-    FindingReport findings(options->rules,
-                           [&](const ReportedFinding& f) { report.finding(f); });
-    StockRecorder recorder(stock_settings(*options));
-    bool tool_comment_met = false;
-    FileResult result = read_back(name, *reading, err, findings,
-                                  [&](const ReadLine& line, const ModalState& state,
-                                      const std::vector<Diagnostic>& found) {
-      if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
-    });
-    if (result.readable) {
-      if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
-        result.readable = false;
-        result.reason = *refusal;
-        err << "wux check: " << name << ": " << *refusal << "\n";
-      }
-    }
-    if (result.readable && options->stock) simulate_in_stock(result, recorder, *options, findings);
-    findings.finish();
-    result.count(findings);
+    FileResult result = check_file(name, options, *reading, host, err, report);
     warnings += result.warnings;
     status = std::max(status, result.status());
-    FileEnd end{result.status(), result.reason, result.errors, result.warnings, result.not_shown,
-                result.readable ? &result.summary : nullptr, options->rapid,
-                choose_tool(*options, result.summary)};
-    report.end_file(end);
     if (!report_reached(out, err, "check")) return kStatusUnreadable;
   }
   report.finish();
   // More warnings than --max-warnings allows fail the run as a refused line does.
-  if (options->max_warnings && warnings > *options->max_warnings)
+  if (options.max_warnings && warnings > *options.max_warnings)
     status = std::max(status, kStatusRefused);
   return report_reached(out, err, "check") ? status : kStatusUnreadable;
 }
-
 
 // The picture's default name: the file's name with ".SVG" in place of its extension.
 std::string picture_name(const std::string& file) {
@@ -517,98 +534,131 @@ std::string picture_name(const std::string& file) {
   return file.substr(0, dot) + ".SVG";
 }
 
-
-int view_file(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::optional<ReadbackOptions> options = read_options(ReadbackCommand::view, argc, argv, err);
-  if (!options) return kStatusUnreadable;
-  if (options->help) {
-    write_help(out, ReadbackCommand::view);
-    return kStatusTaken;
-  }
-  const std::string& name = options->files.front();
-  std::string output = options->output.empty() ? picture_name(name) : options->output;
-  if (same_file(name, output)) {
+// Why the picture cannot be written as output, said on err before anything is read; false when
+// it can.
+bool picture_refused(Host& host, const std::string& name, const std::string& output,
+                     std::ostream& err) {
+  if (same_file(host, name, output)) {
     err << "wux view: the picture " << output << " would replace the file it shows\n";
-    return kStatusUnreadable;
+    return true;
   }
-  if (std::optional<std::string> refusal = output_refusal(output)) {
+  if (std::optional<std::string> refusal = output_refusal(host, output)) {
     err << "wux view: cannot write " << output << ": " << *refusal << "\n";
-    return kStatusUnreadable;
+    return true;
   }
-  std::optional<Reading> reading = controller_reading(*options, err, "view");
-  if (!reading) return kStatusUnreadable;
-  keep_running_past_size_limit();
-  if (auto refusal = given_tool_refusal(*options)) {
-    err << "wux view: " << *refusal << "\n";
-    return kStatusUnreadable;
-  }
+  return false;
+}
+
+// A file read for its picture: the strokes, the stock as cut and the title's figures.
+struct ViewedFile {
+  FileResult result;
   ToolpathStrokes picture;
-  StockRecorder recorder(stock_settings(*options));
-  bool tool_comment_met = false;
-  // The findings are counted, not listed: the picture marks its own. Its title counts the lines
-  // refused, each once.
-  std::uint64_t refused_lines = 0;
-  FindingReport findings(RuleSelection(), [&](const ReportedFinding& f) {
-    if (f.first.severity() == Severity::error) refused_lines += f.lines;
-  });
-  FileResult result = read_back(name, *reading, err, findings,
-                                [&](const ReadLine& line, const ModalState& state,
-                                    const std::vector<Diagnostic>& found) {
-    picture.observe(line, state, found);
-    if (options->stock) record_stock(recorder, tool_comment_met, line, state, found);
-  });
-  if (!result.readable) return kStatusUnreadable;
-  if (auto refusal = tool_or_cell_refusal(*options, choose_tool(*options, result.summary))) {
-    err << "wux view: " << *refusal << "\n";
-    return kStatusUnreadable;
-  }
-  // The part as cut, and the simulation's findings marked on it.
   StockResult stock;
   StockView stock_view;
-  if (options->stock) {
-    stock = simulate_in_stock(result, recorder, *options, findings, &stock_view.marks);
-    stock_view.map = &stock.map;
-    stock_view.floor = stock.floor;
+  std::uint64_t refused_lines = 0;  // the lines refused, each once
+  ToolChoice tool;
+};
+
+// Reads the file for its picture, and cuts it in stock when asked; false when it cannot be read
+// or its tool is refused (said on err).
+bool view_read(const std::string& name, const ReadbackOptions& options, const Reading& reading,
+               Host& host, std::ostream& err, ViewedFile& viewed) {
+  StockRecorder recorder(stock_settings(options));
+  bool tool_comment_met = false;
+  // The findings are counted, not listed: the picture marks its own.
+  FindingReport findings(RuleSelection(), [&](const ReportedFinding& f) {
+    if (f.first.severity() == Severity::error) viewed.refused_lines += f.lines;
+  });
+  viewed.result = read_back(name, reading, host, err, findings,
+                            [&](const ReadLine& line, const ModalState& state,
+                                const std::vector<Diagnostic>& found) {
+    viewed.picture.observe(line, state, found);
+    if (options.stock) record_stock(recorder, tool_comment_met, line, state, found);
+  });
+  if (!viewed.result.readable) return false;
+  viewed.tool = choose_tool(options, viewed.result.summary, host);
+  if (auto refusal = tool_or_cell_refusal(options, viewed.tool)) {
+    err << "wux view: " << *refusal << "\n";
+    return false;
+  }
+  // The part as cut, and the simulation's findings marked on it.
+  if (options.stock) {
+    viewed.stock = simulate_in_stock(viewed.result, recorder, viewed.tool.diameter, findings,
+                                     &viewed.stock_view.marks);
+    viewed.stock_view.map = &viewed.stock.map;
+    viewed.stock_view.floor = viewed.stock.floor;
   }
   findings.finish();
-  result.count(findings);
+  viewed.result.count(findings);
+  return true;
+}
 
-  PictureTitle title;
-  title.file_name = name;
-  title.seconds = result.summary.seconds(options->rapid);
-  title.errors = refused_lines;
-  ToolChoice tool = choose_tool(*options, result.summary);
-  title.tool_diameter = tool.diameter;
-  title.tool_source = tool.source;
-
-  picture.finish();
-  std::ostringstream svg;
-  std::string grid_note = write_svg(svg, picture, result.summary, title,
-                                    options->stock ? &stock_view : nullptr);
-  if (std::optional<std::string> failure = replace_file(output, svg.view())) {
-    err << "wux view: cannot write " << output << ": " << *failure << "\n";
-    return kStatusUnreadable;
-  }
-  errno = 0;
+// Says on out what the picture written as output shows.
+void say_picture(std::ostream& out, const std::string& name, const std::string& output,
+                 const ViewedFile& viewed, const std::string& grid_note) {
+  const FileResult& result = viewed.result;
   out << output << "\n";
-  out << name << ": tool diameter " << decimal_text(title.tool_diameter) << " ("
-      << title.tool_source << ")";
+  out << name << ": tool diameter " << decimal_text(viewed.tool.diameter) << " ("
+      << viewed.tool.source << ")";
   if (result.errors > 0) {
     out << "; " << result.errors << (result.errors == 1 ? " error" : " errors")
         << " found (wux check " << name << " lists them)";
   }
-  if (picture.incomplete()) out << "; picture incomplete: too many distinct moves";
-  if (!stock_view.marks.empty()) {
-    out << "; " << stock_view.marks.size()
-        << (stock_view.marks.size() == 1 ? " finding" : " findings")
+  if (viewed.picture.incomplete()) out << "; picture incomplete: too many distinct moves";
+  std::size_t marks = viewed.stock_view.marks.size();
+  if (marks > 0) {
+    out << "; " << marks << (marks == 1 ? " finding" : " findings")
         << " of the stock marked (wux check " << name << " lists them)";
   }
   if (!grid_note.empty()) out << "; " << grid_note;
   out << "\n";
+}
+
+int view_file(const ReadbackOptions& options, Host& host, std::ostream& out, std::ostream& err) {
+  const std::string& name = options.files.front();
+  std::string output = options.output.empty() ? picture_name(name) : options.output;
+  if (picture_refused(host, name, output, err)) return kStatusUnreadable;
+  std::optional<Reading> reading = controller_reading(options, host, err, "view");
+  if (!reading) return kStatusUnreadable;
+  keep_running_past_size_limit();
+  if (auto refusal = given_tool_refusal(options)) {
+    err << "wux view: " << *refusal << "\n";
+    return kStatusUnreadable;
+  }
+  ViewedFile viewed;
+  if (!view_read(name, options, *reading, host, err, viewed)) return kStatusUnreadable;
+  PictureTitle title;
+  title.file_name = name;
+  title.seconds = viewed.result.summary.seconds(options.rapid);
+  title.errors = viewed.refused_lines;
+  title.tool_diameter = viewed.tool.diameter;
+  title.tool_source = viewed.tool.source;
+  viewed.picture.finish();
+  std::ostringstream svg;
+  std::string grid_note = write_svg(svg, viewed.picture, viewed.result.summary, title,
+                                    options.stock ? &viewed.stock_view : nullptr);
+  if (std::optional<std::string> failure = replace_file(host, output, svg.view())) {
+    err << "wux view: cannot write " << output << ": " << *failure << "\n";
+    return kStatusUnreadable;
+  }
+  errno = 0;
+  say_picture(out, name, output, viewed, grid_note);
   if (!report_reached(out, err, "view")) return kStatusUnreadable;
-  return result.status();
+  return viewed.result.status();
 }
 
 }  // namespace
+
+int check_command(int argc, char** argv, std::ostream& out, std::ostream& err, Host& host) {
+  return guarded(ReadbackCommand::check, argc, argv, out, err, [&](const ReadbackOptions& options) {
+    return check_files(options, host, out, err);
+  });
+}
+
+int view_command(int argc, char** argv, std::ostream& out, std::ostream& err, Host& host) {
+  return guarded(ReadbackCommand::view, argc, argv, out, err, [&](const ReadbackOptions& options) {
+    return view_file(options, host, out, err);
+  });
+}
 
 }  // namespace wux::readback

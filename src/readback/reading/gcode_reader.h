@@ -54,6 +54,8 @@ class GcodeReader {
   // before the first line (as line 0), its subroutine path for the calls of subroutines the
   // file does not define. Given before the first line is read.
   void set_machine(const MachineIni& machine);
+  // The host that subroutine files are opened through (by default this process's).
+  void set_host(Host& host) { o_words_.set_host(host); }
 
   // Reads the next line into line(); false at the end of the file, or after a line of binary
   // data, after which nothing more is read.

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
+
+#include "readback/host_input.h"
 
 namespace wux::readback {
 
@@ -51,8 +52,9 @@ bool bounded_line(std::istream& in, std::string& line, bool& too_long) {
 }
 
 // The numbered parameters of a LinuxCNC parameter file: lines of a number and a value.
-void read_parameter_file(const std::string& path, std::map<int, double>& parameters) {
-  std::ifstream in(path);
+void read_parameter_file(Host& host, const std::string& path, std::map<int, double>& parameters) {
+  HostInput in(host);
+  (void)in.open(path);
   std::string line;
   bool too_long = false;
   while (bounded_line(in, line, too_long)) {
@@ -67,8 +69,7 @@ void read_parameter_file(const std::string& path, std::map<int, double>& paramet
 
 // A LinuxCNC tool table: lines of words, T the tool, D its diameter, Z its length; text after
 // ';' a comment.
-void read_tool_table(const std::string& path, std::map<int, TableTool>& tools) {
-  std::ifstream in(path);
+void read_tool_table(std::istream& in, std::map<int, TableTool>& tools) {
   std::string line;
   bool too_long = false;
   while (bounded_line(in, line, too_long)) {
@@ -103,7 +104,8 @@ bool ini_number(const std::string& text, double& value) {
 
 }  // namespace
 
-std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std::string& folder) {
+std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std::string& folder,
+                                                    Host& host) {
   MachineIni ini;
   std::string section;
   std::string line;
@@ -170,11 +172,13 @@ std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std:
   if (too_long)
     return IniFault{line_number + 1, "a line longer than " + std::to_string(kLongestIniLine) +
                                     " characters: not a machine's ini file"};
-  if (!parameter_file.empty()) read_parameter_file(resolved(parameter_file, folder), ini.parameters);
+  if (!parameter_file.empty())
+    read_parameter_file(host, resolved(parameter_file, folder), ini.parameters);
   if (!tool_table.empty()) {
     std::string path = resolved(tool_table, folder);
-    if (!std::ifstream(path)) return IniFault{0, "TOOL_TABLE " + path + " cannot be read"};
-    read_tool_table(path, ini.tools);
+    HostInput table(host);
+    if (table.open(path) != 0) return IniFault{0, "TOOL_TABLE " + path + " cannot be read"};
+    read_tool_table(table, ini.tools);
     ini.tool_table = true;
   }
   return ini;

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/host.h"
+
 namespace wux::readback {
 
 // A tool of the machine's tool table: its diameter and its length (Z), in the table's units.
@@ -47,8 +49,9 @@ struct IniFault {
 
 // Reads the ini from `in`; `folder` is where it stands, which relative names are taken from
 // (the parameter file is read from there too; one that is not there is taken as empty, as
-// LinuxCNC starts with none).
-std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std::string& folder);
+// LinuxCNC starts with none). The files it names are opened through host.
+std::variant<MachineIni, IniFault> read_machine_ini(std::istream& in, const std::string& folder,
+                                                    Host& host);
 
 // Reads a line of `in` up to its line feed, of which `line` keeps at most `keep` characters
 // (the rest passed over); `length` is its whole length. False at the end of the input.

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
+#include "readback/host_input.h"
 #include "readback/reading/expression_reader.h"
 #include "readback/reading/machine_ini.h"
 
@@ -554,8 +554,8 @@ void OWordReader::load_subroutine_file(const std::string& label) {
   std::string name = label.substr(1, label.size() - 2);
   for (const std::string& folder : subroutine_path_) {
     std::string path = folder + "/" + name + ".ngc";
-    std::ifstream in(path);
-    if (!in) continue;
+    HostInput in(*host_);
+    if (in.open(path) != 0) continue;
     const std::string* file = &subroutine_files_.emplace_back(path);
     std::vector<SourceLine> body;
     bool inside = false;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host.h"
 #include "readback/reading/line_result.h"
 #include "readback/reading/modal_state.h"
 #include "readback/reading/word_lexer.h"
@@ -194,6 +195,8 @@ class OWordReader {
   const OWordControl& control() const { return flow_; }
   // The folders subroutine files are looked for in.
   void set_path(std::vector<std::string> path) { subroutine_path_ = std::move(path); }
+  // The host they are opened through (by default this process's).
+  void set_host(Host& host) { host_ = &host; }
 
   // A line after the program's end: subroutines defined after the end are run where a call
   // before it found them; their lines are not lines never run.
@@ -241,6 +244,7 @@ class OWordReader {
   bool in_sub_after_end_ = false;       // a subroutine's definition after the program end
   bool open_reported_ = false;          // a block left open at the end has been reported
   std::vector<std::string> subroutine_path_;  // the folders subroutine files are looked for in
+  Host* host_ = &posix_host();                // and what they are opened through
   std::deque<std::string> subroutine_files_;  // the names of the subroutine files read
   // Kept from line to line for their storage: the label of the line's O word, the line with its
   // O word's label worked out (o#1, o[100]), and the words after it.

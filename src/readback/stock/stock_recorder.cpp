@@ -1,12 +1,12 @@
 #include "readback/stock/stock_recorder.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "readback/reading/move_geometry.h"
 
@@ -16,6 +16,8 @@ namespace {
 
 // Events held in memory while the tool is not known; more go to a temporary file.
 constexpr std::size_t kHeldEvents = 4096;
+// They are written there and read back as their bytes.
+static_assert(std::is_trivially_copyable_v<StockEvent>);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
-// The drilling and boring cycles G73 and G81 to G89 in the X-Y plane, expanded into the moves
-// they make: to the hole above the R plane at rapid, down to R, the cycle's own cut (feed, pecks,
-// pauses), and back to the R plane (G99) or to the height the cycle began at (G98), once per
-// repeat. (The words of a cycle's line are read by MotionMoves, in canned_cycles.cpp.)
+// The drilling and boring cycles G73 and G81 to G89 in the X-Y plane: a cycle's line read (its
+// words, kept from line to line, in MotionMoves) and expanded into its moves (to the hole at
+// rapid, down to R, its own cut, back to R or to where it began), once per repeat.
 #pragma once
 
 #include <vector>

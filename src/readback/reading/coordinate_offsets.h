@@ -1,7 +1,6 @@
-// Where the program's zero stands: each coordinate system's zero (G10 L2 and L20, the parameter
-// file), the system in effect (G54 to G59.3), the shift of G92 and G52 and its G92.1 to G92.3,
-// and the points G28 and G30 go to (G28.1, G30.1). What a line sets joins them when it takes
-// effect.
+// Where the program's zero stands: each coordinate system's zero (G10, the parameter file), the
+// system in effect (G54 to G59.3), the shift of G92 and G52 (G92.1 to G92.3), and the points of
+// G28 and G30 (G28.1, G30.1); what a line sets joins them only when it takes effect.
 #pragma once
 
 #include <array>

@@ -1,7 +1,6 @@
-// Reading a G-code file back as one controller's interpreter reads it: the file streamed line by
-// line, each line split into its words and comments and held to the controller's profile, the
-// modal state carried from line to line, and each line's moves with its number. The reader is
-// made of one unit per job, each named after it; this class puts them together.
+// Reading a G-code file back as one controller's interpreter reads it, line by line: each line
+// checked whole against the profile, then acted on, its moves handed out with its number. The
+// reader is made of one unit per job, each named after it; this class puts them together.
 #pragma once
 
 #include <array>

@@ -134,9 +134,11 @@ bool ModalCodes::next_modes(const LineWords& sorted, const ModalState& current, 
   if ((sorted.m_groups & state_groups) && !state_codes(sorted, next, call_depth)) return false;
   if (sorted.has(GAction::dwell)) {
     const Word* p = sorted.given('P');
-    if (!p) return result_.refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
-    if (p->value < 0) return result_.refuse(Rule::negative_pause, "negative pause " + p->text());
-    result_.line.dwell_seconds = p->value;
+    if (holds(sorted.g(GGroup::non_modal)->needs & ~sorted.letters, 'P'))
+      return result_.refuse(Rule::dwell_without_pause, "G04 needs P, the pause in seconds");
+    if (p && p->value < 0)
+      return result_.refuse(Rule::negative_pause, "negative pause " + p->text());
+    result_.line.dwell_seconds = p ? p->value : 0;
   }
   return true;
 }
@@ -197,7 +199,7 @@ bool ModalCodes::line_modes(const LineWords& sorted, const ModalState& current,
         break;
       case GAction::radius_mode: next.diameter_mode = false; break;
       case GAction::surface_speed:
-        if (!sorted.given('S'))
+        if (holds(code->needs & ~sorted.letters, 'S'))
           return result_.refuse(Rule::code_misused, "G96 needs S, the surface speed");
         next.surface_speed = true;
         next.notes |= kNoteSurfaceSpeed;
@@ -322,15 +324,17 @@ bool ModalCodes::tool_codes(const LineWords& sorted, ModalState& next) {
   return true;
 }
 
+// M62 to M68: the words each needs, as its row in the profile's table gives them.
 bool ModalCodes::io_codes(const LineWords& sorted) {
   const MCode* io = sorted.m(MGroup::io);
   if (!io) return true;
   std::string code = code_name('M', io->tenths);
-  if (io->tenths <= 650 && !sorted.given('P'))
+  Letters missing = io->needs & ~sorted.letters;
+  if (holds(missing, 'P'))
     return result_.refuse(Rule::code_misused, code + " needs P, the output's number");
-  if (io->action == MAction::io_wait && !sorted.given('P') && !sorted.given('E'))
-    return result_.refuse(Rule::code_misused, "M66 needs P or E, the input's number");
-  if (io->tenths >= 670 && !sorted.given('E'))
+  if (io->needs_one && !(io->needs_one & sorted.letters))
+    return result_.refuse(Rule::code_misused, code + " needs P or E, the input's number");
+  if (holds(missing, 'E'))
     return result_.refuse(Rule::code_misused, code + " needs E, the output's number");
   return true;
 }

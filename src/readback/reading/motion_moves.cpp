@@ -495,7 +495,9 @@ bool MotionMoves::spline_moves(const LineWords& sorted, ModalState& next, Move& 
     return result_.refuse(Rule::code_misused, "G05.1 is read only in the XY plane (G17)");
   const Word* i = sorted.given('I');
   const Word* j = sorted.given('J');
-  if (!i || !j)
+  // Its row needs I and J, the control point, on every line of it.
+  const GCode* spline = find_g_code(profile_, next.special);
+  if (spline && (spline->needs & ~sorted.letters))
     return result_.refuse(Rule::arc_without_centre, "G05.1 needs I and J, its control point");
   if (!feed_for(sorted, next, 51)) return false;
   Position start = move.from, end = move.to;

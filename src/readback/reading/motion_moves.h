@@ -1,7 +1,6 @@
-// The moves a line makes in the modes it leaves: straight moves and arcs (their centres from I,
-// J, K or R), G28 and G30 through their stored points, polar coordinates, the motions made of
-// lines (splines and NURBS as chords, threads, probes), canned cycles, the feed each cut needs,
-// the program's end, and the machine's travel that every move is held to.
+// Motion and cycles: the moves a line makes in the modes it leaves (lines, arcs, G28 and G30,
+// polar coordinates, splines and NURBS as chords, threads, probes, canned cycles), the feed each
+// cut needs, the program's end, and the machine's travel that every move is held to.
 #pragma once
 
 #include <array>

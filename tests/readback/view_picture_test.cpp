@@ -661,6 +661,17 @@ TEST(ViewPicture, ARefusedArcIsCrossedWhereItWouldHaveStarted) {
   EXPECT_FALSE(red(png.at(m.px(2) + 6, m.py(1) + 6)));
 }
 
+// A rigid tap's way back out ends where its line began, here at a Y never given: that move has
+// no place in the plan and is left out, where it once wrote "nan" into the path.
+TEST(ViewPicture, AMoveEndingWhereXOrYIsNotKnownIsNotDrawn) {
+  RunDir dir;
+  dir.write("TAP.NGC", "G20 G0 X1 Z0\nG33.1 ^-0.5 K0.1 M3 S100\nM2\n");
+  CommandResult r = run_in_process({"view", (dir / "TAP.NGC").string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = dir.read("TAP.SVG");
+  EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+}
+
 // A full turn whose radius grows from 3 to 3.0028, as the controller takes it: drawn along the
 // spiral, where two halves at the mean radius would stray 0.063 for half the turn.
 TEST(ViewPicture, ASpiralArcIsDrawnAlongItsTruePath) {

@@ -82,7 +82,8 @@ void name_convert_remedy(const ToolpathSummary& summary, std::vector<Diagnostic>
   if (header.size() < 2 || !wux_header(header[0], header[1])) return;
   for (Diagnostic& d : found) {
     if (d.rule == Rule::arc_end_off_circle || d.rule == Rule::no_units_word)
-      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as meant";
+      d.text += "; `wux convert --controller grbl` writes this WUX job so that GRBL cuts it as "
+                "meant";
   }
 }
 

@@ -180,7 +180,9 @@ void ToolpathStrokes::observe(const ReadLine& line, const ModalState& state,
 }
 
 void ToolpathStrokes::observe_move(const Move& move) {
-  if (!plane_known(move.from)) return;
+  // A move drawn needs both its ends in the plan: a rigid tap's way back out ends where the line
+  // began, which may be a point of X and Y not both known.
+  if (!plane_known(move.from) || !plane_known(move.to)) return;
   bool arc = is_arc(move);
   if (arc && move.plane != Plane::xy && !arc_plane_known(move)) arc = false;
   double z = std::fmin(move.from.z, move.to.z);

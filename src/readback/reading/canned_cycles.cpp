@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readback/reading/motion_moves.h"
+#include "readback/rules/length_units.h"
 
 namespace wux::readback {
 
@@ -160,7 +161,7 @@ bool MotionMoves::cycle_request(const LineWords& sorted, const ModalState& curre
   q.back_to_r = next.cycle_back_to_r;
   q.feed = next.feed;
   q.spindle_on = next.spindle_on;
-  q.clearance = next.millimetres ? 0.254 : 0.01;
+  q.clearance = next.millimetres ? 0.01 * kMillimetresPerInch : 0.01;
   if (next.incremental) {
     if (std::isnan(q.begin_z)) {
       return result_.refuse(Rule::cycle_without_r,

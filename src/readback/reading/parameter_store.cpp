@@ -37,8 +37,8 @@ constexpr bool own_names_sorted() {
 static_assert(own_names_sorted(), "the interpreter's own names are kept sorted");
 
 const OwnName* own_name(std::string_view name) {
-  auto found = std::lower_bound(kOwnNames.begin(), kOwnNames.end(), name,
-                                [](const OwnName& own, std::string_view n) { return own.name < n; });
+  auto before = [](const OwnName& own, std::string_view n) { return own.name < n; };
+  auto found = std::lower_bound(kOwnNames.begin(), kOwnNames.end(), name, before);
   return found != kOwnNames.end() && found->name == name ? &*found : nullptr;
 }
 

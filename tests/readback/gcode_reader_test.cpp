@@ -135,6 +135,8 @@ TEST(GcodeReader, WordsReadAsTheCodesOfTheLineReadThem) {
       {"M62 sets an output by P, and reads no Q", start + "M62 P1 Q2\nM2\n",
        std::pair{2ull, Rule::word_not_used}},
       {"M66 waits by P and L", start + "M66 P1 L0\nM2\n", std::nullopt},
+      {"M67 and M68 set an analog output by E and Q, and read no P",
+       start + "M67 E0 Q2\nM68 E0 Q2 P1\nM2\n", std::pair{3ull, Rule::word_not_used}},
       {"a G05.2 control point reads L",
        start + "G05.2 X1 Y0 L3\nX1 Y1 P1 L2\nX2 Y1 P1\nG05.3\nM2\n", std::nullopt},
       {"a canned cycle reads P on a line that drills", start + "G82 X1 Y1 Z-1 R1 P1\nX2 P2\nM2\n",

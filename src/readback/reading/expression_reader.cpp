@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "readback/readback_text.h"
+
 namespace wux::readback {
 
 namespace {
@@ -18,7 +20,6 @@ constexpr double kWholeWithin = 1e-4;
 // Brackets nested deeper than this are refused; a line is short, so this is never a real limit.
 constexpr int kDeepestNesting = 64;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -187,20 +188,9 @@ std::optional<double> ExpressionReader::value() {
 
 std::optional<double> ExpressionReader::number() {
   std::size_t start = at_;
-  bool digit = false;
-  bool point = false;
-  while (at_ < text_.size()) {
-    char c = text_[at_];
-    if (is_digit(c)) {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    ++at_;
-  }
-  if (!digit) {
+  DecimalRun run = decimal_run(text_.substr(at_));
+  at_ += run.length;
+  if (!run.digit) {
     if (at_ >= text_.size()) return fail(Rule::unreadable_expression, "a value is missing");
     return fail(Rule::unreadable_expression,
                 std::string("a value is missing before '") + text_[at_] + "'");
